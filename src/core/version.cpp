@@ -1,0 +1,3 @@
+namespace mevro {
+const char* versionText() { return MEVRO_VERSION; }
+}

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+namespace mevro { const char* versionText(); }
+TEST(Version, IsTwoFifteen) { EXPECT_STREQ(mevro::versionText(), "2.15"); }
