@@ -1,0 +1,113 @@
+#include "core/storage/catalogue.h"
+
+#include <cmath>
+
+#include "core/storage/codepage.h"
+#include "core/storage/safe_write.h"
+
+namespace mevro {
+
+Catalogue::Catalogue(DataFolder folder) : folder_(std::move(folder)) {}
+
+Outcome Catalogue::readSectionIndex() {
+  const auto path = folder_.indexFile();
+  auto lines = readLines(path);
+  if (!lines || lines->size() < 2) {
+    if (lines && !lines->empty()) indexCountLine = (*lines)[0];
+    return Outcome::failure(readErrorMessage(path));
+  }
+  indexCountLine = (*lines)[0];
+  const double count = numericValue(indexCountLine);
+  captions.resize(1);
+  captions[0] = (*lines)[1];
+  for (int i = 2; i <= count; ++i) {
+    if (static_cast<std::size_t>(i) >= lines->size()) return Outcome::failure(readErrorMessage(path));
+    captions.push_back((*lines)[static_cast<std::size_t>(i)]);
+  }
+  return Outcome::success();
+}
+
+Outcome Catalogue::writeSectionIndex() {
+  Lines lines;
+  lines.reserve(captions.size() + 1);
+  const auto count = static_cast<double>(captions.size());
+  if (!indexCountLine.empty() && numericValue(indexCountLine) == count &&
+      indexCountLine.find_first_not_of(" 0123456789") == std::string::npos)
+    lines.push_back(indexCountLine);
+  else
+    lines.push_back(" " + std::to_string(captions.size()));
+  for (const auto& c : captions) lines.push_back(c);
+  const auto path = folder_.indexFile();
+  if (!writeLinesAtomic(path, lines)) return Outcome::failure(writeErrorMessage(path));
+  indexCountLine = lines.front();
+  return Outcome::success();
+}
+
+Outcome Catalogue::loadSection(int n) {
+  const auto path = folder_.sectionFile(n);
+  auto lines = readNonBlankLines(path);
+  if (!lines) return Outcome::failure(readErrorMessage(path));
+  section.replaceFromDisk(std::move(*lines));
+  return Outcome::success();
+}
+
+Outcome Catalogue::saveSection(int n) {
+  if (!section.modified()) return Outcome::success();
+  Lines kept;
+  kept.reserve(section.size());
+  for (const auto& l : section.lines())
+    if (!isBlank(l)) kept.push_back(l);
+  const auto path = folder_.sectionFile(n);
+  if (!writeLinesAtomic(path, kept)) return Outcome::failure(writeErrorMessage(path));
+  section.clearModified();
+  return Outcome::success();
+}
+
+Outcome Catalogue::readSettings() {
+  const auto settingsPath = folder_.settingsFile();
+  auto lines = readNonBlankLines(settingsPath);
+  if (!lines) {
+    options = Settings::defaults();
+    return Outcome::failure(readErrorMessage(settingsPath));
+  }
+  options.entries = std::move(*lines);
+  options.fillMissing();
+  commands.clear();
+  const auto commandsPath = folder_.commandsFile();
+  auto cmds = readNonBlankLines(commandsPath);
+  if (!cmds) return Outcome::failure(readErrorMessage(commandsPath));
+  commands = std::move(*cmds);
+  return Outcome::success();
+}
+
+Outcome Catalogue::writeSettings() {
+  options.fillMissing();
+  const auto settingsPath = folder_.settingsFile();
+  if (!writeLinesAtomic(settingsPath, options.entries)) return Outcome::failure(writeErrorMessage(settingsPath));
+  const auto commandsPath = folder_.commandsFile();
+  if (!writeLinesAtomic(commandsPath, commands)) return Outcome::failure(writeErrorMessage(commandsPath));
+  return Outcome::success();
+}
+
+void Catalogue::loadLanguage() {
+  const std::string& name = options.get(kOptLanguage);
+  // The option names a file of language/; anything that is not a bare file name is
+  // not followed out of that folder.
+  if (name.empty() || name == kBuiltinLanguage || name.find('/') != std::string::npos ||
+      name.find('\\') != std::string::npos || name == "." || name == "..") {
+    language.useBuiltin();
+    return;
+  }
+  language.load(folder_.languageDir() / name);
+}
+
+void Catalogue::trimSecretFlags() {
+  if (secretFlags.size() > captions.size()) secretFlags.resize(captions.size());
+}
+
+bool Catalogue::isSecret(int n) const {
+  return n >= 1 && static_cast<std::size_t>(n) <= secretFlags.size() &&
+         secretFlags[static_cast<std::size_t>(n - 1)] == "1";
+}
+
+}  // namespace mevro

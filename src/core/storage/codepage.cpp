@@ -1,0 +1,194 @@
+#include "core/storage/codepage.h"
+
+#include <array>
+#include <cstdint>
+
+namespace mevro {
+namespace {
+
+// Unicode code points of bytes 0x80..0xFF. 0x98 has no character in the code page;
+// it maps to U+0098 so that every byte survives a round trip.
+constexpr std::array<char32_t, 128> kHigh = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Reads one UTF-8 character at `i`; malformed input yields U+FFFD and advances one byte.
+char32_t nextUtf8(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  auto cont = [&](std::size_t k) -> int {
+    if (i + k >= s.size()) return -1;
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
+  };
+  if (b0 < 0x80) { ++i; return b0; }
+  if ((b0 & 0xE0) == 0xC0) {
+    int c1 = cont(1);
+    if (c1 >= 0) { i += 2; return (char32_t(b0 & 0x1F) << 6) | char32_t(c1); }
+  } else if ((b0 & 0xF0) == 0xE0) {
+    int c1 = cont(1), c2 = cont(2);
+    if (c1 >= 0 && c2 >= 0) { i += 3; return (char32_t(b0 & 0x0F) << 12) | (char32_t(c1) << 6) | char32_t(c2); }
+  } else if ((b0 & 0xF8) == 0xF0) {
+    int c1 = cont(1), c2 = cont(2), c3 = cont(3);
+    if (c1 >= 0 && c2 >= 0 && c3 >= 0) {
+      i += 4;
+      return (char32_t(b0 & 0x07) << 18) | (char32_t(c1) << 12) | (char32_t(c2) << 6) | char32_t(c3);
+    }
+  }
+  ++i;
+  return 0xFFFD;
+}
+
+int byteFor(char32_t c) {
+  if (c < 0x80) return static_cast<int>(c);
+  for (std::size_t k = 0; k < kHigh.size(); ++k)
+    if (kHigh[k] == c) return static_cast<int>(0x80 + k);
+  return -1;
+}
+
+// Upper-case byte -> lower-case byte for the Cyrillic letters outside 0xC0..0xDF.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 15> kCyrillicPairs = {{
+    {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
+    {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
+    {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
+}};
+
+constexpr std::array<unsigned char, 256> makeFoldTable() {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+  for (int b = 'A'; b <= 'Z'; ++b) t[b] = static_cast<unsigned char>(b + 32);
+  for (int b = 0xC0; b <= 0xDF; ++b) t[b] = static_cast<unsigned char>(b + 32);
+  for (auto [upper, lower] : kCyrillicPairs) t[upper] = lower;
+  return t;
+}
+constexpr auto kFold = makeFoldTable();
+
+}  // namespace
+
+std::string decode(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) out += ch;
+    else appendUtf8(out, kHigh[b - 0x80]);
+  }
+  return out;
+}
+
+bool encode(std::string_view utf8, std::string& out, std::vector<std::string>* unrepresentable) {
+  out.clear();
+  out.reserve(utf8.size());
+  bool ok = true;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t c = nextUtf8(utf8, i);
+    const int b = byteFor(c);
+    if (b >= 0) {
+      out += static_cast<char>(b);
+      continue;
+    }
+    ok = false;
+    out += '?';
+    if (unrepresentable) {
+      std::string ch;
+      appendUtf8(ch, c);
+      bool seen = false;
+      for (const auto& u : *unrepresentable) seen = seen || u == ch;
+      if (!seen) unrepresentable->push_back(ch);
+    }
+  }
+  return ok;
+}
+
+std::string encodeOrDie(std::string_view utf8) {
+  std::string out;
+  encode(utf8, out);
+  return out;
+}
+
+std::string unrepresentableMessage(const std::vector<std::string>& characters) {
+  std::string msg = "These characters cannot be stored in the catalogue's code page (Windows-1251): ";
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    if (i) msg += ' ';
+    msg += characters[i];
+  }
+  return msg;
+}
+
+char foldCaseByte(char c) { return static_cast<char>(kFold[static_cast<unsigned char>(c)]); }
+
+std::string foldCase(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) c = foldCaseByte(c);
+  return out;
+}
+
+std::string_view trimSpaces(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+double numericValue(std::string_view s) {
+  std::size_t i = 0;
+  auto skipBlanks = [&] { while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i; };
+  skipBlanks();
+  double sign = 1;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    if (s[i] == '-') sign = -1;
+    ++i;
+    skipBlanks();
+  }
+  double value = 0;
+  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ' ')) {
+    if (s[i] != ' ') value = value * 10 + (s[i] - '0');
+    ++i;
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    double scale = 0.1;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      value += (s[i] - '0') * scale;
+      scale /= 10;
+      ++i;
+    }
+  }
+  return sign * value;
+}
+
+}  // namespace mevro

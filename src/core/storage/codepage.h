@@ -1,0 +1,37 @@
+#pragma once
+// Text of the data folder: raw 8-bit lines in Windows-1251, converted to and from
+// Unicode (UTF-8) only where text meets the screen or the terminal.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mevro {
+
+// Windows-1251 bytes to UTF-8. Every byte maps to one character, so this never fails.
+std::string decode(std::string_view bytes);
+
+// UTF-8 to Windows-1251. Characters the code page cannot hold are collected (as UTF-8,
+// each once, in order of appearance) into `unrepresentable` and replaced by '?' in `out`.
+// Returns true when every character could be stored.
+bool encode(std::string_view utf8, std::string& out, std::vector<std::string>* unrepresentable = nullptr);
+
+// Convenience for texts known to be representable (program texts, ASCII).
+std::string encodeOrDie(std::string_view utf8);
+
+// The message shown when typed text cannot be stored in the data folder's code page.
+std::string unrepresentableMessage(const std::vector<std::string>& characters);
+
+// Lower case of Windows-1251 text: Latin and Cyrillic letters (Ё/ё and the other
+// Cyrillic letters of the code page included); other bytes unchanged.
+std::string foldCase(std::string_view bytes);
+char foldCaseByte(char c);
+
+// Removes leading and trailing blanks (spaces only, as the catalogue files use them).
+std::string_view trimSpaces(std::string_view s);
+bool isBlank(std::string_view s);
+
+// Numeric value of a text the way the settings files are read: leading blanks skipped,
+// an optional sign, digits and an optional fraction; no number reads as 0.
+double numericValue(std::string_view s);
+
+}  // namespace mevro

@@ -1,0 +1,97 @@
+#include "core/storage/data_folder.h"
+
+#include "core/storage/codepage.h"
+#include "core/storage/language.h"
+#include "core/storage/record.h"
+#include "core/storage/safe_write.h"
+#include "core/storage/settings.h"
+
+namespace mevro {
+namespace fs = std::filesystem;
+
+namespace {
+std::string asciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+}  // namespace
+
+fs::path findIgnoringCase(const fs::path& dir, std::string_view name) {
+  fs::path exact = dir / std::string(name);
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact;
+  const std::string wanted = asciiLower(name);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (asciiLower(it->path().filename().string()) == wanted) return it->path();
+  }
+  return exact;
+}
+
+DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {}
+
+fs::path DataFolder::file(std::string_view name) const { return findIgnoringCase(root_, name); }
+
+fs::path DataFolder::sectionFile(int n) const { return file("Vkl" + std::to_string(n) + ".raz"); }
+fs::path DataFolder::scratchSectionFile() const { return file("Vklx.raz"); }
+fs::path DataFolder::indexFile() const { return file("Label.son"); }
+fs::path DataFolder::settingsFile() const { return file("mevro.ini"); }
+fs::path DataFolder::commandsFile() const { return file("mevrocmd.ini"); }
+fs::path DataFolder::helpFile() const { return file("Mevro2.chm"); }
+fs::path DataFolder::secretTableFile() const { return file("Nast.rin"); }
+fs::path DataFolder::secretReportFile() const { return file("secret.txt"); }
+fs::path DataFolder::protectionFile() const { return file("section.rin"); }
+fs::path DataFolder::urlShortcutFile() const { return file("temp.url"); }
+fs::path DataFolder::captureFile() const { return file("tmp.bmp"); }
+fs::path DataFolder::languageDir() const { return file("language"); }
+fs::path DataFolder::imageDir() const { return file("image"); }
+fs::path DataFolder::browserDir() const { return file("brw"); }
+
+std::optional<fs::path> DataFolder::picturePath(std::string_view name) const {
+  if (!isSafePictureName(name)) return std::nullopt;
+  return imageDir() / std::string(name);
+}
+
+fs::path resolveDataFolder(const std::optional<std::string>& commandLine, const char* mevroDataDir,
+                           const char* xdgDataHome, const char* home) {
+  if (commandLine && !commandLine->empty()) return fs::path(*commandLine);
+  if (mevroDataDir && *mevroDataDir) return fs::path(mevroDataDir);
+  if (xdgDataHome && *xdgDataHome) return fs::path(xdgDataHome) / "mevro";
+  return fs::path(home && *home ? home : ".") / ".local" / "share" / "mevro";
+}
+
+bool isNewDataFolder(const fs::path& root) {
+  std::error_code ec;
+  if (!fs::exists(root, ec)) return true;
+  return fs::is_directory(root, ec) && fs::is_empty(root, ec);
+}
+
+Outcome createFirstRunCatalogue(const DataFolder& folder) {
+  std::error_code ec;
+  fs::create_directories(folder.root(), ec);
+  if (ec) return Outcome::failure(writeErrorMessage(folder.root()));
+  for (const char* sub : {"image", "language", "brw"}) {
+    fs::create_directories(folder.root() / sub, ec);
+    if (ec) return Outcome::failure(writeErrorMessage(folder.root() / sub));
+  }
+  struct FileContent {
+    fs::path path;
+    Lines lines;
+  };
+  Settings defaults = Settings::defaults();
+  const FileContent files[] = {
+      {folder.root() / "Label.son", {" 1", "Links"}},
+      {folder.root() / "Vkl1.raz", {"#Subsection - 1"}},
+      {folder.root() / "mevro.ini", defaults.entries},
+      {folder.root() / "mevrocmd.ini", {"Mevro commands"}},
+      {folder.root() / "language" / "English.lng", englishLanguageFile()},
+      {folder.root() / "language" / "Russian.lng", russianLanguageFile()},
+  };
+  for (const auto& f : files) {
+    if (!writeLinesAtomic(f.path, f.lines)) return Outcome::failure(writeErrorMessage(f.path));
+  }
+  return Outcome::success();
+}
+
+}  // namespace mevro

@@ -1,0 +1,63 @@
+#pragma once
+// The data folder and the names of the files in it.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/storage/outcome.h"
+
+namespace mevro {
+
+class DataFolder {
+ public:
+  explicit DataFolder(std::filesystem::path root);
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Vkl<N>.raz: N in decimal, no leading zeros.
+  std::filesystem::path sectionFile(int n) const;
+  // Vklx.raz: the scratch name used while two Section files swap places.
+  std::filesystem::path scratchSectionFile() const;
+  std::filesystem::path indexFile() const;         // Label.son
+  std::filesystem::path settingsFile() const;      // mevro.ini
+  std::filesystem::path commandsFile() const;      // mevrocmd.ini
+  std::filesystem::path helpFile() const;          // Mevro2.chm
+  std::filesystem::path secretTableFile() const;   // Nast.rin
+  std::filesystem::path secretReportFile() const;  // secret.txt
+  std::filesystem::path protectionFile() const;    // section.rin
+  std::filesystem::path urlShortcutFile() const;   // temp.url
+  std::filesystem::path captureFile() const;       // tmp.bmp
+  std::filesystem::path languageDir() const;       // language/
+  std::filesystem::path imageDir() const;          // image/
+  std::filesystem::path browserDir() const;        // brw/
+
+  // A picture of image/; nullopt for a name that is not a bare file name.
+  std::optional<std::filesystem::path> picturePath(std::string_view name) const;
+
+  // A file in the data folder, found whatever the case of its name (folders copied from
+  // another installation may spell it label.son or LABEL.SON). When no file matches, the
+  // path with the given spelling.
+  std::filesystem::path file(std::string_view name) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Finds `name` in `dir` ignoring ASCII case; the exact spelling when nothing matches.
+std::filesystem::path findIgnoringCase(const std::filesystem::path& dir, std::string_view name);
+
+// The data folder: the --data-dir value, else $MEVRO_DATA_DIR, else $XDG_DATA_HOME/mevro,
+// else ~/.local/share/mevro. Empty environment values count as unset.
+std::filesystem::path resolveDataFolder(const std::optional<std::string>& commandLine, const char* mevroDataDir,
+                                        const char* xdgDataHome, const char* home);
+
+// True when the folder does not exist or holds nothing at all.
+bool isNewDataFolder(const std::filesystem::path& root);
+
+// Creates a working catalogue in a missing or empty folder: the index with one Section,
+// its file with one Subsection, settings and commands, the image, language and brw
+// folders, and the shipped language files.
+Outcome createFirstRunCatalogue(const DataFolder& folder);
+
+}  // namespace mevro

@@ -1,0 +1,356 @@
+#include "core/storage/language.h"
+
+#include <array>
+
+#include "core/storage/codepage.h"
+
+namespace mevro {
+namespace {
+
+// Positions 38, 43, 86, 87, 91, 100 and 121 are reserved: no window uses them, but every
+// language file keeps a line for each so that the later positions keep their numbers.
+constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
+    "File",  // 0
+    "New section",  // 1
+    "Edit section",  // 2
+    "Remove section",  // 3
+    "Hide",  // 4
+    "Exit",  // 5
+    "Exchange",  // 6
+    "Section...",  // 7
+    "Subsection...",  // 8
+    "Export section",  // 9
+    "Find Url in file",  // 10
+    "Load from Favorites...",  // 11
+    "Configuration",  // 12
+    "Options...",  // 13
+    "Default size",  // 14
+    "Secret section",  // 15
+    "New subsection",  // 16
+    "Edit subsection",  // 17
+    "Delete subsection",  // 18
+    "Open URL",  // 19
+    "Open URL new window",  // 20
+    "Execute command",  // 21
+    "Add URL",  // 22
+    "Auto add URL",  // 23
+    "Cut URL",  // 24
+    "Copy URL",  // 25
+    "Edit URL",  // 26
+    "Delete URL",  // 27
+    "Show",  // 28
+    "Url",  // 29
+    "Decription",  // 30
+    "Date",  // 31
+    "Picture",  // 32
+    "Subsections",  // 33
+    "Default command",  // 34
+    "Secret",  // 35
+    "Non secret",  // 36
+    "Enter new name",  // 37
+    "Rename",  // 38
+    "Edit",  // 39
+    "Add new subsection",  // 40
+    "No unique name!",  // 41
+    "Non remove first section!",  // 42
+    "Error",  // 43
+    "Are you sure you want to Delete?",  // 44
+    "Section removed!",  // 45
+    "Data will be load in:",  // 46
+    "Operation",  // 47
+    "Actions",  // 48
+    "Button Close click",  // 49
+    "Hide programm",  // 50
+    "Exit programm",  // 51
+    "Double click on the Url",  // 52
+    "Double click on the icon in tray",  // 53
+    "Create picture",  // 54
+    "Frame",  // 55
+    "Window",  // 56
+    "Full screen",  // 57
+    "Auto description Url",  // 58
+    "Language",  // 59
+    "Menu commands",  // 60
+    "Apply",  // 61
+    "Cancel",  // 62
+    "Add command",  // 63
+    "Edit command",  // 64
+    "Delete command",  // 65
+    "Chose programm",  // 66
+    "Programm",  // 67
+    "Parameter 1",  // 68
+    "Parameter 2",  // 69
+    "Full address",  // 70
+    "Only server name",  // 71
+    "Edit",  // 72
+    "Close window",  // 73
+    "Refresh",  // 74
+    "Save",  // 75
+    "Here possible keep name and passwords, this table is encoded",  // 76
+    "Change Password",  // 77
+    "Load from .txt...",  // 78
+    "Name",  // 79
+    "Password",  // 80
+    "New",  // 81
+    "Delete",  // 82
+    "In access refused !",  // 83
+    "Delete Password",  // 84
+    "All secret Data be Destroy! Continue ?",  // 85
+    "Find",  // 86
+    "Clear",  // 87
+    "Save",  // 88
+    "Load",  // 89
+    "Enter name",  // 90
+    "Open",  // 91
+    "Delete picture?",  // 92
+    "No delete single subsection!",  // 93
+    "Read files:",  // 94
+    "Section",  // 95
+    "Subsection",  // 96
+    "Enter address Url, or mail",  // 97
+    "Enter description",  // 98
+    "File of picture",  // 99
+    "No picture",  // 100
+    "Rescan",  // 101
+    "Enter password:",  // 102
+    "Contents",  // 103
+    "Chose picture",  // 104
+    "Enter new password",  // 105
+    "No empty password !",  // 106
+    "It Is Found Url:",  // 107
+    "Delete duplicate",  // 108
+    "Check is finished",  // 109
+    "Save subsection...",  // 110
+    "Load subsection...",  // 111
+    "Color",  // 112
+    "Font",  // 113
+    "Example",  // 114
+    "Service",  // 115
+    "IE Manager",  // 116
+    "About",  // 117
+    "Help",  // 118
+    "Browser",  // 119
+    "Change the Browser",  // 120
+    "Path",  // 121
+    "Format of picture",  // 122
+    "Load from Mevro...",  // 123
+    "Move Section",  // 124
+    "Merger of Sections",  // 125
+    "View",  // 126
+    "Buttons of sections",  // 127
+    "Tab Buttons",  // 128
+    "Max Buttons",  // 129
+    "Flat Buttons",  // 130
+    "Panel of searching",  // 131
+    "In all",  // 132
+    "In sector",  // 133
+    "In subsector",  // 134
+    "Copy Subsection",  // 135
+    "Choose section",  // 136
+    "Cut Subsection",  // 137
+    "Choose to separators:",  // 138
+    "Separator",  // 139
+    "To Comprise Of Url last separator",  // 140
+    "Create Links on Files",  // 141
+    "Other...",  // 142
+    "Save Position",  // 143
+    "Copy Url in Clipboard",  // 144
+    "Enter extension",  // 145
+    "New extension",  // 146
+};
+
+constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
+    "Файл",  // 0
+    "Новый раздел",  // 1
+    "Изменить раздел",  // 2
+    "Удалить раздел",  // 3
+    "Скрыть",  // 4
+    "Выход",  // 5
+    "Обмен",  // 6
+    "Раздел...",  // 7
+    "Подраздел...",  // 8
+    "Экспорт раздела",  // 9
+    "Найти Url в файле",  // 10
+    "Загрузить из Избранного...",  // 11
+    "Настройка",  // 12
+    "Параметры...",  // 13
+    "Размер по умолчанию",  // 14
+    "Секретный раздел",  // 15
+    "Новый подраздел",  // 16
+    "Изменить подраздел",  // 17
+    "Удалить подраздел",  // 18
+    "Открыть URL",  // 19
+    "Открыть URL в новом окне",  // 20
+    "Выполнить команду",  // 21
+    "Добавить URL",  // 22
+    "Автодобавление URL",  // 23
+    "Вырезать URL",  // 24
+    "Копировать URL",  // 25
+    "Изменить URL",  // 26
+    "Удалить URL",  // 27
+    "Показать",  // 28
+    "Адрес",  // 29
+    "Описание",  // 30
+    "Дата",  // 31
+    "Картинка",  // 32
+    "Подразделы",  // 33
+    "Команда по умолчанию",  // 34
+    "Секретный",  // 35
+    "Не секретный",  // 36
+    "Введите новое имя",  // 37
+    "Переименовать",  // 38
+    "Правка",  // 39
+    "Добавить новый подраздел",  // 40
+    "Имя не уникально!",  // 41
+    "Нельзя удалить единственный раздел!",  // 42
+    "Ошибка",  // 43
+    "Вы уверены, что хотите удалить?",  // 44
+    "Раздел удалён!",  // 45
+    "Данные будут загружены в:",  // 46
+    "Операция",  // 47
+    "Действия",  // 48
+    "Нажатие кнопки Закрыть",  // 49
+    "Скрыть программу",  // 50
+    "Выйти из программы",  // 51
+    "Двойной щелчок по Url",  // 52
+    "Двойной щелчок по значку в трее",  // 53
+    "Создавать картинку",  // 54
+    "Рамка",  // 55
+    "Окно",  // 56
+    "Весь экран",  // 57
+    "Автоописание Url",  // 58
+    "Язык",  // 59
+    "Команды меню",  // 60
+    "Применить",  // 61
+    "Отмена",  // 62
+    "Добавить команду",  // 63
+    "Изменить команду",  // 64
+    "Удалить команду",  // 65
+    "Выбрать программу",  // 66
+    "Программа",  // 67
+    "Параметр 1",  // 68
+    "Параметр 2",  // 69
+    "Полный адрес",  // 70
+    "Только имя сервера",  // 71
+    "Изменить",  // 72
+    "Закрыть окно",  // 73
+    "Обновить",  // 74
+    "Сохранить",  // 75
+    "Здесь можно хранить имена и пароли, эта таблица зашифрована",  // 76
+    "Сменить пароль",  // 77
+    "Загрузить из .txt...",  // 78
+    "Имя",  // 79
+    "Пароль",  // 80
+    "Новый",  // 81
+    "Удалить",  // 82
+    "В доступе отказано !",  // 83
+    "Удалить пароль",  // 84
+    "Все секретные данные будут уничтожены! Продолжить ?",  // 85
+    "Найти",  // 86
+    "Очистить",  // 87
+    "Сохранить",  // 88
+    "Загрузить",  // 89
+    "Введите имя",  // 90
+    "Открыть",  // 91
+    "Удалить картинку?",  // 92
+    "Нельзя удалить единственный подраздел!",  // 93
+    "Прочитано файлов:",  // 94
+    "Раздел",  // 95
+    "Подраздел",  // 96
+    "Введите адрес Url или почты",  // 97
+    "Введите описание",  // 98
+    "Файл картинки",  // 99
+    "Нет картинки",  // 100
+    "Пересканировать",  // 101
+    "Введите пароль:",  // 102
+    "Содержание",  // 103
+    "Выбрать картинку",  // 104
+    "Введите новый пароль",  // 105
+    "Пароль не может быть пустым !",  // 106
+    "Найдено Url:",  // 107
+    "Удалить дубликаты",  // 108
+    "Проверка закончена",  // 109
+    "Сохранить подраздел...",  // 110
+    "Загрузить подраздел...",  // 111
+    "Цвет",  // 112
+    "Шрифт",  // 113
+    "Пример",  // 114
+    "Сервис",  // 115
+    "Менеджер браузера",  // 116
+    "О программе",  // 117
+    "Справка",  // 118
+    "Браузер",  // 119
+    "Сменить браузер",  // 120
+    "Путь",  // 121
+    "Формат картинки",  // 122
+    "Загрузить из Mevro...",  // 123
+    "Переместить раздел",  // 124
+    "Слияние разделов",  // 125
+    "Вид",  // 126
+    "Кнопки разделов",  // 127
+    "Вкладки",  // 128
+    "Большие кнопки",  // 129
+    "Плоские кнопки",  // 130
+    "Панель поиска",  // 131
+    "Везде",  // 132
+    "В разделе",  // 133
+    "В подразделе",  // 134
+    "Копировать подраздел",  // 135
+    "Выберите раздел",  // 136
+    "Вырезать подраздел",  // 137
+    "Выберите разделители:",  // 138
+    "Разделитель",  // 139
+    "Включать в Url последний разделитель",  // 140
+    "Создать ссылки на файлы",  // 141
+    "Другое...",  // 142
+    "Сохранить положение",  // 143
+    "Копировать Url в буфер обмена",  // 144
+    "Введите расширение",  // 145
+    "Новое расширение",  // 146
+};
+
+Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {
+  Lines lines;
+  lines.reserve(texts.size());
+  for (auto t : texts) lines.push_back(encodeOrDie(t));
+  return lines;
+}
+
+}  // namespace
+
+std::string_view builtinText(int position) {
+  if (position < 0 || position >= kLanguageTextCount) return {};
+  return kEnglish[static_cast<std::size_t>(position)];
+}
+
+std::string_view russianText(int position) {
+  if (position < 0 || position >= kLanguageTextCount) return {};
+  return kRussian[static_cast<std::size_t>(position)];
+}
+
+Lines englishLanguageFile() { return toFile(kEnglish); }
+Lines russianLanguageFile() { return toFile(kRussian); }
+
+void LanguageTable::load(const std::filesystem::path& file) {
+  entries_.clear();
+  auto lines = readNonBlankLines(file);
+  if (!lines) {
+    useBuiltin();
+    return;
+  }
+  entries_ = std::move(*lines);
+  builtin_ = false;
+}
+
+void LanguageTable::useBuiltin() {
+  entries_.clear();
+  builtin_ = true;
+}
+
+std::string LanguageTable::text(int position, std::string_view builtinEnglish) const {
+  if (builtin_ || position < 0 || static_cast<std::size_t>(position) >= entries_.size())
+    return std::string(builtinEnglish);
+  return decode(entries_[static_cast<std::size_t>(position)]);
+}
+
+}  // namespace mevro

@@ -1,0 +1,79 @@
+#include "core/storage/line_file.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/storage/codepage.h"
+
+namespace mevro {
+
+Lines splitLines(std::string_view content) {
+  Lines lines;
+  std::size_t start = 0;
+  const std::size_t n = content.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = content[i];
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back(content.substr(start, i - start));
+      if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    ++i;
+  }
+  if (start < n) lines.emplace_back(content.substr(start));
+  return lines;
+}
+
+std::string joinLines(const Lines& lines) {
+  std::size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  std::string out;
+  out.reserve(total);
+  for (const auto& l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string content;
+  in.seekg(0, std::ios::end);
+  const auto size = in.tellg();
+  if (size > 0) {
+    content.resize(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    in.read(content.data(), size);
+    if (!in) return std::nullopt;
+  }
+  return content;
+}
+
+std::optional<Lines> readLines(const std::filesystem::path& path) {
+  auto content = readFile(path);
+  if (!content) return std::nullopt;
+  return splitLines(*content);
+}
+
+std::optional<Lines> readNonBlankLines(const std::filesystem::path& path) {
+  auto lines = readLines(path);
+  if (!lines) return std::nullopt;
+  Lines kept;
+  kept.reserve(lines->size());
+  for (auto& l : *lines)
+    if (!isBlank(l)) kept.push_back(std::move(l));
+  return kept;
+}
+
+std::string displayPath(const std::filesystem::path& path) { return path.string(); }
+
+std::string readErrorMessage(const std::filesystem::path& path) { return "Error read " + displayPath(path); }
+
+std::string writeErrorMessage(const std::filesystem::path& path) { return "Error write " + displayPath(path); }
+
+}  // namespace mevro

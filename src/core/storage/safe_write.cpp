@@ -1,0 +1,85 @@
+#include "core/storage/safe_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace mevro {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeAll(int fd, std::string_view content) {
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+WriteOptions ownerOnlyWrite() {
+  WriteOptions o;
+  o.newFilePerms = fs::perms::owner_read | fs::perms::owner_write;
+  o.ownerOnly = true;
+  return o;
+}
+
+bool writeFileAtomic(const fs::path& path, std::string_view content, const WriteOptions& options) {
+  // A folder standing where the file should be is a failure, not something to replace.
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  mode_t mode = static_cast<mode_t>(options.newFilePerms);
+  if (exists && !options.ownerOnly) mode = existing.st_mode & 07777;
+  if (options.ownerOnly) mode = S_IRUSR | S_IWUSR;
+
+  std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  if (path.parent_path().empty()) tmpl = "." + path.filename().string() + ".XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  auto fail = [&] {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    errno = saved;
+    return false;
+  };
+  if (::fchmod(fd, mode) != 0) return fail();
+  if (!writeAll(fd, content)) return fail();
+  if (::fsync(fd) != 0) return fail();
+  if (::close(fd) != 0) {
+    const int saved = errno;
+    ::unlink(tmpl.c_str());
+    errno = saved;
+    return false;
+  }
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(tmpl.c_str());
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+bool writeLinesAtomic(const fs::path& path, const Lines& lines, const WriteOptions& options) {
+  return writeFileAtomic(path, joinLines(lines), options);
+}
+
+}  // namespace mevro

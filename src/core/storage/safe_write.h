@@ -1,0 +1,31 @@
+#pragma once
+// Every whole-file write of the program goes through here: the new content goes to a
+// temporary file in the same folder, is flushed to disk and renamed over the old file.
+// A failed or interrupted write leaves the previous file as it was.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "core/storage/line_file.h"
+
+namespace mevro {
+
+struct WriteOptions {
+  // Permission bits for a file that does not exist yet; an existing file keeps its own.
+  std::filesystem::perms newFilePerms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                        std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+  // When true the file is made owner-only whatever it was before (secret files).
+  bool ownerOnly = false;
+};
+
+// Writes `content` as the whole new content of `path`. Returns false on any failure,
+// with errno describing it; the old file is then untouched and no temporary remains.
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteOptions& options = {});
+
+// Writes lines, each ending in CR LF.
+bool writeLinesAtomic(const std::filesystem::path& path, const Lines& lines, const WriteOptions& options = {});
+
+// Owner-only options, for the secret files.
+WriteOptions ownerOnlyWrite();
+
+}  // namespace mevro

@@ -1,0 +1,51 @@
+#pragma once
+// LstMassiv: the lines of the loaded Section (headers and records in file order) with
+// its modified mark. Every change goes through `change`, which refuses while the
+// Section is locked, so a locked Section's lines can never be altered or saved over.
+#include <string>
+#include <utility>
+
+#include "core/storage/line_file.h"
+
+namespace mevro {
+
+class SectionLines {
+ public:
+  const Lines& lines() const { return lines_; }
+  std::size_t size() const { return lines_.size(); }
+  const std::string& operator[](std::size_t i) const { return lines_[i]; }
+
+  bool modified() const { return modified_; }
+  bool locked() const { return locked_; }
+  void setLocked(bool locked) { locked_ = locked; }
+
+  // Applies an edit to the lines and sets the modified mark; false (nothing done)
+  // while locked.
+  template <class Edit>
+  bool change(Edit&& edit) {
+    if (locked_) return false;
+    std::forward<Edit>(edit)(lines_);
+    modified_ = true;
+    return true;
+  }
+  // Sets the modified mark without changing a line (an operation that reports a change
+  // even when it found nothing to do); refused while locked.
+  bool markModified() {
+    if (locked_) return false;
+    modified_ = true;
+    return true;
+  }
+
+  // Replaces the lines with a Section read from disk. The modified mark is left as it
+  // is: the caller saved or dropped the previous content first.
+  void replaceFromDisk(Lines lines) { lines_ = std::move(lines); }
+  // The lines were written: the file and the list agree.
+  void clearModified() { modified_ = false; }
+
+ private:
+  Lines lines_;
+  bool modified_ = false;
+  bool locked_ = false;
+};
+
+}  // namespace mevro
