@@ -1,0 +1,135 @@
+#include "core/exchange/catalogue_check.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+#include "core/storage/codepage.h"
+#include "core/storage/line_file.h"
+#include "core/storage/record.h"
+
+namespace mevro {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The number of a Section file name (Vkl<N>.raz, any letter case, no leading zeros);
+// nullopt for any other name.
+std::optional<long> sectionFileNumber(const std::string& name) {
+  if (name.size() < 8) return std::nullopt;
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (lower.compare(0, 3, "vkl") != 0 || lower.compare(lower.size() - 4, 4, ".raz") != 0) return std::nullopt;
+  const std::string digits = lower.substr(3, lower.size() - 7);
+  if (digits.empty() || digits.size() > 9 || digits.front() == '0') return std::nullopt;
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  return std::stol(digits);
+}
+
+std::string fileName(const fs::path& p) { return decode(p.filename().string()); }
+
+void checkSectionFile(const DataFolder& folder, int n, const std::string& caption, CheckReport& report,
+                      std::unordered_set<std::string>& named) {
+  const fs::path path = folder.sectionFile(n);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    report.problems.push_back(fileName(path) + " is missing (Section " + std::to_string(n) + " \"" + decode(caption) +
+                              "\")");
+    return;
+  }
+  const auto lines = readLines(path);
+  if (!lines) {
+    report.problems.push_back(fileName(path) + " cannot be read");
+    return;
+  }
+  const std::string shown = fileName(path);
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    const std::string& line = (*lines)[i];
+    if (isBlank(line) || isHeader(line)) continue;
+    ++report.records;
+    const std::string where = shown + " line " + std::to_string(i + 1);
+    const auto record = splitRecord(line);
+    if (!record) {
+      report.problems.push_back(where + ": the record cannot be split (fewer than three *)");
+      continue;
+    }
+    if (record->picture.empty()) continue;
+    const auto picture = folder.picturePath(record->picture);
+    if (!picture) {
+      report.problems.push_back(where + ": the picture name \"" + decode(record->picture) +
+                                "\" is not a file name of image/");
+      continue;
+    }
+    named.insert(record->picture);
+    if (!fs::is_regular_file(*picture, ec))
+      report.problems.push_back(where + ": the picture " + decode(record->picture) + " is missing from image/");
+  }
+}
+
+}  // namespace
+
+CheckReport checkDataFolder(const DataFolder& folder) {
+  CheckReport report;
+  std::error_code ec;
+
+  // The index: its count and captions.
+  std::vector<std::string> captions;
+  const fs::path index = folder.indexFile();
+  const auto indexLines = readLines(index);
+  if (!indexLines || indexLines->empty()) {
+    report.problems.push_back(fileName(index) + " cannot be read");
+  } else {
+    const double count = numericValue((*indexLines)[0]);
+    report.sections = count > 0 ? static_cast<int>(std::min(count, 32767.0)) : 0;
+    for (int i = 1; i <= report.sections && static_cast<std::size_t>(i) < indexLines->size(); ++i)
+      captions.push_back((*indexLines)[static_cast<std::size_t>(i)]);
+    if (static_cast<int>(captions.size()) < report.sections)
+      report.problems.push_back(fileName(index) + " names " + std::to_string(report.sections) + " Sections but holds " +
+                                std::to_string(captions.size()) + " captions");
+  }
+
+  // The Section files of the index, their records and the pictures they name.
+  std::unordered_set<std::string> named;
+  for (int n = 1; n <= report.sections; ++n)
+    checkSectionFile(folder, n, static_cast<std::size_t>(n) <= captions.size() ? captions[n - 1] : std::string(),
+                     report, named);
+
+  // Section files that no tab owns, and the scratch file of a Section move.
+  std::set<std::string> strays;
+  bool scratchLeft = false;
+  for (fs::directory_iterator it(folder.root(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::string lower = name;
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (lower == "vklx.raz") {
+      scratchLeft = true;
+      continue;
+    }
+    const auto number = sectionFileNumber(name);
+    if (number && *number > report.sections) strays.insert(name);
+  }
+  for (const auto& name : strays)
+    report.problems.push_back(decode(name) + " belongs to no Section (" + fileName(index) + " names " +
+                              std::to_string(report.sections) + ")");
+  if (scratchLeft)
+    report.problems.push_back(fileName(folder.scratchSectionFile()) +
+                              " is left over from an interrupted Section move or delete");
+
+  // Pictures that no record names.
+  const fs::path images = folder.imageDir();
+  std::set<std::string> unnamed;
+  for (fs::directory_iterator it(images, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fe;
+    if (!it->is_regular_file(fe)) continue;
+    ++report.pictures;
+    const std::string name = it->path().filename().string();
+    if (!named.count(name)) unnamed.insert(name);
+  }
+  for (const auto& name : unnamed) report.problems.push_back("image/" + decode(name) + " is named by no record");
+  return report;
+}
+
+}  // namespace mevro

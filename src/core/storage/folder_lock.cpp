@@ -1,0 +1,107 @@
+#include "core/storage/folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "core/storage/line_file.h"
+
+namespace mevro {
+
+namespace {
+
+std::string readHolder(int fd) {
+  char buf[128];
+  const ssize_t n = pread(fd, buf, sizeof buf, 0);
+  if (n <= 0) return {};
+  std::string text(buf, static_cast<std::size_t>(n));
+  const auto end = text.find_first_of(" \r\n");
+  if (end != std::string::npos) text.resize(end);
+  return text;
+}
+
+void writeHolder(int fd, std::string_view holder) {
+  // The lock is ours, so no other writer touches the file now. A failure only loses the
+  // name shown to a refused writer, never the lock itself.
+  const std::string text = std::string(holder) + " " + std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t n = pwrite(fd, text.data(), text.size(), 0);
+  }
+}
+
+}  // namespace
+
+std::string windowOpenMessage(const std::filesystem::path& folder) {
+  return "Mevro is open on this folder (" + displayPath(folder) + "); close it and try again";
+}
+
+FolderLock FolderLock::tryAcquire(const std::filesystem::path& folder, std::string_view holder) {
+  FolderLock lock;
+  const auto path = folder / std::string(kLockFileName);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    lock.message_ = "Cannot lock the data folder " + displayPath(folder) + ": " + std::strerror(errno);
+    return lock;
+  }
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int err = errno;
+    if (err == EWOULDBLOCK) {
+      lock.state_ = State::Busy;
+      lock.holder_ = readHolder(fd);
+      if (lock.holder_ == kLockHolderCli)
+        lock.message_ = "Another mevro-cli command is changing this folder (" + displayPath(folder) + "); try again";
+      else
+        lock.message_ = windowOpenMessage(folder);
+    } else {
+      lock.message_ = "Cannot lock the data folder " + displayPath(folder) + ": " + std::strerror(err);
+    }
+    ::close(fd);
+    return lock;
+  }
+  writeHolder(fd, holder);
+  lock.fd_ = fd;
+  lock.state_ = State::Held;
+  return lock;
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : fd_(other.fd_), state_(other.state_), holder_(std::move(other.holder_)), message_(std::move(other.message_)) {
+  other.fd_ = -1;
+  other.state_ = State::Released;
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    state_ = other.state_;
+    holder_ = std::move(other.holder_);
+    message_ = std::move(other.message_);
+    other.fd_ = -1;
+    other.state_ = State::Released;
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() { release(); }
+
+void FolderLock::release() {
+  if (fd_ >= 0) {
+    // Leave the holder name behind empty so that a stale name never misleads.
+    [[maybe_unused]] const int rc = ftruncate(fd_, 0);
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (state_ == State::Held) state_ = State::Released;
+}
+
+}  // namespace mevro
