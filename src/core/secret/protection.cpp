@@ -1,0 +1,82 @@
+#include "core/secret/protection.h"
+
+#include "core/secret/cipher.h"
+#include "core/secret/secret_table.h"
+#include "core/storage/codepage.h"
+#include "core/storage/safe_write.h"
+
+namespace mevro {
+
+std::optional<Lines> readProtectionFlags(const DataFolder& folder, KeystreamGenerator& generator,
+                                         std::string_view keyWord) {
+  const auto lines = readLines(folder.protectionFile());
+  if (!lines) return std::nullopt;
+  Cipher cipher(generator);
+  cipher.setKey(keyWord);
+  Lines flags;
+  for (const auto& line : *lines) {
+    if (isBlank(line)) continue;
+    flags.push_back(cipher.decrypt(line));
+  }
+  return flags;
+}
+
+void readProtectionFile(Catalogue& catalogue, KeystreamGenerator& generator) {
+  const SecretWords words = SecretWords::from(catalogue.options);
+  auto flags = readProtectionFlags(catalogue.folder(), generator, words.key);
+  catalogue.secretFlags = flags ? std::move(*flags) : Lines{};
+  // Every Section has a flag, so that marking any of them has an entry to change.
+  while (catalogue.secretFlags.size() < static_cast<std::size_t>(catalogue.sectionCount()))
+    catalogue.secretFlags.emplace_back("0");
+}
+
+Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& generator) {
+  const SecretWords words = SecretWords::from(catalogue.options);
+  Cipher cipher(generator);
+  cipher.setKey(words.key);
+  Lines lines;
+  lines.reserve(catalogue.secretFlags.size());
+  for (const auto& flag : catalogue.secretFlags) {
+    // An empty line would be skipped on reading and shift every later flag.
+    lines.push_back(cipher.encrypt(flag.empty() ? std::string("0") : flag));
+  }
+  const auto path = catalogue.folder().protectionFile();
+  if (!writeLinesAtomic(path, lines, ownerOnlyWrite())) return Outcome::failure(writeErrorMessage(path));
+  return Outcome::success();
+}
+
+bool setCurrentSectionSecret(Catalogue& catalogue, bool secret) {
+  const int n = catalogue.currentSection;
+  if (n >= 1) {
+    const auto index = static_cast<std::size_t>(n - 1);
+    while (catalogue.secretFlags.size() <= index) catalogue.secretFlags.emplace_back("0");
+    catalogue.secretFlags[index] = std::string(1, secret ? '1' : '0');
+  }
+  if (secret) lockCurrentSection(catalogue);
+  return catalogue.section.locked();
+}
+
+void lockCurrentSection(Catalogue& catalogue) { catalogue.section.setLocked(true); }
+
+bool unlockCurrentSection(Catalogue& catalogue, std::string_view typed, std::string_view expected,
+                          Outcome* loadOutcome) {
+  if (typed != expected) return false;
+  catalogue.section.setLocked(false);
+  // Lines changed before the Section was marked are its own and not yet saved: keep them.
+  // Otherwise the list may still hold the Section shown before, so read this one.
+  Outcome loaded = catalogue.section.modified() ? Outcome::success() : catalogue.loadSection(catalogue.currentSection);
+  if (loadOutcome) *loadOutcome = loaded;
+  return true;
+}
+
+bool applySectionProtection(Catalogue& catalogue) {
+  const bool secret = catalogue.isSecret(catalogue.currentSection);
+  catalogue.section.setLocked(secret);
+  return secret;
+}
+
+std::string_view passwordButtonTag(const Catalogue& catalogue) {
+  return catalogue.section.locked() ? "Cancel" : "OK";
+}
+
+}  // namespace mevro

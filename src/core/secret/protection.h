@@ -1,0 +1,44 @@
+#pragma once
+// Protected Sections: one flag per Section ("1" secret, "0" not) in LstRazdelSecret,
+// stored encrypted in section.rin, one line per flag, all lines one keystream.
+// A secret Section's lines stay locked (SectionLines::setLocked) until the password of
+// the secret table is given.
+#include <optional>
+#include <string_view>
+
+#include "core/secret/keystream.h"
+#include "core/storage/catalogue.h"
+#include "core/storage/outcome.h"
+
+namespace mevro {
+
+// Reads section.rin into catalogue.secretFlags (blank lines skipped, consuming no
+// keystream). A missing or unreadable file is not reported: every Section then reads as
+// not secret. The list ends with exactly one flag per Section: missing flags are "0",
+// surplus ones are kept until the window trims them.
+void readProtectionFile(Catalogue& catalogue, KeystreamGenerator& generator);
+// Writes section.rin (owner-only). The caller reports nothing on failure.
+Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& generator);
+
+// The protection flags of section.rin alone, decrypted; nullopt when it cannot be read.
+std::optional<Lines> readProtectionFlags(const DataFolder& folder, KeystreamGenerator& generator,
+                                         std::string_view keyWord);
+
+// Marks or unmarks the current Section. Marking locks it; unmarking leaves the lock as
+// it is. Returns true when the Section is locked afterwards.
+bool setCurrentSectionSecret(Catalogue& catalogue, bool secret);
+
+// The lock of the current Section: no change reaches its lines while it is set.
+void lockCurrentSection(Catalogue& catalogue);
+// Opens the current Section when `typed` equals the expected password: the lock is
+// lifted and the Section is read from its file (its own unsaved lines, if any, are kept).
+// False, and still locked, for any other text.
+bool unlockCurrentSection(Catalogue& catalogue, std::string_view typed, std::string_view expected,
+                          Outcome* loadOutcome = nullptr);
+// Selecting a Section: locks it when it is secret, else lifts the lock. True when locked.
+bool applySectionProtection(Catalogue& catalogue);
+
+// The tag of the password button that other parts read: "Cancel" locked, "OK" open.
+std::string_view passwordButtonTag(const Catalogue& catalogue);
+
+}  // namespace mevro
