@@ -1,0 +1,41 @@
+#pragma once
+// What the Subsection list and the URL list show of the loaded Section's lines.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/line_file.h"
+#include "core/storage/record.h"
+
+namespace mevro {
+
+// The Subsection names (header text after '#', raw bytes) in line order.
+std::vector<std::string> subsectionNames(const Lines& lines);
+
+// Index in `lines` of the header of the Subsection at a 0-based list position; npos
+// when there is no such Subsection.
+std::size_t headerIndexAt(const Lines& lines, int position);
+
+// One row of the URL list and the line of the Section it was made from.
+struct RecordRow {
+  UrlRecord record;
+  std::size_t line = 0;
+};
+
+struct SubsectionRows {
+  std::vector<RecordRow> rows;
+  // False when the walk stopped at a record line that cannot be split: the rows before
+  // it are shown and the status texts are left as they were.
+  bool complete = true;
+};
+
+// The records of every Subsection whose name equals `name` exactly, in line order.
+SubsectionRows subsectionRows(const Lines& lines, std::string_view name);
+
+// Status bar texts: "3 / 7" (Subsection position and count) and "5 : 12" (row position
+// and row count); position 0 means nothing is selected.
+std::string subsectionPanelText(int position, int count);
+std::string recordPanelText(int position, int count);
+
+}  // namespace mevro

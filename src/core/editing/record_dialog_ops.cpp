@@ -1,0 +1,149 @@
+#include "core/editing/record_dialog_ops.h"
+
+#include "core/editing/record_ops.h"
+#include "core/storage/codepage.h"
+#include "core/storage/line_file.h"
+#include "core/storage/safe_write.h"
+
+namespace mevro {
+namespace {
+
+std::size_t firstHeader(const Lines& lines, std::string_view name) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (isHeader(lines[i]) && headerName(lines[i]) == name) return i;
+  return std::string::npos;
+}
+
+// Inserts the block right after the header at `h`, each line before the previous ones.
+void insertAfter(Lines& lines, std::size_t h, const Lines& block) {
+  lines.insert(lines.begin() + static_cast<long>(h) + 1, block.rbegin(), block.rend());
+}
+
+std::string notFoundMessage(const std::string& subsection, const std::filesystem::path& file) {
+  return "Subsection \"" + decode(subsection) + "\" was not found in " + displayPath(file) +
+         ". Nothing was moved.";
+}
+
+// The typed record, cleaned of line breaks and converted to the data folder's code page.
+Outcome composeTyped(const RecordRequest& request, UrlRecord& out) {
+  const std::string address = flattenLineBreaks(request.address);
+  const std::string description = flattenLineBreaks(request.description);
+  if (auto refusal = refuseRecordTexts(address, description); !refusal.empty()) return Outcome::failure(refusal);
+  encode(address, out.address);
+  encode(description, out.description);
+  out.date = request.stamp.empty() ? currentStamp() : request.stamp;
+  out.picture = request.picture;
+  return Outcome::success();
+}
+
+RecordResult applyEdit(Catalogue& catalogue, const RecordRequest& request) {
+  RecordResult result;
+  UrlRecord record;
+  if (result.outcome = composeTyped(request, record); !result.outcome) return result;
+  if (catalogue.section.locked()) return {Outcome::failure(lockedMessage()), std::nullopt, false};
+  const std::string line = composeRecord(record);
+  // Only the first equal line under the Subsection is the edited one: an identical
+  // record elsewhere keeps its own content.
+  catalogue.section.change([&](Lines& lines) {
+    bool inside = false;
+    for (auto& l : lines) {
+      if (isHeader(l)) {
+        inside = headerName(l) == request.subsection;
+        continue;
+      }
+      if (inside && l == request.editedLine) {
+        l = line;
+        break;
+      }
+    }
+  });
+  result.record = record;
+  result.sectionChanged = true;
+  return result;
+}
+
+}  // namespace
+
+std::string refuseRecordTexts(const std::string& addressUtf8, const std::string& descriptionUtf8) {
+  if (addressUtf8.find('*') != std::string::npos)
+    return "An address cannot contain \"*\": it separates the fields of a record. Please remove it.";
+  std::vector<std::string> bad;
+  std::string ignored;
+  encode(addressUtf8, ignored, &bad);
+  encode(descriptionUtf8, ignored, &bad);
+  if (!bad.empty()) return unrepresentableMessage(bad);
+  return {};
+}
+
+RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& request) {
+  if (request.mode == RecordMode::Edit) return applyEdit(catalogue, request);
+
+  RecordResult result;
+  const bool several = request.mode != RecordMode::Add && request.selection.size() >= 2;
+  Lines block;
+  if (several) {
+    block = request.selection;
+  } else {
+    UrlRecord record;
+    if (result.outcome = composeTyped(request, record); !result.outcome) return result;
+    block.push_back(composeRecord(record));
+    result.record = record;
+  }
+  const bool cut = request.mode == RecordMode::Cut;
+  const bool here = request.targetSection == catalogue.currentSection;
+  if ((cut || here) && catalogue.section.locked()) return {Outcome::failure(lockedMessage()), std::nullopt, false};
+
+  if (here) {
+    if (cut && firstHeader(catalogue.section.lines(), request.subsection) == std::string::npos)
+      return {Outcome::failure(notFoundMessage(request.subsection, catalogue.folder().sectionFile(request.targetSection))),
+              std::nullopt, false};
+    if (cut) groupDel(catalogue, request.sourceSubsection, request.selection, false);
+    const std::size_t h = firstHeader(catalogue.section.lines(), request.subsection);
+    if (h != std::string::npos) catalogue.section.change([&](Lines& lines) { insertAfter(lines, h, block); });
+    catalogue.section.markModified();
+    result.sectionChanged = true;
+    return result;
+  }
+
+  const auto file = catalogue.folder().sectionFile(request.targetSection);
+  auto lines = readLines(file);
+  if (!lines) return {Outcome::failure(readErrorMessage(file)), std::nullopt, false};
+  const std::size_t h = firstHeader(*lines, request.subsection);
+  if (h == std::string::npos) {
+    if (cut) return {Outcome::failure(notFoundMessage(request.subsection, file)), std::nullopt, false};
+  } else {
+    insertAfter(*lines, h, block);
+    if (!writeLinesAtomic(file, *lines)) return {Outcome::failure(writeErrorMessage(file)), std::nullopt, false};
+  }
+  if (cut) groupDel(catalogue, request.sourceSubsection, request.selection, false);
+  catalogue.section.markModified();
+  result.sectionChanged = cut;
+  return result;
+}
+
+Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std::string& nameUtf8) {
+  if (isBlank(nameUtf8)) return Outcome::success();
+  std::string name;
+  std::vector<std::string> bad;
+  if (!encode(flattenLineBreaks(nameUtf8), name, &bad)) return Outcome::failure(unrepresentableMessage(bad));
+  const auto file = catalogue.folder().sectionFile(n);
+  auto lines = readLines(file);
+  if (!lines) return Outcome::failure(readErrorMessage(file));
+  const std::string wanted = foldCase(makeHeader(name));
+  for (const auto& line : *lines)
+    if (foldCase(line) == wanted) return Outcome::failure(catalogue.language.text(41, "No unique name!"));
+  lines->push_back(makeHeader(name));
+  if (!writeLinesAtomic(file, *lines)) return Outcome::failure(writeErrorMessage(file));
+  return Outcome::success();
+}
+
+std::optional<std::vector<std::string>> subsectionNamesOnDisk(const Catalogue& catalogue, int n) {
+  auto lines = readLines(catalogue.folder().sectionFile(n));
+  if (!lines) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& line : *lines)
+    if (isHeader(line)) names.emplace_back(headerName(line));
+  return names;
+}
+
+}  // namespace mevro
