@@ -1,0 +1,238 @@
+#include "cli/cli_support.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "core/secret/protection.h"
+#include "core/secret/secret_table.h"
+#include "core/storage/codepage.h"
+#include "core/storage/line_file.h"
+
+namespace mevro::cli {
+
+namespace {
+
+// Options that take a value, wherever they stand.
+const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "fields", "section", "subsection"};
+const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file"};
+
+bool takesValue(const std::string& name) {
+  for (const auto& o : kValueOptions)
+    if (o == name) return true;
+  return false;
+}
+
+}  // namespace
+
+void usageError(const std::string& message) { throw CliError(kExitUsage, message); }
+void failure(const std::string& message) { throw CliError(kExitFailure, message); }
+
+std::optional<std::string> Arguments::option(const std::string& name) const {
+  const auto it = options.find(name);
+  if (it == options.end()) return std::nullopt;
+  return it->second;
+}
+
+Arguments parseArguments(int argc, char** argv) {
+  Arguments args;
+  bool optionsEnded = false;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      words.push_back(std::move(a));
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      args.help = true;
+      continue;
+    }
+    if (a.rfind("--", 0) != 0) usageError("unknown option " + a);
+    std::string name = a.substr(2);
+    std::optional<std::string> value;
+    if (const auto eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    if (!takesValue(name)) usageError("unknown option --" + name);
+    if (!value) {
+      if (i + 1 >= argc) usageError("--" + name + " needs a value");
+      value = argv[++i];
+    }
+    if (args.options.count(name)) usageError("--" + name + " is given twice");
+    args.options[name] = *value;
+  }
+  if (!words.empty()) {
+    args.command = words.front();
+    args.positional.assign(words.begin() + 1, words.end());
+  }
+  return args;
+}
+
+void expectArguments(const Arguments& args, std::size_t min, std::size_t max,
+                     const std::vector<std::string>& commandOptions) {
+  for (const auto& [name, value] : args.options) {
+    bool known = false;
+    for (const auto& o : kGlobalOptions) known = known || o == name;
+    for (const auto& o : commandOptions) known = known || o == name;
+    if (!known) usageError(args.command + " takes no --" + name);
+  }
+  if (args.positional.size() < min) usageError(args.command + ": too few arguments (see mevro-cli " + args.command + " --help)");
+  if (args.positional.size() > max)
+    usageError(args.command + ": too many arguments (see mevro-cli " + args.command + " --help)");
+}
+
+std::optional<std::string> toFileText(const std::string& utf8) {
+  std::string out;
+  if (!encode(utf8, out)) return std::nullopt;
+  return out;
+}
+
+void Output::row(std::initializer_list<std::string_view> rawFields) {
+  bool first = true;
+  for (const auto field : rawFields) {
+    if (!first) buffer_ += '\t';
+    first = false;
+    buffer_ += decode(field);
+  }
+  buffer_ += '\n';
+  if (buffer_.size() > (1u << 16)) flush();
+}
+
+void Output::line(const std::string& utf8) {
+  buffer_ += utf8;
+  buffer_ += '\n';
+}
+
+void Output::flush() {
+  if (buffer_.empty()) return;
+  std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+  buffer_.clear();
+}
+
+std::string sectionLabel(const Catalogue& catalogue, int n) {
+  const auto& captions = catalogue.captions;
+  std::string caption = n >= 1 && n <= static_cast<int>(captions.size()) ? decode(captions[static_cast<std::size_t>(n - 1)]) : "";
+  return std::to_string(n) + " \"" + caption + "\"";
+}
+
+Session::Session(const Arguments& args)
+    : catalogue_(DataFolder(resolveDataFolder(args.option("data-dir"), std::getenv("MEVRO_DATA_DIR"),
+                                              std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))),
+      passwordFile_(args.option("password-file")) {}
+
+void Session::open() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder().root(), ec))
+    failure("the data folder " + displayPath(folder().root()) + " does not exist");
+  if (const Outcome index = catalogue_.readSectionIndex(); !index) failure(index.message);
+  // A missing mevro.ini leaves the defaults, which is all a command needs of it.
+  (void)catalogue_.readSettings();
+  readProtectionFile(catalogue_, generator_);
+  catalogue_.trimSecretFlags();
+  catalogue_.section.replaceFromDisk({});
+  catalogue_.section.clearModified();
+}
+
+void Session::lockForWriting() {
+  lock_.emplace(FolderLock::tryAcquire(folder().root(), kLockHolderCli));
+  if (!lock_->held()) failure(lock_->message());
+}
+
+int Session::resolveSection(const std::string& text) const {
+  const int count = catalogue_.sectionCount();
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 6) {
+    const int n = std::stoi(text);
+    if (n >= 1 && n <= count) return n;
+  }
+  const auto raw = toFileText(text);
+  int found = 0;
+  if (raw) {
+    for (int i = 1; i <= count; ++i) {
+      if (catalogue_.captions[static_cast<std::size_t>(i - 1)] != *raw) continue;
+      if (found) failure("several Sections are named \"" + text + "\"; give its number");
+      found = i;
+    }
+  }
+  if (!found) failure("no Section " + text + " (there are " + std::to_string(count) + ")");
+  return found;
+}
+
+std::optional<std::string> Session::passwordFromFile() {
+  if (!passwordFile_) return std::nullopt;
+  const auto content = readFile(*passwordFile_);
+  if (!content) failure(readErrorMessage(*passwordFile_));
+  // The password is the first line, without its line ending.
+  const auto end = content->find_first_of("\r\n");
+  return content->substr(0, end);
+}
+
+std::optional<std::string> Session::passwordFromTerminal(int n) {
+  if (!isatty(STDIN_FILENO)) return std::nullopt;
+  std::cerr << "Section " << sectionLabel(catalogue_, n) << " is secret. Password: " << std::flush;
+  termios saved{};
+  const bool haveTerm = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (haveTerm) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    quiet.c_lflag |= ECHONL;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string typed;
+  const bool got = static_cast<bool>(std::getline(std::cin, typed));
+  if (haveTerm) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (!got) return std::nullopt;
+  if (!typed.empty() && typed.back() == '\r') typed.pop_back();
+  return typed;
+}
+
+bool Session::passwordOpens(const std::string& utf8) {
+  const auto raw = toFileText(utf8);
+  if (!raw) return false;
+  return checkTablePassword(folder(), generator_, SecretWords::from(catalogue_.options), *raw);
+}
+
+void Session::requireAccess(int n) {
+  if (!isSecret(n)) return;
+  if (passwordAccepted_) {
+    if (*passwordAccepted_) return;
+    failure("In access refused !");
+  }
+  auto typed = passwordFromFile();
+  if (!typed) typed = passwordFromTerminal(n);
+  if (!typed)
+    failure("Section " + sectionLabel(catalogue_, n) +
+            " is secret: give the secret table's password with --password-file FILE");
+  passwordAccepted_ = passwordOpens(*typed);
+  if (!*passwordAccepted_) failure("In access refused !");
+}
+
+bool Session::mayReadWithoutAsking(int n) {
+  if (!isSecret(n)) return true;
+  if (!passwordAccepted_) {
+    const auto typed = passwordFromFile();
+    if (!typed) return false;
+    passwordAccepted_ = passwordOpens(*typed);
+  }
+  // A password that was given but is wrong is an error, not a reason to skip quietly.
+  if (!*passwordAccepted_) failure("In access refused !");
+  return true;
+}
+
+void Session::loadSection(int n) {
+  catalogue_.section.setLocked(false);
+  catalogue_.section.clearModified();
+  if (const Outcome loaded = catalogue_.loadSection(n); !loaded) failure(loaded.message);
+  catalogue_.currentSection = n;
+}
+
+std::string Session::sectionFileName(int n) const { return decode(folder().sectionFile(n).filename().string()); }
+
+}  // namespace mevro::cli

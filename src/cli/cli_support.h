@@ -1,0 +1,114 @@
+#pragma once
+// What every mevro-cli command shares: its parsed arguments, the errors that end it with
+// an exit status, and the session over one data folder (the catalogue, Section lookup,
+// the secret table's password, the folder lock, UTF-8 output).
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/secret/keystream.h"
+#include "core/storage/catalogue.h"
+#include "core/storage/folder_lock.h"
+
+namespace mevro::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Ends the command: the message goes to standard error as one line.
+struct CliError : std::runtime_error {
+  CliError(int code, const std::string& message) : std::runtime_error(message), exitCode(code) {}
+  int exitCode;
+};
+[[noreturn]] void usageError(const std::string& message);
+[[noreturn]] void failure(const std::string& message);
+
+// The command line after the global options: the command, its positional arguments and
+// its options (name without the dashes -> value).
+struct Arguments {
+  std::string command;
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;
+  bool help = false;
+
+  std::optional<std::string> option(const std::string& name) const;
+};
+
+// Parses argv. Options may stand anywhere; "--" makes every later argument positional,
+// so texts that begin with a dash can be given. Options that take a value accept both
+// "--name value" and "--name=value".
+Arguments parseArguments(int argc, char** argv);
+
+// Checks the positional count and that only the named options were given.
+void expectArguments(const Arguments& args, std::size_t min, std::size_t max,
+                     const std::vector<std::string>& commandOptions = {});
+
+// Text from the command line (UTF-8) in the data folder's code page; nullopt when it
+// holds characters the code page cannot store (it can then name nothing in the files).
+std::optional<std::string> toFileText(const std::string& utf8);
+
+class Output {
+ public:
+  // Appends one table row: the fields (raw Windows-1251) decoded to UTF-8, joined by tabs.
+  void row(std::initializer_list<std::string_view> rawFields);
+  void line(const std::string& utf8);
+  void flush();
+  ~Output() { flush(); }
+
+ private:
+  std::string buffer_;
+};
+
+class Session {
+ public:
+  explicit Session(const Arguments& args);
+
+  Catalogue& catalogue() { return catalogue_; }
+  const DataFolder& folder() const { return catalogue_.folder(); }
+
+  // Reads Label.son, the settings and the protection flags; a missing index ends the
+  // command with "Error read " and its path.
+  void open();
+
+  // Takes the folder lock for a writing command; ends the command when the window (or
+  // another writer) holds it. Call before open() so that what is read stays true.
+  void lockForWriting();
+
+  // A SECTION argument: its tab number, or its exact caption. Ends the command when no
+  // Section (or more than one, by caption) answers to it.
+  int resolveSection(const std::string& text) const;
+
+  bool isSecret(int n) const { return catalogue_.isSecret(n); }
+  // Ends the command unless a secret Section `n` may be opened: the password comes from
+  // --password-file or, on a terminal, is asked without echo. No-op for an open Section.
+  void requireAccess(int n);
+  // For a walk over every Section: true when `n` may be read without asking (open, or
+  // the password file gives the right password).
+  bool mayReadWithoutAsking(int n);
+
+  // Loads Section `n` as the current Section of the catalogue (after requireAccess).
+  void loadSection(int n);
+
+  // "Vkl<n>.raz" for messages.
+  std::string sectionFileName(int n) const;
+
+ private:
+  std::optional<std::string> passwordFromFile();
+  std::optional<std::string> passwordFromTerminal(int n);
+  bool passwordOpens(const std::string& utf8);
+
+  Catalogue catalogue_;
+  std::optional<std::string> passwordFile_;
+  std::optional<bool> passwordAccepted_;
+  KeystreamGenerator generator_;
+  std::optional<FolderLock> lock_;
+};
+
+// The caption of a Section for messages: N "caption".
+std::string sectionLabel(const Catalogue& catalogue, int n);
+
+}  // namespace mevro::cli

@@ -1,0 +1,26 @@
+#pragma once
+// The commands of mevro-cli. Each returns the exit status or throws CliError.
+#include <string>
+
+#include "cli/cli_support.h"
+
+namespace mevro::cli {
+
+int runSections(const Arguments& args);
+int runSubsections(const Arguments& args);
+int runList(const Arguments& args);
+int runFind(const Arguments& args);
+int runCheck(const Arguments& args);
+
+int runAdd(const Arguments& args);
+int runNewSection(const Arguments& args);
+int runNewSubsection(const Arguments& args);
+int runRenameSection(const Arguments& args);
+int runDeleteSection(const Arguments& args);
+int runMoveSection(const Arguments& args);
+
+// The help of one command, or of the program when `command` is empty; empty for an
+// unknown command.
+std::string helpText(const std::string& command);
+
+}  // namespace mevro::cli

@@ -1,0 +1,120 @@
+#include <map>
+
+#include "cli/commands.h"
+
+namespace mevro::cli {
+
+namespace {
+
+const char* const kProgramHelp =
+    "Usage: mevro-cli [--data-dir DIR] [--password-file FILE] COMMAND [ARGUMENTS]\n"
+    "\n"
+    "The Mevro catalogue from the command line. Output is UTF-8; tables are\n"
+    "tab-separated, one row a line.\n"
+    "\n"
+    "Reading (these work while Mevro is open on the folder):\n"
+    "  sections                        Sections: number, caption, secret (yes/no)\n"
+    "  subsections SECTION             the Subsection names of a Section\n"
+    "  list SECTION [SUBSECTION]       records: address, description, date, picture\n"
+    "  find TEXT [--fields F] [--section SECTION [--subsection NAME]]\n"
+    "                                  records whose fields contain TEXT\n"
+    "  check                           report what is wrong in the data folder\n"
+    "\n"
+    "Changing (refused while Mevro is open on the folder):\n"
+    "  add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
+    "  new-section NAME\n"
+    "  new-subsection SECTION NAME\n"
+    "  rename-section SECTION NAME\n"
+    "  delete-section SECTION\n"
+    "  move-section SECTION left|right\n"
+    "\n"
+    "A SECTION is its tab number or its exact caption.\n"
+    "\n"
+    "Options:\n"
+    "  --data-dir DIR        the data folder (else $MEVRO_DATA_DIR, else\n"
+    "                        $XDG_DATA_HOME/mevro, else ~/.local/share/mevro)\n"
+    "  --password-file FILE  the secret table's password (first line of FILE), needed\n"
+    "                        for the records of a secret Section; without it the\n"
+    "                        password is asked on the terminal\n"
+    "  --help                this text; COMMAND --help for one command\n"
+    "  --                    every later argument is text, even if it starts with -\n"
+    "\n"
+    "Exit status: 0 success, 1 an operation failed or was refused, 2 wrong usage.\n";
+
+const std::map<std::string, std::string>& commandHelp() {
+  static const std::map<std::string, std::string> help = {
+      {"sections",
+       "Usage: mevro-cli sections\n"
+       "Lists every Section: tab number, caption and whether it is secret (yes/no).\n"
+       "Secret Sections are listed too; their records need the password.\n"},
+      {"subsections",
+       "Usage: mevro-cli subsections SECTION\n"
+       "Lists the Subsection names of SECTION in file order, one a line.\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"list",
+       "Usage: mevro-cli list SECTION [SUBSECTION]\n"
+       "Lists records as the window shows them: address, description, date, picture.\n"
+       "Without SUBSECTION every Subsection is listed in turn and each row starts\n"
+       "with the Subsection name. Subsections that share a name are shown together.\n"
+       "A record line that cannot be split ends the list (exit status 1).\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"find",
+       "Usage: mevro-cli find TEXT [--fields url,date,descr,picture]\n"
+       "                      [--section SECTION [--subsection NAME]]\n"
+       "Every record one of whose chosen fields contains TEXT, ignoring case (Latin\n"
+       "and Cyrillic letters). --fields chooses among url, date, descr and picture\n"
+       "(all four when not given). Without --section every Section is searched;\n"
+       "secret Sections are searched only with --password-file, otherwise they are\n"
+       "skipped with a note on standard error.\n"
+       "Each match is one row: Section number, Subsection, row in the Subsection,\n"
+       "address, description, date, picture.\n"},
+      {"check",
+       "Usage: mevro-cli check\n"
+       "Reads the whole data folder without changing anything and reports: an index\n"
+       "that names Section files the folder lacks, Section files no Section owns,\n"
+       "record lines that cannot be split, pictures that records name but image/\n"
+       "lacks, pictures no record names, and a Vklx.raz left behind.\n"
+       "Exit status 1 when a problem was found. Record texts are never shown.\n"},
+      {"add",
+       "Usage: mevro-cli add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
+       "Adds a record as the first of SUBSECTION, stamped with the current date and\n"
+       "time, and prints it (address, description, date, picture). An address with\n"
+       "\"*\" and text the data folder's code page cannot hold are refused.\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"new-section",
+       "Usage: mevro-cli new-section NAME\n"
+       "Adds a Section after the last one, holding one Subsection \"Temp\"; a name\n"
+       "longer than 30 characters is cut. Prints its number and caption.\n"},
+      {"new-subsection",
+       "Usage: mevro-cli new-subsection SECTION NAME\n"
+       "Adds a Subsection at the end of SECTION. A name that a Subsection of the\n"
+       "Section already has (exactly) is refused.\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"rename-section",
+       "Usage: mevro-cli rename-section SECTION NAME\n"
+       "Gives SECTION a new caption (at most 30 characters).\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"delete-section",
+       "Usage: mevro-cli delete-section SECTION\n"
+       "Deletes SECTION with all its records; later Sections move one number down.\n"
+       "The last remaining Section cannot be deleted. There is no question asked.\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"move-section",
+       "Usage: mevro-cli move-section SECTION left|right\n"
+       "Swaps SECTION with its left or right neighbour.\n"},
+  };
+  return help;
+}
+
+}  // namespace
+
+std::string helpText(const std::string& command) {
+  if (command.empty()) return kProgramHelp;
+  const auto& help = commandHelp();
+  const auto it = help.find(command);
+  if (it == help.end()) return {};
+  return it->second +
+         "Options: --data-dir DIR, --password-file FILE (see mevro-cli --help).\n";
+}
+
+}  // namespace mevro::cli

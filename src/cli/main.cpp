@@ -1,0 +1,74 @@
+// mevro-cli: the catalogue of a Mevro data folder from the command line.
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "cli/commands.h"
+
+namespace {
+
+using Command = int (*)(const mevro::cli::Arguments&);
+
+const std::map<std::string, Command>& commands() {
+  using namespace mevro::cli;
+  static const std::map<std::string, Command> table = {
+      {"sections", runSections},
+      {"subsections", runSubsections},
+      {"list", runList},
+      {"find", runFind},
+      {"check", runCheck},
+      {"add", runAdd},
+      {"new-section", runNewSection},
+      {"new-subsection", runNewSubsection},
+      {"rename-section", runRenameSection},
+      {"delete-section", runDeleteSection},
+      {"move-section", runMoveSection},
+  };
+  return table;
+}
+
+// Messages are one line: line breaks inside a core message become blanks.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace mevro::cli;
+  try {
+    const Arguments args = parseArguments(argc, argv);
+    if (args.command == "help") {
+      const std::string topic = args.positional.empty() ? std::string() : args.positional.front();
+      const std::string text = helpText(topic);
+      if (text.empty()) usageError("no command " + topic + " (see mevro-cli --help)");
+      std::fputs(text.c_str(), stdout);
+      return kExitOk;
+    }
+    if (args.help) {
+      const std::string text = helpText(args.command);
+      if (text.empty()) usageError("no command " + args.command + " (see mevro-cli --help)");
+      std::fputs(text.c_str(), stdout);
+      return kExitOk;
+    }
+    if (args.command.empty()) {
+      std::fputs(helpText("").c_str(), stderr);
+      return kExitUsage;
+    }
+    const auto it = commands().find(args.command);
+    if (it == commands().end()) usageError("no command " + args.command + " (see mevro-cli --help)");
+    const int status = it->second(args);
+    std::fflush(stdout);
+    return status;
+  } catch (const CliError& e) {
+    std::fflush(stdout);
+    std::cerr << "mevro-cli: " << oneLine(e.what()) << '\n';
+    return e.exitCode;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::cerr << "mevro-cli: " << oneLine(e.what()) << '\n';
+    return kExitFailure;
+  }
+}

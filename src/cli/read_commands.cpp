@@ -1,0 +1,179 @@
+// The reading commands: they take no lock, so they work while the window runs.
+#include <iostream>
+#include <set>
+
+#include "cli/commands.h"
+#include "core/editing/catalogue_view.h"
+#include "core/exchange/catalogue_check.h"
+#include "core/exchange/find.h"
+#include "core/storage/codepage.h"
+#include "core/storage/record.h"
+
+namespace mevro::cli {
+
+namespace {
+
+bool hasSubsection(const Lines& lines, const std::string& raw) {
+  for (const auto& line : lines)
+    if (isHeader(line) && headerName(line) == raw) return true;
+  return false;
+}
+
+// The raw name of a Subsection given on the command line; ends the command when Section
+// `n` has no Subsection of that name.
+std::string resolveSubsection(Session& session, int n, const std::string& utf8) {
+  const auto raw = toFileText(utf8);
+  if (!raw || !hasSubsection(session.catalogue().section.lines(), *raw))
+    failure("no Subsection \"" + utf8 + "\" in Section " + sectionLabel(session.catalogue(), n));
+  return *raw;
+}
+
+[[noreturn]] void listStopped(Session& session, int n, Output& out) {
+  out.flush();
+  failure("the list stops at a record line of " + session.sectionFileName(n) +
+          " that cannot be split; mevro-cli check shows where");
+}
+
+FindFields parseFields(const std::string& list) {
+  FindFields fields;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const auto end = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, end - start);
+    if (name == "url")
+      fields.address = true;
+    else if (name == "date")
+      fields.date = true;
+    else if (name == "descr")
+      fields.description = true;
+    else if (name == "picture")
+      fields.picture = true;
+    else
+      usageError("--fields takes url, date, descr and picture, separated by commas (not \"" + name + "\")");
+    start = end + 1;
+  }
+  return fields;
+}
+
+void printMatches(Output& out, int n, const Lines& lines, const std::vector<FindMatch>& found) {
+  const std::string number = std::to_string(n);
+  for (const auto& m : found) {
+    const auto record = splitRecord(lines[m.line]);
+    if (!record) continue;  // a match always splits; kept for safety
+    const std::string row = std::to_string(m.row);
+    out.row({number, m.subsectionName, row, record->address, record->description, record->date, record->picture});
+  }
+}
+
+}  // namespace
+
+int runSections(const Arguments& args) {
+  expectArguments(args, 0, 0);
+  Session session(args);
+  session.open();
+  Output out;
+  const auto& captions = session.catalogue().captions;
+  for (int n = 1; n <= session.catalogue().sectionCount(); ++n)
+    out.row({std::to_string(n), captions[static_cast<std::size_t>(n - 1)], session.isSecret(n) ? "yes" : "no"});
+  return kExitOk;
+}
+
+int runSubsections(const Arguments& args) {
+  expectArguments(args, 1, 1, {});
+  Session session(args);
+  session.open();
+  const int n = session.resolveSection(args.positional[0]);
+  session.requireAccess(n);
+  session.loadSection(n);
+  Output out;
+  for (const auto& name : subsectionNames(session.catalogue().section.lines())) out.row({name});
+  return kExitOk;
+}
+
+int runList(const Arguments& args) {
+  expectArguments(args, 1, 2);
+  Session session(args);
+  session.open();
+  const int n = session.resolveSection(args.positional[0]);
+  session.requireAccess(n);
+  session.loadSection(n);
+  const Lines& lines = session.catalogue().section.lines();
+  Output out;
+  if (args.positional.size() == 2) {
+    const std::string name = resolveSubsection(session, n, args.positional[1]);
+    const auto shown = subsectionRows(lines, name);
+    for (const auto& r : shown.rows)
+      out.row({r.record.address, r.record.description, r.record.date, r.record.picture});
+    if (!shown.complete) listStopped(session, n, out);
+    return kExitOk;
+  }
+  // The whole Section: each Subsection as the window shows it, in list order; a name that
+  // two headers share is shown once, with the records of both.
+  std::set<std::string> done;
+  for (const auto& name : subsectionNames(lines)) {
+    if (!done.insert(name).second) continue;
+    const auto shown = subsectionRows(lines, name);
+    for (const auto& r : shown.rows)
+      out.row({name, r.record.address, r.record.description, r.record.date, r.record.picture});
+    if (!shown.complete) listStopped(session, n, out);
+  }
+  return kExitOk;
+}
+
+int runFind(const Arguments& args) {
+  expectArguments(args, 1, 1, {"fields", "section", "subsection"});
+  const FindFields fields = args.option("fields") ? parseFields(*args.option("fields")) : FindFields::all();
+  if (args.option("subsection") && !args.option("section")) usageError("--subsection needs --section");
+  std::string text;
+  std::vector<std::string> missing;
+  if (!encode(args.positional[0], text, &missing)) failure(unrepresentableMessage(missing));
+  const FindQuery query(text, fields);
+  if (query.empty()) usageError("the search text is empty");
+
+  Session session(args);
+  session.open();
+  Output out;
+  if (const auto section = args.option("section")) {
+    const int n = session.resolveSection(*section);
+    session.requireAccess(n);
+    session.loadSection(n);
+    std::optional<std::string> subsection;
+    if (const auto name = args.option("subsection")) subsection = resolveSubsection(session, n, *name);
+    const Lines& lines = session.catalogue().section.lines();
+    printMatches(out, n, lines, findAll(lines, query, subsection));
+    return kExitOk;
+  }
+  for (int n = 1; n <= session.catalogue().sectionCount(); ++n) {
+    if (!session.mayReadWithoutAsking(n)) {
+      out.flush();
+      std::cerr << "mevro-cli: Section " << sectionLabel(session.catalogue(), n)
+                << " is secret and was not searched (give --password-file FILE)\n";
+      continue;
+    }
+    session.loadSection(n);
+    const Lines& lines = session.catalogue().section.lines();
+    printMatches(out, n, lines, findAll(lines, query));
+  }
+  return kExitOk;
+}
+
+int runCheck(const Arguments& args) {
+  expectArguments(args, 0, 0);
+  Session session(args);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(session.folder().root(), ec))
+    failure("the data folder " + displayPath(session.folder().root()) + " does not exist");
+  const CheckReport report = checkDataFolder(session.folder());
+  Output out;
+  for (const auto& problem : report.problems) out.line(problem);
+  if (report.ok()) {
+    out.line("No problems: " + std::to_string(report.sections) + " Sections, " + std::to_string(report.records) +
+             " records, " + std::to_string(report.pictures) + " pictures");
+    return kExitOk;
+  }
+  out.line(std::to_string(report.problems.size()) + (report.problems.size() == 1 ? " problem" : " problems") +
+           " found");
+  return kExitFailure;
+}
+
+}  // namespace mevro::cli

@@ -1,0 +1,153 @@
+// The writing commands: each takes the data folder's lock first, so none of them runs
+// while the window is open on the folder, and each uses the window's own operation.
+#include "cli/commands.h"
+#include "core/editing/record_dialog_ops.h"
+#include "core/editing/section_ops.h"
+#include "core/editing/subsection_ops.h"
+#include "core/secret/protection.h"
+#include "core/storage/codepage.h"
+
+namespace mevro::cli {
+
+namespace {
+
+// Opens the folder for a writing command: the lock, then the catalogue.
+void openForWriting(Session& session) {
+  session.lockForWriting();
+  session.open();
+}
+
+std::string joined(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const auto& m : messages) {
+    if (!text.empty()) text += "; ";
+    text += m;
+  }
+  return text;
+}
+
+// The outcome of a window operation: refusals end the command, other messages are
+// printed as information.
+void finish(const EditResult& result, const std::string& whenNothingChanged) {
+  if (!result.changed) failure(result.messages.empty() ? whenNothingChanged : joined(result.messages));
+  Output out;
+  for (const auto& m : result.messages) out.line(m);
+}
+
+// Section operations renumber Sections, so the protection flags on disk must follow at
+// once: a secret Section must never take the number of an open one in section.rin.
+void writeProtection(Session& session) {
+  KeystreamGenerator generator;
+  if (const Outcome written = writeProtectionFile(session.catalogue(), generator); !written)
+    failure(written.message + " (the Section flags of section.rin could not follow the change)");
+}
+
+void requireName(const std::string& name, const char* what) {
+  if (isBlank(name)) usageError(std::string("the ") + what + " is empty");
+}
+
+}  // namespace
+
+int runAdd(const Arguments& args) {
+  expectArguments(args, 3, 4);
+  const std::string& address = args.positional[2];
+  const std::string description = args.positional.size() > 3 ? args.positional[3] : std::string();
+  if (const std::string refusal = refuseRecordTexts(address, description); !refusal.empty()) failure(refusal);
+
+  Session session(args);
+  openForWriting(session);
+  const int n = session.resolveSection(args.positional[0]);
+  session.requireAccess(n);
+  session.loadSection(n);
+  const auto subsection = toFileText(args.positional[1]);
+  bool found = false;
+  if (subsection)
+    for (const auto& line : session.catalogue().section.lines()) found = found || (isHeader(line) && headerName(line) == *subsection);
+  if (!found) failure("no Subsection \"" + args.positional[1] + "\" in Section " + sectionLabel(session.catalogue(), n));
+
+  RecordRequest request;
+  request.mode = RecordMode::Add;
+  request.targetSection = n;
+  request.subsection = *subsection;
+  request.address = address;
+  request.description = description;
+  const RecordResult result = applyRecordDialog(session.catalogue(), request);
+  if (!result.outcome) failure(result.outcome.message);
+  if (const Outcome saved = session.catalogue().saveSection(n); !saved) failure(saved.message);
+  if (result.record) {
+    Output out;
+    out.row({result.record->address, result.record->description, result.record->date, result.record->picture});
+  }
+  return kExitOk;
+}
+
+int runNewSection(const Arguments& args) {
+  expectArguments(args, 1, 1);
+  requireName(args.positional[0], "Section name");
+  Session session(args);
+  openForWriting(session);
+  const EditResult result = newSection(session.catalogue(), args.positional[0]);
+  if (!result.changed) failure(result.messages.empty() ? "the Section was not created" : joined(result.messages));
+  writeProtection(session);
+  Output out;
+  const int n = session.catalogue().sectionCount();
+  out.row({std::to_string(n), session.catalogue().captions.back()});
+  return kExitOk;
+}
+
+int runNewSubsection(const Arguments& args) {
+  expectArguments(args, 2, 2);
+  requireName(args.positional[1], "Subsection name");
+  Session session(args);
+  openForWriting(session);
+  const int n = session.resolveSection(args.positional[0]);
+  session.requireAccess(n);
+  session.loadSection(n);
+  finish(newSubsection(session.catalogue(), args.positional[1]), "the Subsection was not created");
+  return kExitOk;
+}
+
+int runRenameSection(const Arguments& args) {
+  expectArguments(args, 2, 2);
+  if (args.positional[1].empty()) usageError("the Section name is empty");
+  Session session(args);
+  openForWriting(session);
+  const int n = session.resolveSection(args.positional[0]);
+  session.requireAccess(n);
+  finish(renameSection(session.catalogue(), n, args.positional[1]), "the Section was not renamed");
+  return kExitOk;
+}
+
+int runDeleteSection(const Arguments& args) {
+  expectArguments(args, 1, 1);
+  Session session(args);
+  openForWriting(session);
+  const int n = session.resolveSection(args.positional[0]);
+  if (const std::string refusal = deleteSectionRefusal(session.catalogue()); !refusal.empty()) failure(refusal);
+  session.requireAccess(n);
+  const EditResult result = deleteSection(session.catalogue(), n);
+  if (!result.changed) failure(result.messages.empty() ? "the Section was not deleted" : joined(result.messages));
+  writeProtection(session);
+  Output out;
+  for (const auto& m : result.messages) out.line(m);
+  return kExitOk;
+}
+
+int runMoveSection(const Arguments& args) {
+  expectArguments(args, 2, 2);
+  const std::string& way = args.positional[1];
+  if (way != "left" && way != "right") usageError("move-section takes left or right, not \"" + way + "\"");
+  const MoveDirection direction = way == "left" ? MoveDirection::Left : MoveDirection::Right;
+  Session session(args);
+  openForWriting(session);
+  const int n = session.resolveSection(args.positional[0]);
+  if (!canMoveSection(session.catalogue(), n, direction))
+    failure("Section " + sectionLabel(session.catalogue(), n) + " is already the " +
+            (direction == MoveDirection::Left ? "first" : "last"));
+  const EditResult result = moveSection(session.catalogue(), n, direction);
+  if (!result.changed) failure(result.messages.empty() ? "the Section was not moved" : joined(result.messages));
+  writeProtection(session);
+  return kExitOk;
+}
+
+}  // namespace mevro::cli

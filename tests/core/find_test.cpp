@@ -1,0 +1,69 @@
+#include "core/exchange/find.h"
+
+#include <gtest/gtest.h>
+
+#include "core/storage/codepage.h"
+
+namespace mevro {
+namespace {
+
+FindFields only(char which) {
+  FindFields f;
+  f.address = which == 'u';
+  f.date = which == 'd';
+  f.description = which == 'o';
+  f.picture = which == 'p';
+  return f;
+}
+
+TEST(FindMatching, EachFieldIsTestedOnlyWhenChosenAndCaseIsIgnored) {
+  const std::string line = encodeOrDie("http://Wiki.org/Ёжик*03-27-2004 18:05:09*pic01.JPG*Статья про ЁЖИКА*x");
+  struct Case {
+    const char* text;
+    char field;
+    bool match;
+  } cases[] = {
+      {"WIKI", 'u', true},    {"wiki", 'o', false},   {"ёжик", 'u', true},   {"ежик", 'u', false},
+      {"03-27", 'd', true},   {"03-27", 'u', false},  {"pic01.jpg", 'p', true}, {"статья", 'o', true},
+      {"ёжика*x", 'o', true}, {"PIC01", 'o', false},  {"18:05:09*", 'd', false},
+  };
+  for (const auto& c : cases) {
+    FindQuery q(encodeOrDie(c.text), only(c.field));
+    EXPECT_EQ(q.matchesLine(line), c.match) << c.text << " in field " << c.field;
+  }
+}
+
+TEST(FindMatching, NoFieldLineWithoutThreeStarsOrBlankTextNeverMatch) {
+  EXPECT_FALSE(FindQuery("a", FindFields{}).matchesLine("a*b*c*d"));
+  EXPECT_FALSE(FindQuery("a", FindFields::all()).matchesLine("a*b*c"));
+  EXPECT_TRUE(FindQuery("   ", FindFields::all()).empty());
+  EXPECT_TRUE(findAll({"#S", "a*b*c*d"}, FindQuery("  ", FindFields::all())).empty());
+  // The text is used as typed: its blanks are part of it.
+  EXPECT_FALSE(FindQuery(" a", FindFields::all()).matchesLine("a*b*c*d"));
+}
+
+TEST(FindAll, SectionScopeCountsRowsFromEachHeaderAndSkipsRecordsBeforeTheFirst) {
+  const Lines lines = {"orphan x*1*p*d", "#One", "a*1**d", "x1*1**d", "broken x", "#Two", "x2*1**d", "#One", "x3*1**d"};
+  const auto found = findAll(lines, FindQuery("X", only('u')));
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].line, 3u);
+  EXPECT_EQ(found[0].subsection, 1);
+  EXPECT_EQ(found[0].subsectionName, "One");
+  EXPECT_EQ(found[0].row, 2);
+  EXPECT_EQ(found[1].subsection, 2);
+  EXPECT_EQ(found[1].row, 1);
+  EXPECT_EQ(found[2].subsection, 3);
+  EXPECT_EQ(found[2].row, 1);
+}
+
+TEST(FindAll, SubsectionScopeTakesEveryHeaderOfTheNameAndCountsRowsAcrossThem) {
+  const Lines lines = {"#One", "a*1**d", "x1*1**d", "#one", "x9*1**d", "#One", "x3*1**d"};
+  const auto found = findAll(lines, FindQuery("x", only('u')), std::string("One"));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].row, 2);
+  EXPECT_EQ(found[1].line, 6u);
+  EXPECT_EQ(found[1].row, 3);
+}
+
+}  // namespace
+}  // namespace mevro
