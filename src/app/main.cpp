@@ -1,1 +1,112 @@
-int main() { return 0; }
+// mevro: the desktop program.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/storage/catalogue.h"
+#include "core/storage/data_folder.h"
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+#include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/single_instance.h"
+#include "gui/mainwindow/unix_signals.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: mevro [--data-dir DIR] [Qt options]\n"
+    "\n"
+    "Mevro, an organiser of web and mail addresses.\n"
+    "\n"
+    "  --data-dir DIR  use DIR as the data folder (default: $MEVRO_DATA_DIR,\n"
+    "                  else $XDG_DATA_HOME/mevro, else ~/.local/share/mevro)\n"
+    "  --help          show this text and exit\n"
+    "  --version       show the version and exit\n";
+
+struct Arguments {
+  std::optional<std::string> dataDir;
+  bool help = false;
+  bool version = false;
+  const char* error = nullptr;
+};
+
+Arguments parseArguments(int argc, char** argv) {
+  Arguments a;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) a.help = true;
+    else if (std::strcmp(arg, "--version") == 0) a.version = true;
+    else if (std::strcmp(arg, "--data-dir") == 0) {
+      if (i + 1 >= argc) a.error = "--data-dir needs a folder";
+      else a.dataDir = argv[++i];
+    } else if (std::strncmp(arg, "--data-dir=", 11) == 0) {
+      a.dataDir = arg + 11;
+    }
+  }
+  return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Arguments args = parseArguments(argc, argv);
+  if (args.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (args.version) {
+    std::printf("mevro %s\n", MEVRO_VERSION);
+    return 0;
+  }
+  if (args.error) {
+    std::fprintf(stderr, "mevro: %s\n%s", args.error, kUsage);
+    return 2;
+  }
+
+  const auto root = mevro::resolveDataFolder(args.dataDir, std::getenv("MEVRO_DATA_DIR"),
+                                             std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Mevro"));
+  QApplication::setApplicationVersion(QStringLiteral(MEVRO_VERSION));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // A second copy on the same data folder hands over to the first and writes nothing.
+  mevro::gui::SingleInstance instance(mevro::gui::SingleInstance::serverName(QString::fromStdString(root.string())));
+  if (instance.askRunningCopyToShow()) return 0;
+
+  mevro::gui::Prompter prompter;
+  if (mevro::isNewDataFolder(root)) {
+    const auto created = mevro::createFirstRunCatalogue(mevro::DataFolder(root));
+    if (!created.ok) {
+      prompter.message(nullptr, mevro::gui::fromUtf8(created.message));
+      return 1;
+    }
+  }
+
+  mevro::Catalogue catalogue{mevro::DataFolder(root)};
+  mevro::gui::MainWindow window(catalogue, prompter);
+  instance.listen();
+  QObject::connect(&instance, &mevro::gui::SingleInstance::showRequested, &window,
+                   &mevro::gui::MainWindow::showAndRaise);
+
+  // SIGTERM, SIGINT, the desktop's logout and any other end run the same shutdown as Exit.
+  mevro::gui::UnixSignals unixSignals;
+  QObject::connect(&unixSignals, &mevro::gui::UnixSignals::terminationRequested, &window, [&window] {
+    window.shutDown(false);
+    QApplication::quit();
+  });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                   [&window](QSessionManager&) { window.shutDown(false); });
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.shutDown(false); });
+
+  window.startUp();
+  window.show();
+  return app.exec();
+}

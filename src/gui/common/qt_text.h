@@ -1,0 +1,23 @@
+#pragma once
+// The one place where catalogue text (Windows-1251 bytes) and Qt text meet.
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mevro::gui {
+
+// Catalogue bytes (Windows-1251) to a QString.
+QString fromBytes(std::string_view bytes);
+// UTF-8 text of the core (messages, built-in captions) to a QString.
+inline QString fromUtf8(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+// A QString to catalogue bytes. False, with the characters listed, when the code page
+// cannot hold some of them; `out` is then unusable.
+bool toBytes(const QString& text, std::string& out, std::vector<std::string>* unrepresentable = nullptr);
+// The message that tells the user which typed characters cannot be stored.
+QString unrepresentableText(const std::vector<std::string>& characters);
+
+}  // namespace mevro::gui

@@ -1,0 +1,259 @@
+#pragma once
+// FrmMevro: the main window. It owns the run — start-up, autosave, the close decision
+// and the shutdown — and holds the widgets and menus that the feature controllers
+// (views, Section operations, opening, secret data, ...) fill and connect to.
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/storage/catalogue.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QSystemTrayIcon;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class QTreeView;
+
+namespace mevro::gui {
+
+class Prompter;
+
+// Every entry of the main menu and of the three pop-up menus, named as the program names them.
+struct MainMenus {
+  // File
+  QMenu* mnu1 = nullptr;
+  QAction* nmu1New = nullptr;
+  QAction* mnu1EditSec = nullptr;
+  QAction* mnu1DelSec = nullptr;
+  QAction* mnu1LeftSec = nullptr;
+  QAction* mnu1RightSec = nullptr;
+  QAction* mnu1Hide = nullptr;
+  QAction* mnu1Exit = nullptr;
+  // Exchange
+  QMenu* mnu1Exch = nullptr;
+  QMenu* mnu1Sav = nullptr;
+  QAction* mnu1SavSec = nullptr;
+  QAction* mnu1SavSubSec = nullptr;
+  QMenu* mnu1Load = nullptr;
+  QAction* mnu1LoadSec = nullptr;
+  QAction* mnu1LoadSubSec = nullptr;
+  QAction* mnu1ExportSec = nullptr;
+  QAction* mnu1FindInFile = nullptr;
+  QAction* mnu1FindInFileAll = nullptr;
+  QAction* mnu1Favor = nullptr;
+  QAction* mnu1FromMevro = nullptr;
+  QAction* mnu1mergerSec = nullptr;
+  QMenu* mnu1CreateLink = nullptr;
+  QAction* mnu1Create_other = nullptr;
+  // Configuration
+  QMenu* mnu1Config = nullptr;
+  QAction* mnu1Options = nullptr;
+  QAction* mnu1SavePosition = nullptr;
+  QAction* mnu1SavePositionLV = nullptr;
+  // View
+  QMenu* mnu1View = nullptr;
+  QMenu* mnu1ViewSection = nullptr;
+  QAction* mnu1ViewTab = nullptr;
+  QAction* mnu1ViewMaxBut = nullptr;
+  QAction* mnu1ViewFlatBut = nullptr;
+  QAction* mnu1ViewFindsPanel = nullptr;
+  // Service
+  QMenu* mnuTools = nullptr;
+  QAction* mnuToolsSecret = nullptr;
+  QAction* mnuToolsTask = nullptr;
+  // Help
+  QMenu* mnu1Help = nullptr;
+  QAction* mnu1HelpSpr = nullptr;
+  QAction* mnu1About = nullptr;
+
+  // URL list pop-up
+  QMenu* mnuLV1 = nullptr;
+  QAction* mnuLVOpenUrl = nullptr;
+  QAction* mnuLVOpenUrlNewW = nullptr;
+  QAction* mnuLVCommand = nullptr;
+  QAction* mnuLVAddUrl = nullptr;
+  QAction* mnuLVAutoAddUrl = nullptr;
+  QAction* mnuLVCutUrl = nullptr;
+  QAction* mnuLVCopyUrl = nullptr;
+  QAction* mnuLVCopyUrlClipboard = nullptr;
+  QAction* mnuLVEditUrl = nullptr;
+  QAction* mnuLVDeleteUrl = nullptr;
+
+  // Subsection list pop-up
+  QMenu* mnuTV = nullptr;
+  QAction* mnuTVNew = nullptr;
+  QAction* mnuTVEdit = nullptr;
+  QAction* mnuTVCutSec = nullptr;
+  QAction* mnuTVCopySec = nullptr;
+  QAction* mnuTVSave = nullptr;
+  QAction* mnuTVLoad = nullptr;
+  QAction* mnuTVDel = nullptr;
+
+  // Tray menu
+  QMenu* mnuPopMenu = nullptr;
+  QAction* mnuPopMenuShow = nullptr;
+  QAction* mnuPopMenuAddUrl = nullptr;
+  QAction* mnuPopMenuAutoAddUrl = nullptr;
+  QAction* mnuPopMenuIEManager = nullptr;
+  QAction* mnuPopMenuInfo = nullptr;
+  QAction* mnuPopMenuAbout = nullptr;
+  QAction* mnuPopMenuExit = nullptr;
+};
+
+// The controls of the window body.
+struct MainControls {
+  QTabBar* TabS1 = nullptr;
+  QListView* TV1 = nullptr;         // Subsection list (icon list)
+  QTreeView* LV1 = nullptr;         // URL list (report: address, description, date, picture)
+  QLineEdit* TxtOp = nullptr;       // description of the selected record
+  QLabel* ImgLogo = nullptr;        // picture of the selected record
+  QComboBox* ComboVCommand = nullptr;
+  QCheckBox* ChkSecretno = nullptr;  // protection of the current Section
+  QFrame* FrameEnterPass = nullptr;  // password frame of a locked Section
+  QLabel* LblEnterPass = nullptr;
+  QLineEdit* TxtPassword = nullptr;
+  QPushButton* CmdPaswOK = nullptr;
+  QSplitter* splitter = nullptr;     // FramSptitter
+  QLabel* LblPanel = nullptr;
+  QLabel* LblBRW = nullptr;          // name of the browser in use
+  // Record and Subsection buttons
+  QToolButton* CmdAdd = nullptr;
+  QToolButton* CmdAutoAddUrl = nullptr;
+  QToolButton* CmdCut = nullptr;
+  QToolButton* CmdCopy = nullptr;
+  QToolButton* CmdEdit = nullptr;
+  QToolButton* CmdDel = nullptr;
+  QToolButton* CmdAddSubSec = nullptr;
+  QToolButton* CmdEditSubSec = nullptr;
+  QToolButton* CmdDelSubSec = nullptr;
+  QToolButton* CmdShowFind = nullptr;
+  // Find panel
+  QFrame* FrameFindsPanel = nullptr;
+  QLineEdit* TxtFind = nullptr;
+  QCheckBox* ChkFindUrl = nullptr;
+  QCheckBox* ChkFindDescr = nullptr;
+  QCheckBox* ChkFindDate = nullptr;
+  QCheckBox* ChkFindPicture = nullptr;
+  QRadioButton* OptFindAll = nullptr;
+  QRadioButton* OptFindSector = nullptr;
+  QRadioButton* OptFindSubSector = nullptr;
+  QToolButton* CmdDelDublikat = nullptr;
+  // Status bar panels 1..5 (index 0..4); panel 3 shows the modified mark.
+  QLabel* panels[5] = {};
+};
+
+// Steps of start-up and shutdown that other parts of the program provide.
+struct LifecycleHooks {
+  std::function<void()> readProtection;    // start-up: protection flags, lock Section 1 if protected
+  std::function<void()> applyAppearance;   // start-up and configuration: colours and font
+  std::function<void()> loadBrowser;       // start-up: the browser definition
+  std::function<void()> writeProtection;   // shutdown: protection flags
+  std::function<void()> applyTexts;        // after every language load: texts of other controllers
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // The window works on `catalogue` and asks its questions through `prompter`; both must
+  // outlive it.
+  MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Catalogue& catalogue() { return catalogue_; }
+  Prompter& prompter() { return prompter_; }
+  MainMenus& menus() { return menus_; }
+  MainControls& controls() { return controls_; }
+  LifecycleHooks& hooks() { return hooks_; }
+
+  // The start-up sequence: tabs, Section 1, settings, layout, protection, appearance,
+  // language, browser. Messages of failed reads are shown as they occur.
+  void startUp();
+  // The shutdown sequence (window size, settings, the current Section, protection flags);
+  // runs once, whatever ends the program. Failures are shown when `interactive`, else
+  // written to standard error.
+  void shutDown(bool interactive = true);
+  bool isShutDown() const { return shutDown_; }
+
+  // Exit (menu or tray): closing really ends the program.
+  void exitProgram();
+  bool exiting() const { return exiting_; }
+
+  // The modified mark in status panel 3, refreshed from the catalogue.
+  void refreshModifiedMark();
+  // Status panel text (panel 1..5).
+  void setPanel(int panel, const QString& text);
+  QString panel(int panel) const;
+
+  // Shows a core outcome's message (OK button, no title) when it failed; returns its success.
+  bool report(const Outcome& outcome);
+
+  // The autosave timer (60 s); tests shorten it.
+  QTimer* autosaveTimer() const { return autosave_; }
+  void autosave();
+
+  // Loads the language of option 1 and applies the texts of the main window.
+  void loadLanguage();
+  void applyTexts();
+  // A text of the language table (built-in English, or the loaded file).
+  QString text(int position) const;
+  QString text(int position, const char* builtinEnglish) const;
+
+  // Shows and raises the window (second copy, tray).
+  void showAndRaise();
+  void toggleVisible();
+  void openHelp();
+
+  QSystemTrayIcon* trayIcon() const { return tray_; }
+
+ signals:
+  // The current Section's lines were replaced (a load or a Section operation).
+  void sectionLoaded();
+  // The language texts were applied; controllers re-apply theirs.
+  void textsApplied();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildMenus();
+  void buildTray();
+  void buildTabs();
+  void applyWindowSize();
+  void storeWindowSize();
+  void applyViewOptions();
+  void fillCommandBox();
+  void onTrayActivated(int reason);
+
+  Catalogue& catalogue_;
+  Prompter& prompter_;
+  MainMenus menus_;
+  MainControls controls_;
+  LifecycleHooks hooks_;
+  QTimer* autosave_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  bool exiting_ = false;
+  bool shutDown_ = false;
+  bool trayBusy_ = false;
+};
+
+// Pixels for a size in twips on this screen, and back.
+int twipsToPixels(double twips, const QWidget* widget);
+int pixelsToTwips(int pixels, const QWidget* widget);
+
+}  // namespace mevro::gui

@@ -1,0 +1,67 @@
+#include "gui/mainwindow/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace mevro::gui {
+
+QString SingleInstance::serverName(const QString& dataFolder) {
+  QFileInfo info(dataFolder);
+  const QString path = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+  const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  return QStringLiteral("mevro-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
+}
+
+SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::askRunningCopyToShow(int timeoutMs) {
+  QLocalSocket socket;
+  socket.connectToServer(name_);
+  if (!socket.waitForConnected(timeoutMs)) return false;
+  socket.write(kShowRequest);
+  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  // The first copy answers once it has shown itself; a socket that accepts but never
+  // answers belongs to no working copy.
+  while (!socket.canReadLine()) {
+    if (!socket.waitForReadyRead(timeoutMs)) return false;
+  }
+  return socket.readLine() == kShowAnswer;
+}
+
+bool SingleInstance::listen() {
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+  if (server_->listen(name_)) return true;
+  // Nobody answered askRunningCopyToShow, so the socket is stale.
+  QLocalServer::removeServer(name_);
+  return server_->listen(name_);
+}
+
+void SingleInstance::onConnection() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > 256) socket->abort();
+        return;
+      }
+      const QByteArray line = socket->readLine();
+      if (line == kShowRequest) {
+        emit showRequested();
+        socket->write(kShowAnswer);
+        socket->flush();
+      }
+      socket->disconnectFromServer();
+    });
+  }
+}
+
+}  // namespace mevro::gui

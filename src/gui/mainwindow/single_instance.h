@@ -1,0 +1,39 @@
+#pragma once
+// One running copy per user and data folder. A second copy asks the first, over a
+// local socket, to show and raise its window, and then ends without writing anything.
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace mevro::gui {
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  // The socket name for a data folder: the user id and a digest of the folder's path.
+  static QString serverName(const QString& dataFolder);
+
+  explicit SingleInstance(QString name, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // True when a running copy answered the request to show itself.
+  bool askRunningCopyToShow(int timeoutMs = 2000);
+  // Starts answering later copies; a socket left by a copy that died is replaced.
+  bool listen();
+
+ signals:
+  void showRequested();
+
+ private:
+  void onConnection();
+
+  QString name_;
+  QLocalServer* server_ = nullptr;
+};
+
+// The request and the answer of the exchange, one line each, with the protocol version.
+inline constexpr const char* kShowRequest = "MEVRO/1 SHOW\n";
+inline constexpr const char* kShowAnswer = "MEVRO/1 OK\n";
+
+}  // namespace mevro::gui
