@@ -253,3 +253,34 @@ TEST_F(RecordOps, NewSubsectionInAnotherSectionRefusesANameThatDiffersOnlyInCase
   EXPECT_EQ(*subsectionNamesOnDisk(*catalogue, 2), (std::vector<std::string>{"News", "Later "}));
   EXPECT_FALSE(addSubsectionToSectionFile(*catalogue, 9, "x"));
 }
+
+TEST_F(RecordOps, DialogFieldsFollowModeAndSelectionSize) {
+  using A = RecordDialogFields::Address;
+  const auto add = recordDialogFields(RecordMode::Add, 5);
+  EXPECT_EQ(add.address, A::Scheme);
+  EXPECT_TRUE(add.schemeOptionsVisible && add.choosePictureEnabled && add.newSubsectionEnabled);
+  const auto edit = recordDialogFields(RecordMode::Edit, 1);
+  EXPECT_FALSE(edit.targetEnabled || edit.newSubsectionEnabled || edit.schemeOptionsVisible);
+  EXPECT_TRUE(edit.singleSubsection && edit.addressEnabled && edit.choosePictureEnabled);
+  const auto copyOne = recordDialogFields(RecordMode::Copy, 1);
+  EXPECT_TRUE(copyOne.addressEnabled && copyOne.descriptionEnabled && copyOne.choosePictureEnabled);
+  const auto cutOne = recordDialogFields(RecordMode::Cut, 1);
+  EXPECT_EQ(cutOne.address, A::Row);
+  EXPECT_FALSE(cutOne.addressEnabled || cutOne.descriptionEnabled || cutOne.choosePictureEnabled);
+  for (auto mode : {RecordMode::Copy, RecordMode::Cut}) {
+    const auto several = recordDialogFields(mode, 2);
+    EXPECT_EQ(several.address, A::SelectedCount);
+    EXPECT_FALSE(several.descriptionFromRow || several.addressEnabled || several.pictureEnabled);
+    EXPECT_TRUE(several.pictureFromRow && several.targetEnabled && several.newSubsectionEnabled);
+  }
+  EXPECT_EQ(selectedLinksText(3), "Выбранных ссылок: 3");
+  EXPECT_EQ(recordDialogCaption(*catalogue, RecordMode::Cut), "Cut Url");
+}
+
+TEST_F(RecordOps, PictureChoicesListBmpThenJpgThenGif) {
+  for (const char* name : {"b.gif", "z.BMP", "a.jpg", "a.bmp", "notes.txt"}) std::ofstream(root / "image" / name) << "x";
+  EXPECT_EQ(*pictureChoices(catalogue->folder()),
+            (std::vector<std::string>{"a.bmp", "z.BMP", "a.jpg", "b.gif"}));
+  fs::remove_all(root / "image");
+  EXPECT_FALSE(pictureChoices(catalogue->folder()));
+}

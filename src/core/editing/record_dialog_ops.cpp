@@ -1,5 +1,8 @@
 #include "core/editing/record_dialog_ops.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "core/editing/record_ops.h"
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
@@ -144,6 +147,91 @@ std::optional<std::vector<std::string>> subsectionNamesOnDisk(const Catalogue& c
   for (const auto& line : *lines)
     if (isHeader(line)) names.emplace_back(headerName(line));
   return names;
+}
+
+}  // namespace mevro
+
+namespace mevro {
+
+RecordDialogFields recordDialogFields(RecordMode mode, std::size_t selected) {
+  RecordDialogFields f;
+  using A = RecordDialogFields::Address;
+  const bool several = selected >= 2;
+  switch (mode) {
+    case RecordMode::Add:
+      f.schemeOptionsVisible = true;
+      break;
+    case RecordMode::Edit:
+      f.targetEnabled = false;
+      f.singleSubsection = true;
+      f.address = A::Row;
+      f.descriptionFromRow = true;
+      f.pictureFromRow = true;
+      f.newSubsectionEnabled = false;
+      break;
+    case RecordMode::Copy:
+    case RecordMode::Cut:
+      f.pictureFromRow = true;
+      if (several) {
+        f.address = A::SelectedCount;
+        f.addressEnabled = false;
+        f.descriptionEnabled = false;
+        f.pictureEnabled = false;
+        f.choosePictureEnabled = false;
+      } else {
+        f.address = A::Row;
+        f.descriptionFromRow = true;
+        if (mode == RecordMode::Cut) {
+          f.addressEnabled = false;
+          f.descriptionEnabled = false;
+          f.pictureEnabled = false;
+          f.choosePictureEnabled = false;
+        }
+      }
+      break;
+  }
+  return f;
+}
+
+std::string recordDialogCaption(const Catalogue& catalogue, RecordMode mode) {
+  switch (mode) {
+    case RecordMode::Add: return catalogue.language.text(22, "Add Url");
+    case RecordMode::Edit: return catalogue.language.text(26, "Edit Url");
+    case RecordMode::Copy: return catalogue.language.text(25, "Copy Url");
+    case RecordMode::Cut: return catalogue.language.text(24, "Cut Url");
+  }
+  return {};
+}
+
+std::string selectedLinksText(std::size_t count) {
+  return "Выбранных ссылок: " + std::to_string(count);
+}
+
+std::string sectionItemText(int tab, const std::string& caption) { return std::to_string(tab) + ". " + caption; }
+
+std::string proposedSubsectionName(std::size_t existing) { return "Subsection - " + std::to_string(existing + 1); }
+
+std::optional<std::vector<std::string>> pictureChoices(const DataFolder& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.imageDir(), ec);
+  if (ec) return std::nullopt;
+  std::vector<std::string> groups[3];
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return std::nullopt;
+    if (!it->is_regular_file(ec)) continue;
+    const std::string name = it->path().filename().string();
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) continue;
+    const std::string ext = foldCase(std::string_view(name).substr(dot));
+    const int group = ext == ".bmp" ? 0 : ext == ".jpg" ? 1 : ext == ".gif" ? 2 : -1;
+    if (group >= 0) groups[group].push_back(name);
+  }
+  std::vector<std::string> out;
+  for (auto& g : groups) {
+    std::sort(g.begin(), g.end());
+    out.insert(out.end(), g.begin(), g.end());
+  }
+  return out;
 }
 
 }  // namespace mevro

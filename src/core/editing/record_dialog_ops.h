@@ -59,4 +59,34 @@ Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std:
 // The Subsection names of Vkl<n>.raz as on disk; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> subsectionNamesOnDisk(const Catalogue& catalogue, int n);
 
+// How the dialog's controls start in a mode, with `selected` rows collected in the list
+// ("several" means two or more; "Add" and "Edit" ignore the count).
+struct RecordDialogFields {
+  bool targetEnabled = true;        // ComboSection and ComboSubSection
+  bool singleSubsection = false;    // ComboSubSection holds only the current Subsection
+  enum class Address { Scheme, Row, SelectedCount } address = Address::Scheme;
+  bool addressEnabled = true;
+  bool descriptionFromRow = false;  // else empty
+  bool descriptionEnabled = true;
+  bool pictureFromRow = false;      // else empty
+  bool pictureEnabled = true;       // LblPictureUrl
+  bool choosePictureEnabled = true; // CmdAddPicture
+  bool schemeOptionsVisible = false;
+  bool newSubsectionEnabled = true;
+};
+RecordDialogFields recordDialogFields(RecordMode mode, std::size_t selected);
+
+// The dialog's caption for a mode (UTF-8, from the language table).
+std::string recordDialogCaption(const Catalogue& catalogue, RecordMode mode);
+// The address box with several rows selected: "Выбранных ссылок: " and the count (UTF-8).
+std::string selectedLinksText(std::size_t count);
+// ComboSection's item for a tab: "2. Work" (raw bytes).
+std::string sectionItemText(int tab, const std::string& caption);
+// The proposed name of a new Subsection: "Subsection - " and one more than `existing`.
+std::string proposedSubsectionName(std::size_t existing);
+
+// The picture files of image/ that the dialog offers: *.bmp, then *.jpg, then *.gif
+// (extension in any case), each group by name; nullopt when the folder cannot be read.
+std::optional<std::vector<std::string>> pictureChoices(const DataFolder& folder);
+
 }  // namespace mevro

@@ -1,0 +1,97 @@
+#pragma once
+// The three views of the loaded Section: the Section tabs (TabS1), the Subsection list
+// (TV1) and the URL list (LV1), with the description box, the picture box and the status
+// panels. Other parts of the window call these functions after they change the catalogue
+// instead of filling the views themselves.
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/editing/record_ops.h"
+#include "core/storage/record.h"
+
+class QModelIndex;
+
+namespace mevro::gui {
+
+class MainWindow;
+class SubsectionListModel;
+class UrlListModel;
+
+class CatalogueViews : public QObject {
+  Q_OBJECT
+ public:
+  explicit CatalogueViews(MainWindow& window);
+  ~CatalogueViews() override;
+
+  // Refills TV1 from the loaded Section's headers (after a Section load or any change of
+  // Subsections). Nothing is shown in LV1 until a Subsection is chosen; status panels
+  // 1 and 2 read "0 / n" and "0 : 0".
+  void refillSubsections();
+  // TV1Klik: selects the Subsection at a 1-based position of TV1 and fills LV1 with its
+  // records. Status panel 1 reads "position / count", panel 2 "0 : rows".
+  void showSubsection(int position);
+  // TV1Klik for the Subsection already selected (after records changed).
+  void refillRecords();
+  // Refills TV1 and shows the Subsection of the given name again when it still exists
+  // (after Subsection operations); otherwise nothing is shown.
+  void refillAndShow(const std::string& subsectionName);
+  // SelectSection: saves the current Section when modified, makes the tab at a 1-based
+  // position current and loads it (unless the protection handler keeps it locked).
+  void selectSection(int tab);
+  // Empties TV1, LV1 and the record details (a locked Section shows nothing).
+  void clearViews();
+  // Empties LV1 and the record details only.
+  void clearRecords();
+
+  // The selected Subsection: 1-based position in TV1 (0 for none) and its name (raw bytes).
+  int currentSubsectionPosition() const { return subsectionPosition_; }
+  std::string currentSubsectionName() const;
+  int subsectionCount() const;
+
+  // The focused record of LV1 (the row last clicked), or nothing.
+  std::optional<UrlRecord> selectedRecord() const;
+  // 1-based row of the focused record in LV1 (0 for none), and the row count.
+  int selectedRow() const;
+  int rowCount() const;
+  // CollectSelection: the selected rows of LV1 in row order.
+  Selection selectedRecords() const;
+  // Updates one row in place (after "Edit"): the row keeps its position in the list.
+  void updateRow(int row, const UrlRecord& record);
+
+  // SelectSection consults this before loading a Section: returning true means the
+  // Section stays locked (the handler showed the password frame and emptied the views);
+  // false loads it. Without a handler every Section loads.
+  void setProtectionHandler(std::function<bool(int section)> handler) { protection_ = std::move(handler); }
+
+  // Record buttons CmdCopy, CmdCut, CmdEdit, CmdDel.
+  void setRecordButtonsEnabled(bool enabled);
+
+  SubsectionListModel* subsectionModel() const { return subsections_; }
+  UrlListModel* urlModel() const { return urls_; }
+
+ signals:
+  // A record of LV1 was clicked and its details shown (ShowRecord).
+  void recordShown();
+  // LV1 was refilled (no record selected).
+  void recordsRefilled();
+  // The tab at a 1-based position became current and its Section was loaded.
+  void sectionSelected(int tab);
+
+ private:
+  void showRecord(const QModelIndex& index);
+  void showPicture(const UrlRecord* record);
+  void resetRecordDetails();
+  void onTabClicked(int index);
+
+  MainWindow& window_;
+  SubsectionListModel* subsections_;
+  UrlListModel* urls_;
+  int subsectionPosition_ = 0;
+  std::function<bool(int)> protection_;
+};
+
+}  // namespace mevro::gui
