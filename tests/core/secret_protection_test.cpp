@@ -1,0 +1,123 @@
+#include "core/secret/protection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/secret/cipher.h"
+#include "core/storage/line_file.h"
+#include "core/storage/safe_write.h"
+
+namespace mevro {
+namespace {
+namespace fs = std::filesystem;
+
+class ProtectionTest : public ::testing::Test {
+ protected:
+  static fs::path freshDir() {
+    return fs::temp_directory_path() /
+           ("mevro-protect-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  }
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    catalogue.options = Settings::defaults();
+    catalogue.captions = {"One", "Two", "Three"};
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir = freshDir();
+  Catalogue catalogue{DataFolder(dir)};
+  KeystreamGenerator generator;
+};
+
+TEST_F(ProtectionTest, WithoutSectionRinEverySectionIsOpenAndShutdownWritesOneLineEach) {
+  readProtectionFile(catalogue, generator);
+  EXPECT_EQ(catalogue.secretFlags, (Lines{"0", "0", "0"}));
+  catalogue.secretFlags[1] = "1";
+  ASSERT_TRUE(writeProtectionFile(catalogue, generator));
+  EXPECT_EQ(fs::status(dir / "section.rin").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const auto lines = readLines(dir / "section.rin");
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 3u);
+  for (const auto& l : *lines) EXPECT_EQ(l.size(), 2u);
+
+  catalogue.secretFlags.clear();
+  readProtectionFile(catalogue, generator);
+  EXPECT_EQ(catalogue.secretFlags, (Lines{"0", "1", "0"}));
+}
+
+TEST_F(ProtectionTest, BlankLinesAreSkippedAndExtraOrMissingFlagsAreEvenedOut) {
+  // The file is one keystream: a blank line between values must not use any of it.
+  Cipher c(generator);
+  c.setKey("Vorkelmas");
+  const std::string a = c.encrypt("1"), b = c.encrypt("0"), d = c.encrypt("1"), e = c.encrypt("1");
+  ASSERT_TRUE(writeLinesAtomic(dir / "section.rin", {a, "", "  ", b, d, e}));
+  readProtectionFile(catalogue, generator);
+  EXPECT_EQ(catalogue.secretFlags, (Lines{"1", "0", "1", "1"}));
+  catalogue.trimSecretFlags();  // the window's activation drops the surplus
+  EXPECT_EQ(catalogue.secretFlags, (Lines{"1", "0", "1"}));
+
+  ASSERT_TRUE(writeLinesAtomic(dir / "section.rin", {a}));
+  readProtectionFile(catalogue, generator);
+  EXPECT_EQ(catalogue.secretFlags, (Lines{"1", "0", "0"}));
+}
+
+TEST_F(ProtectionTest, ADamagedFlagIsNeverWrittenAsABlankLine) {
+  ASSERT_TRUE(writeLinesAtomic(dir / "section.rin", {"x", "\x01\x02"}));  // decrypt to "" and one stray code
+  readProtectionFile(catalogue, generator);
+  ASSERT_EQ(catalogue.secretFlags.size(), 3u);
+  EXPECT_FALSE(catalogue.isSecret(1));
+  ASSERT_TRUE(writeProtectionFile(catalogue, generator));
+  EXPECT_EQ(readNonBlankLines(dir / "section.rin")->size(), 3u);
+}
+
+TEST_F(ProtectionTest, MarkingLocksAndOnlyTheTablePasswordUnlocks) {
+  ASSERT_TRUE(writeLinesAtomic(dir / "Vkl2.raz", {"#Bank", "http://b*01-01-2020 10:00:00**b"}));
+  readProtectionFile(catalogue, generator);
+  catalogue.currentSection = 2;
+  ASSERT_TRUE(catalogue.loadSection(2));
+  EXPECT_EQ(passwordButtonTag(catalogue), "OK");
+
+  EXPECT_TRUE(setCurrentSectionSecret(catalogue, true));
+  EXPECT_EQ(catalogue.secretFlags[1], "1");
+  EXPECT_EQ(passwordButtonTag(catalogue), "Cancel");
+  EXPECT_FALSE(catalogue.section.change([](Lines& l) { l.clear(); }));
+
+  EXPECT_FALSE(unlockCurrentSection(catalogue, "guess", "pw"));
+  EXPECT_TRUE(catalogue.section.locked());
+  EXPECT_TRUE(unlockCurrentSection(catalogue, "pw", "pw"));
+  EXPECT_FALSE(catalogue.section.locked());
+  EXPECT_EQ(catalogue.section.size(), 2u);
+
+  // Unmarking does not change the view's lock state either way.
+  setCurrentSectionSecret(catalogue, true);
+  EXPECT_TRUE(setCurrentSectionSecret(catalogue, false));
+  EXPECT_EQ(catalogue.secretFlags[1], "0");
+}
+
+TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) {
+  ASSERT_TRUE(writeLinesAtomic(dir / "Vkl1.raz", {"#One"}));
+  ASSERT_TRUE(writeLinesAtomic(dir / "Vkl3.raz", {"#Three"}));
+  readProtectionFile(catalogue, generator);
+  catalogue.secretFlags[2] = "1";
+  ASSERT_TRUE(catalogue.loadSection(1));
+  // Selecting the protected Section 3 leaves Section 1's lines in memory, locked.
+  catalogue.currentSection = 3;
+  EXPECT_TRUE(applySectionProtection(catalogue));
+  ASSERT_TRUE(unlockCurrentSection(catalogue, "pw", "pw"));
+  EXPECT_EQ(catalogue.section.lines(), (Lines{"#Three"}));
+
+  // A change made just before marking the Section stays when it is opened again.
+  ASSERT_TRUE(catalogue.section.change([](Lines& l) { l.push_back("http://new*01-01-2020 10:00:00**n"); }));
+  setCurrentSectionSecret(catalogue, true);
+  ASSERT_TRUE(unlockCurrentSection(catalogue, "pw", "pw"));
+  EXPECT_EQ(catalogue.section.size(), 2u);
+
+  catalogue.currentSection = 1;
+  EXPECT_FALSE(applySectionProtection(catalogue));
+  EXPECT_FALSE(catalogue.section.locked());
+}
+
+}  // namespace
+}  // namespace mevro
