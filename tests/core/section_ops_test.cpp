@@ -1,0 +1,212 @@
+// Section operations on real files: new, rename, delete, moves, and the file errors of
+// delete and move, after which every Section must still be found under its tab's number.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/editing/section_ops.h"
+#include "core/storage/codepage.h"
+#include "section_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace mevro;
+
+namespace {
+
+class SectionOps : public mevro::testing::SectionFolder {
+ protected:
+  // Four Sections whose files tell them apart; B and D are protected.
+  void openFour() {
+    open({{"A", {"#a", "http://a*01-01-2020 10:00:00**a"}},
+          {"B", {"#b"}},
+          {"C", {"#c", "http://c*01-01-2020 10:00:00**c"}},
+          {"D", {"#d"}}},
+         {"0", "1", "0", "1"});
+    for (int i = 1; i <= 4; ++i) original[cat->captions[static_cast<std::size_t>(i - 1)]] = lines(i);
+  }
+  // Tab i, line i + 1 of Label.son and file i describe the same Section.
+  void expectInStep() {
+    const Lines idx = index();
+    ASSERT_EQ(idx.size(), cat->captions.size() + 1);
+    EXPECT_EQ(numericValue(idx[0]), static_cast<double>(cat->sectionCount()));
+    EXPECT_EQ(cat->secretFlags.size(), cat->captions.size());
+    for (int i = 1; i <= cat->sectionCount(); ++i) {
+      const auto& caption = cat->captions[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(idx[static_cast<std::size_t>(i)], caption);
+      EXPECT_EQ(lines(i), original[caption]) << "tab " << i;
+    }
+    EXPECT_FALSE(fs::exists(file(cat->sectionCount() + 1)));
+    EXPECT_FALSE(fs::exists(cat->folder().scratchSectionFile()));
+  }
+
+  std::map<std::string, Lines> original;
+};
+
+// Fails the n-th file access (read, write or remove), counting from 1.
+class FailingIo : public SectionFileIo {
+ public:
+  explicit FailingIo(int failAt) : failAt_(failAt) {}
+  std::optional<std::string> read(const fs::path& p) override {
+    return step() ? SectionFileIo::read(p) : std::nullopt;
+  }
+  bool write(const fs::path& p, std::string_view c) override { return step() && SectionFileIo::write(p, c); }
+  bool remove(const fs::path& p) override { return step() && SectionFileIo::remove(p); }
+  bool failed() const { return calls_ >= failAt_; }
+
+ private:
+  bool step() { return ++calls_ != failAt_; }
+  int failAt_;
+  int calls_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SectionOps, DeletingTabTwoOfFourRenumbersFilesCaptionsAndFlagsAndDropsItsChanges) {
+  openFour();
+  select(2);
+  cat->section.change([](Lines& l) { l.push_back("unsaved*x**y"); });
+  EXPECT_EQ(deleteSectionRefusal(*cat), "");
+  EXPECT_EQ(deleteSectionQuestion(*cat, 2).text, "Are you sure you want to Delete?\r\nB");
+
+  const auto r = deleteSection(*cat, 2);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Section removed!"});
+  EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "C", "D"}));
+  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "0", "1"}));
+  expectInStep();
+  EXPECT_EQ(cat->currentSection, 1);
+  EXPECT_EQ(loaded(), original["A"]);
+  EXPECT_FALSE(cat->section.modified());
+}
+
+TEST_F(SectionOps, DeletingTheLastTabRemovesOnlyItsFileAndKeepsAnotherLoadedSectionsChanges) {
+  openFour();
+  cat->section.change([](Lines& l) { l.push_back("kept*x**y"); });
+  original["A"].push_back("kept*x**y");
+  const auto r = deleteSection(*cat, 4);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "1", "0"}));
+  expectInStep();
+}
+
+TEST_F(SectionOps, TheOnlySectionIsNeverDeleted) {
+  open({{"Only", {"#x"}}});
+  EXPECT_EQ(deleteSectionRefusal(*cat), "Non remove first section!");
+  const auto r = deleteSection(*cat, 1);
+  EXPECT_FALSE(r.changed);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Non remove first section!"});
+  EXPECT_EQ(lines(1), Lines{"#x"});
+}
+
+TEST_F(SectionOps, NewSectionCutsTheNameCreatesTempAndBecomesCurrentAfterSavingTheShownOne) {
+  open({{"A", {"#a"}}, {"B", {"#b"}}});
+  ASSERT_TRUE(writeLinesAtomic(file(3), {"#stale", "left*over**"}));  // replaced
+  EXPECT_EQ(newSectionPrompt(*cat).proposed, "Section - 3");
+  EXPECT_EQ(newSectionPrompt(*cat).title, "New section");
+  cat->section.change([](Lines& l) { l.push_back("new*x**y"); });
+
+  EXPECT_FALSE(newSection(*cat, "").changed);
+  const std::string name35(35, 'n');
+  const auto r = newSection(*cat, name35);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(cat->captions.back(), std::string(30, 'n'));
+  EXPECT_EQ(lines(3), Lines{"#Temp"});
+  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "0", "0"}));
+  EXPECT_EQ(index(), (Lines{" 3", "A", "B", std::string(30, 'n')}));
+  EXPECT_EQ(cat->currentSection, 3);
+  EXPECT_EQ(loaded(), Lines{"#Temp"});
+  EXPECT_EQ(lines(1), (Lines{"#a", "new*x**y"}));
+}
+
+TEST_F(SectionOps, NewSectionThatCannotBeWrittenAddsNoTab) {
+  open({{"A", {"#a"}}});
+  fs::create_directory(file(2));
+  const auto r = newSection(*cat, "B");
+  EXPECT_FALSE(r.changed);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Error write" + file(2).string()});
+  EXPECT_EQ(cat->captions, std::vector<std::string>{"A"});
+}
+
+TEST_F(SectionOps, RenameCutsToThirtyCharactersAndIgnoresAnEmptyAnswer) {
+  open({{"A", {"#a"}}, {"B", {"#b"}}});
+  EXPECT_EQ(renameSectionPrompt(*cat, 2).proposed, "B");
+  EXPECT_FALSE(renameSection(*cat, 2, "").changed);
+  EXPECT_TRUE(renameSection(*cat, 2, " Мой раздел, длинное имя для теста ").ok());
+  EXPECT_EQ(decode(cat->captions[1]), " Мой раздел, длинное имя для т");
+  EXPECT_EQ(index()[2], cat->captions[1]);
+  EXPECT_EQ(lines(2), Lines{"#b"});
+  EXPECT_EQ(renameSection(*cat, 1, "€ ok ✓").messages.size(), 1u);  // ✓ has no Windows-1251 form
+  EXPECT_EQ(cat->captions[0], "A");
+}
+
+TEST_F(SectionOps, MovingTabThreeLeftSwapsFilesCaptionsAndFlagsAfterSavingAndKeepsItSelected) {
+  openFour();
+  ASSERT_TRUE(writeLinesAtomic(cat->folder().scratchSectionFile(), {"#from a crash"}));
+  select(3);
+  cat->section.change([](Lines& l) { l.push_back("fresh*x**y"); });
+  original["C"].push_back("fresh*x**y");
+  EXPECT_FALSE(canMoveSection(*cat, 1, MoveDirection::Left));
+  EXPECT_FALSE(canMoveSection(*cat, 4, MoveDirection::Right));
+  EXPECT_FALSE(moveSection(*cat, 4, MoveDirection::Right).changed);
+
+  const auto r = moveSection(*cat, 3, MoveDirection::Left);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "C", "B", "D"}));
+  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "0", "1", "1"}));
+  expectInStep();
+  EXPECT_EQ(cat->currentSection, 2);
+  EXPECT_EQ(loaded(), original["C"]);
+  EXPECT_FALSE(cat->section.modified());
+
+  EXPECT_TRUE(moveSection(*cat, 2, MoveDirection::Right).ok());
+  EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(cat->currentSection, 3);
+  expectInStep();
+}
+
+TEST_F(SectionOps, AFileErrorAtAnyStepOfDeleteOrMoveLeavesEverySectionUnderItsTab) {
+  struct Case {
+    const char* what;
+    std::function<EditResult(Catalogue&, SectionFileIo&)> run;
+    int steps;  // file accesses of the operation when nothing fails
+  };
+  const std::vector<Case> cases = {
+      {"delete 2 of 4", [](Catalogue& c, SectionFileIo& io) { return deleteSection(c, 2, io); }, 6},
+      {"delete 4 of 4", [](Catalogue& c, SectionFileIo& io) { return deleteSection(c, 4, io); }, 1},
+      {"move 3 left", [](Catalogue& c, SectionFileIo& io) { return moveSection(c, 3, MoveDirection::Left, io); }, 6},
+  };
+  for (const auto& tc : cases) {
+    for (int failAt = 1; failAt <= tc.steps + 1; ++failAt) {
+      SCOPED_TRACE(std::string(tc.what) + ", failing access " + std::to_string(failAt));
+      TearDown();
+      SetUp();
+      openFour();
+      FailingIo io(failAt);
+      const auto r = tc.run(*cat, io);
+      EXPECT_EQ(r.changed, !io.failed());
+      if (io.failed()) {
+        EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "B", "C", "D"}));
+        ASSERT_EQ(r.messages.size(), 1u);
+        if (tc.what[0] == 'd')
+          EXPECT_EQ(r.messages[0], "Error file *.raz Input/Output");
+        else
+          EXPECT_NE(r.messages[0].find(root.string()), std::string::npos) << r.messages[0];
+        // The index was not touched: it still lists the four tabs.
+        EXPECT_EQ(index(), (Lines{" 4", "A", "B", "C", "D"}));
+      }
+      expectInStep();
+    }
+  }
+}
+
+TEST_F(SectionOps, AFolderInTheWayOfTheScratchFileStopsTheMoveAndIsLeftAlone) {
+  openFour();
+  fs::create_directory(cat->folder().scratchSectionFile());
+  const auto r = moveSection(*cat, 2, MoveDirection::Right);
+  EXPECT_FALSE(r.changed);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"Error write " + (root / "Vklx.raz").string()});
+  EXPECT_TRUE(fs::is_directory(cat->folder().scratchSectionFile()));
+  fs::remove(cat->folder().scratchSectionFile());
+  expectInStep();
+}
