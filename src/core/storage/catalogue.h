@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/launch/browser_definition.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/language.h"
 #include "core/storage/outcome.h"
@@ -34,6 +35,10 @@ class Catalogue {
   Lines commands;
   // LstLanguage and the built-in flag.
   LanguageTable language;
+  // The browser definition in use (setting 10) and the desktop's default browser, which
+  // setting 10 = "1" names.
+  BrowserDefinition browser;
+  BrowserDefinition builtinBrowser;
 
   int sectionCount() const { return static_cast<int>(captions.size()); }
 

@@ -1,0 +1,97 @@
+#include "core/config/browser_page.h"
+
+#include "core/launch/arguments.h"
+#include "core/launch/default_browser.h"
+#include "core/storage/codepage.h"
+
+namespace mevro {
+namespace {
+
+bool isDefaultChoice(const Settings& options) { return trimSpaces(options.get(kOptBrowser)) == "1"; }
+
+bool isExistingFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+}  // namespace
+
+Outcome loadBrowserDefinition(Catalogue& catalogue) {
+  catalogue.browser.framePath.clear();
+  catalogue.browser.urlPath.clear();
+  if (isDefaultChoice(catalogue.options)) {
+    catalogue.browser = catalogue.builtinBrowser;
+    catalogue.browser.framePath.clear();
+    catalogue.browser.urlPath.clear();
+    return Outcome::success();
+  }
+  return readBrowserDefinition(catalogue.folder().browserDir() / catalogue.options.get(kOptBrowser),
+                               catalogue.browser);
+}
+
+BrowserPage fillBrowserPage(const Catalogue& catalogue) {
+  BrowserPage page;
+  page.entries.push_back(defaultBrowserListEntry(catalogue.builtinBrowser));
+  for (auto& name : browserDefinitionFiles(catalogue.folder().browserDir())) page.entries.push_back(name);
+  if (!isDefaultChoice(catalogue.options)) {
+    for (std::size_t i = 1; i < page.entries.size(); ++i)
+      if (page.entries[i] == catalogue.options.get(kOptBrowser)) page.selected = static_cast<int>(i);
+  }
+  page.shownPath = catalogue.browser.program;
+  page.browseEnabled = page.selected != 0;
+  return page;
+}
+
+std::optional<std::string> selectBrowser(BrowserPage& page, int index, const Catalogue& catalogue,
+                                         const ProgramCheck& exists) {
+  if (index < 0 || static_cast<std::size_t>(index) >= page.entries.size()) return std::nullopt;
+  page.selected = index;
+  if (index == 0) {
+    page.shownPath = catalogue.builtinBrowser.program;
+    page.browseEnabled = false;
+  } else {
+    page.browseEnabled = true;
+    auto head = readBrowserHead(catalogue.folder().browserDir() / page.entries[static_cast<std::size_t>(index)]);
+    page.shownPath = head ? head->program : std::string();
+  }
+  const std::string shown = decode(page.shownPath);
+  const std::string program = programOf(shown, isExistingFile);
+  if (!program.empty() && exists(program)) {
+    page.pathConfirmed = true;
+    return std::nullopt;
+  }
+  page.shownPath.clear();
+  page.pathConfirmed = false;
+  return changePathMessage(catalogue.language, shown);
+}
+
+std::optional<std::string> chooseBrowserProgram(BrowserPage& page, std::string_view pathUtf8) {
+  if (pathUtf8.empty()) return std::nullopt;
+  std::string stored;
+  std::vector<std::string> missing;
+  if (!encode(pathUtf8, stored, &missing)) return unrepresentableMessage(missing);
+  page.shownPath = std::move(stored);
+  page.pathConfirmed = true;
+  return std::nullopt;
+}
+
+Outcome applyBrowserPage(const BrowserPage& page, Catalogue& catalogue) {
+  if (page.selected == 0) {
+    catalogue.options.set(kOptBrowser, "1");
+    return loadBrowserDefinition(catalogue);
+  }
+  if (!page.pathConfirmed || static_cast<std::size_t>(page.selected) >= page.entries.size())
+    return Outcome::success();
+  catalogue.options.set(kOptBrowser, page.entries[static_cast<std::size_t>(page.selected)]);
+  loadBrowserDefinition(catalogue);
+  catalogue.browser.program = page.shownPath;
+  return writeBrowserDefinition(catalogue.folder().browserDir() / catalogue.options.get(kOptBrowser),
+                                catalogue.browser);
+}
+
+std::string changePathMessage(const LanguageTable& language, std::string_view pathUtf8) {
+  if (language.builtin()) return "Change Path! " + std::string(pathUtf8);
+  return language.text(121) + " " + std::string(pathUtf8);
+}
+
+}  // namespace mevro

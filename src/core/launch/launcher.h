@@ -1,0 +1,57 @@
+#pragma once
+// Starting programs and opening addresses with the desktop's handler. The desktop
+// implementation lives in the Qt layer; tests use RecordingLauncher.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/launch/arguments.h"
+
+namespace mevro {
+
+// A program to start: always an argument list, never a shell command line.
+struct LaunchRequest {
+  std::string program;              // UTF-8; a path or a name looked up in PATH
+  Arguments arguments;              // UTF-8, each handed over as one argument
+  std::filesystem::path workingDir; // empty: the program's own current folder
+
+  bool operator==(const LaunchRequest&) const = default;
+};
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Starts the program detached from this one; false when it could not be started.
+  virtual bool start(const LaunchRequest& request) = 0;
+  // Opens a URL (web, mailto:, file:) with the desktop's handler; false on failure.
+  virtual bool openWithDesktop(const std::string& url) = 0;
+  // True when a program line's first word names a program that can be run: a path to
+  // an existing file, or a name found in PATH.
+  virtual bool programExists(const std::string& program) = 0;
+};
+
+// Records every request; each operation answers with the configured result.
+class RecordingLauncher : public Launcher {
+ public:
+  bool start(const LaunchRequest& request) override {
+    started.push_back(request);
+    return startResult;
+  }
+  bool openWithDesktop(const std::string& url) override {
+    opened.push_back(url);
+    return openResult;
+  }
+  bool programExists(const std::string& program) override {
+    checked.push_back(program);
+    return existsResult;
+  }
+
+  std::vector<LaunchRequest> started;
+  std::vector<std::string> opened;
+  std::vector<std::string> checked;
+  bool startResult = true;
+  bool openResult = true;
+  bool existsResult = true;
+};
+
+}  // namespace mevro

@@ -1,0 +1,106 @@
+#include "core/launch/open_url.h"
+
+#include <cctype>
+#include <system_error>
+
+#include "core/launch/command_entry.h"
+#include "core/storage/codepage.h"
+#include "core/storage/safe_write.h"
+
+namespace fs = std::filesystem;
+
+namespace mevro {
+namespace {
+
+bool hasScheme(std::string_view s) {
+  const auto colon = s.find(':');
+  // Two letters at least: "C:" is a drive, not a scheme.
+  if (colon == std::string_view::npos || colon < 2) return false;
+  if (!std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+std::string percentEncodePath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+LaunchOutcome started(bool hide) {
+  LaunchOutcome outcome;
+  outcome.result = LaunchOutcome::Result::Started;
+  outcome.hideWindow = hide;
+  return outcome;
+}
+
+LaunchOutcome failed(std::string message) {
+  LaunchOutcome outcome;
+  outcome.result = LaunchOutcome::Result::Failed;
+  outcome.message = std::move(message);
+  return outcome;
+}
+
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(path), ec);
+}
+
+}  // namespace
+
+std::string startFailedMessage(std::string_view program) { return "Cannot start " + std::string(program); }
+
+std::string desktopUrl(std::string_view address) {
+  const std::string_view a = trimSpaces(address);
+  if (!a.empty() && a.front() == '/') return percentEncodePath(a);
+  if (hasScheme(a)) return std::string(a);
+  return "http://" + std::string(a);
+}
+
+Lines internetShortcutLines(std::string_view address) { return {"[InternetShortcut]", "Url=" + std::string(address)}; }
+
+LaunchOutcome openAddress(const DataFolder& folder, std::string_view address, Launcher& launcher) {
+  if (address.empty()) return {};
+  const fs::path shortcut = folder.urlShortcutFile();
+  if (!writeLinesAtomic(shortcut, internetShortcutLines(address))) return failed(writeErrorMessage(shortcut));
+  const std::string url = desktopUrl(decode(address));
+  if (!launcher.openWithDesktop(url)) return failed("Cannot open " + url);
+  return started(true);
+}
+
+LaunchOutcome openInNewWindow(const DataFolder& folder, const BrowserDefinition& browser, std::string_view address,
+                              Launcher& launcher) {
+  if (address.empty()) return {};
+  if (address.substr(0, 7) == "mailto:") return openAddress(folder, address, launcher);
+  auto words = programArguments(decode(browser.program), isFile);
+  if (!words) return failed(startFailedMessage(decode(browser.program)));
+  LaunchRequest request;
+  request.program = words->front();
+  request.arguments.assign(words->begin() + 1, words->end());
+  request.arguments.push_back(decode(address));
+  if (!launcher.start(request)) return failed(startFailedMessage(request.program));
+  return started(true);
+}
+
+LaunchOutcome runCommand(std::string_view entry, std::string_view address, const fs::path& fallbackFolder,
+                         Launcher& launcher) {
+  if (address.empty()) return {};
+  auto request = commandRequest(entry, address, fallbackFolder, isFile);
+  if (!request) return {};
+  if (!launcher.start(*request)) return failed(startFailedMessage(request->program));
+  return started(false);
+}
+
+}  // namespace mevro

@@ -1,0 +1,48 @@
+#pragma once
+// Opening a record's address: with the desktop's handler (through temp.url, like the
+// shortcut files the program always wrote), in a new window of the configured browser,
+// or with an external command.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/launch/browser_definition.h"
+#include "core/launch/launcher.h"
+#include "core/storage/data_folder.h"
+
+namespace mevro {
+
+struct LaunchOutcome {
+  enum class Result { Nothing, Started, Failed };
+  Result result = Result::Nothing;
+  std::string message;      // UTF-8, for Failed
+  bool hideWindow = false;  // the main window hides after opening an address
+
+  bool started() const { return result == Result::Started; }
+};
+
+// The message shown when a program cannot be started (the program in UTF-8).
+std::string startFailedMessage(std::string_view program);
+
+// The URL handed to the desktop for an address (UTF-8): an address with a scheme as it
+// stands, an absolute local path as a file: URL, anything else as a web address.
+std::string desktopUrl(std::string_view address);
+
+// The two lines of temp.url for an address (raw bytes).
+Lines internetShortcutLines(std::string_view address);
+
+// Open: writes temp.url and opens the address (raw Windows-1251) with the desktop's
+// handler. An empty address does nothing.
+LaunchOutcome openAddress(const DataFolder& folder, std::string_view address, Launcher& launcher);
+
+// Open in new window: a "mailto:" address (exact case) goes to Open; any other starts
+// the browser's program with the address as one more argument.
+LaunchOutcome openInNewWindow(const DataFolder& folder, const BrowserDefinition& browser, std::string_view address,
+                              Launcher& launcher);
+
+// Execute command: runs a command entry on an address; the main window stays. Nothing is
+// done for an empty address or an entry that cannot run on it.
+LaunchOutcome runCommand(std::string_view entry, std::string_view address, const std::filesystem::path& fallbackFolder,
+                         Launcher& launcher);
+
+}  // namespace mevro

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/config/browser_page.h"
+#include "core/launch/browser_definition.h"
+#include "core/launch/default_browser.h"
+#include "core/storage/line_file.h"
+#include "core/storage/safe_write.h"
+#include "launch_temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace mevro {
+namespace {
+
+TEST(BrowserDefinitionFile, ReadsSectionsAndWritesFrameFirst) {
+  test::LaunchTempFolder dir;
+  const fs::path file = dir.path() / "ie.brw";
+  ASSERT_TRUE(writeLinesAtomic(file, {"Explorer", "C:\\ie.exe", "  Internet Explorer  ", "[Url]", "ReBarWindow32",
+                                      "   ", "[Frame]", "Shell DocObject View"}));
+  BrowserDefinition def;
+  def.framePath = {"stale"};
+  ASSERT_TRUE(readBrowserDefinition(file, def));
+  EXPECT_EQ(def.name, "Explorer");
+  EXPECT_EQ(def.program, "C:\\ie.exe");
+  EXPECT_EQ(def.titleMarker, "Internet Explorer");
+  EXPECT_EQ(def.urlPath, (Lines{"[Url]", "ReBarWindow32"}));
+  EXPECT_EQ(def.framePath, (Lines{"[Frame]", "Shell DocObject View"}));
+
+  ASSERT_TRUE(writeBrowserDefinition(file, def));
+  EXPECT_EQ(readLines(file), (Lines{"Explorer", "C:\\ie.exe", "Internet Explorer", "[Frame]", "Shell DocObject View",
+                                    "[Url]", "ReBarWindow32"}));
+}
+
+TEST(BrowserDefinitionFile, LinesBeforeFirstMarkerAreAddressStepsWrittenAfterFrame) {
+  Lines lines{"n", "p", "m", "  Edit  ", " [Frame] ", "Null"};
+  BrowserDefinition def{"n", "p", "m", {}, {}};
+  readPathSections(lines, 3, def);
+  EXPECT_EQ(def.urlPath, Lines{"  Edit  "});  // kept untrimmed
+  EXPECT_EQ(def.framePath, (Lines{" [Frame] ", "Null"}));
+  EXPECT_EQ(browserDefinitionLines(def), (Lines{"n", "p", "m", " [Frame] ", "Null", "  Edit  "}));
+}
+
+TEST(BrowserDefinitionFile, MissingFileKeepsNameAndProgramButClearsPaths) {
+  test::LaunchTempFolder dir;
+  BrowserDefinition def{"Old", "old-prog", "Old", {"[Frame]", "x"}, {"[Url]", "y"}};
+  EXPECT_FALSE(readBrowserDefinition(dir.path() / "none.brw", def));
+  EXPECT_EQ(def.name, "Old");
+  EXPECT_EQ(def.program, "old-prog");
+  EXPECT_TRUE(def.framePath.empty());
+  EXPECT_TRUE(def.urlPath.empty());
+}
+
+TEST(BrowserDefinition, EmptyMarkerMatchesNoWindow) {
+  BrowserDefinition def;
+  EXPECT_FALSE(def.matchesTitle("Anything"));
+  def.titleMarker = "Mozilla Firefox";
+  EXPECT_TRUE(def.matchesTitle("News - Mozilla Firefox"));
+  EXPECT_FALSE(def.matchesTitle("Chromium"));
+}
+
+TEST(DefaultBrowser, DesktopEntryGivesNameProgramAndMarker) {
+  test::LaunchTempFolder dir;
+  fs::create_directories(dir.path() / "applications");
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "applications" / "firefox-esr.desktop",
+                              "[Desktop Entry]\nName=Firefox ESR\nExec=/usr/lib/firefox-esr/firefox-esr %u\n"
+                              "[Desktop Action new-window]\nExec=/usr/bin/other --new-window %u\n"));
+  const BrowserDefinition def = builtinBrowserDefinition("firefox-esr.desktop\n", {dir.path() / "none", dir.path()});
+  EXPECT_EQ(def.name, "Firefox ESR");
+  EXPECT_EQ(def.program, "/usr/lib/firefox-esr/firefox-esr");
+  EXPECT_EQ(def.titleMarker, "Mozilla Firefox");
+  EXPECT_EQ(defaultBrowserListEntry(def), "Firefox ESR (Default)");
+}
+
+TEST(DefaultBrowser, NoDesktopEntryFallsBackToOpener) {
+  const BrowserDefinition def = builtinBrowserDefinition("", {});
+  EXPECT_EQ(def.program, "xdg-open");
+  EXPECT_FALSE(def.matchesTitle("Mozilla Firefox"));
+  EXPECT_EQ(builtinBrowserDefinition("../../etc/passwd", {"/usr/share"}).program, "xdg-open");
+}
+
+TEST(DefaultBrowser, FieldCodesAreDropped) {
+  EXPECT_EQ(execWithoutFieldCodes("chromium %U"), "chromium");
+  EXPECT_EQ(execWithoutFieldCodes("app --x %f --y 100%%"), "app --x --y 100%");
+  EXPECT_EQ(titleMarkerFor({"My Browser", "mybrowser", ""}), "My Browser");
+}
+
+// The browser page of the configuration dialog against a data folder with two definitions.
+class BrowserPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir.path() / "brw");
+    ASSERT_TRUE(writeLinesAtomic(dir.path() / "brw" / "ok.brw", {"Good", " /bin/good --new ", "Good", "[Frame]", "F"}));
+    ASSERT_TRUE(writeLinesAtomic(dir.path() / "brw" / "gone.brw", {"Gone", "/missing/prog", "Gone"}));
+    catalogue.options = Settings::defaults();
+    catalogue.builtinBrowser = {"Desk", "xdg-open", "", {}, {}};
+    loadBrowserDefinition(catalogue);
+  }
+  test::LaunchTempFolder dir;
+  Catalogue catalogue{DataFolder(dir.path())};
+  ProgramCheck exists = [](const std::string& p) { return p == "/bin/good" || p == "xdg-open"; };
+};
+
+TEST_F(BrowserPageTest, ListsDefaultThenFilesAndSelectsSetting) {
+  BrowserPage page = fillBrowserPage(catalogue);
+  EXPECT_EQ(page.entries, (Lines{"Desk (Default)", "gone.brw", "ok.brw"}));
+  EXPECT_EQ(page.selected, 0);
+  catalogue.options.set(kOptBrowser, "ok.brw");
+  EXPECT_EQ(fillBrowserPage(catalogue).selected, 2);
+}
+
+TEST_F(BrowserPageTest, MissingProgramAsksToChangePath) {
+  BrowserPage page = fillBrowserPage(catalogue);
+  auto message = selectBrowser(page, 1, catalogue, exists);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(*message, "Change Path! /missing/prog");
+  EXPECT_TRUE(page.shownPath.empty());
+  EXPECT_FALSE(page.pathConfirmed);
+  // Apply without a confirmed path leaves the browser as it was.
+  ASSERT_TRUE(applyBrowserPage(page, catalogue));
+  EXPECT_EQ(catalogue.options.get(kOptBrowser), "1");
+
+  EXPECT_FALSE(selectBrowser(page, 2, catalogue, exists));
+  EXPECT_EQ(page.shownPath, "/bin/good --new");
+  EXPECT_TRUE(page.pathConfirmed);
+  EXPECT_TRUE(page.browseEnabled);
+}
+
+TEST_F(BrowserPageTest, ApplyStoresChosenProgramInTheFile) {
+  BrowserPage page = fillBrowserPage(catalogue);
+  selectBrowser(page, 1, catalogue, exists);
+  ASSERT_FALSE(chooseBrowserProgram(page, "/opt/new prog"));
+  ASSERT_TRUE(applyBrowserPage(page, catalogue));
+  EXPECT_EQ(catalogue.options.get(kOptBrowser), "gone.brw");
+  EXPECT_EQ(catalogue.browser.program, "/opt/new prog");
+  EXPECT_EQ(readLines(dir.path() / "brw" / "gone.brw"), (Lines{"Gone", "/opt/new prog", "Gone"}));
+
+  page.selected = 0;
+  ASSERT_TRUE(applyBrowserPage(page, catalogue));
+  EXPECT_EQ(catalogue.options.get(kOptBrowser), "1");
+  EXPECT_EQ(catalogue.browser, catalogue.builtinBrowser);
+}
+
+}  // namespace
+}  // namespace mevro
