@@ -1,0 +1,115 @@
+// add, new-section, new-subsection, rename-section, delete-section, move-section, and the
+// refusal of every writing command while the window holds the folder's lock.
+#include <regex>
+
+#include "cli_fixture.h"
+#include "core/storage/folder_lock.h"
+
+namespace mevro::clitest {
+namespace {
+
+using Writing = CliTest;
+
+TEST_F(Writing, AddPutsAFreshRecordFirstInItsSubsection) {
+  const CliRun r = cli({"add", "Работа", "Почта", "mailto:petr@mail.ru", "Пётр"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::regex row("mailto:petr@mail\\.ru\tПётр\t\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\t\n");
+  EXPECT_TRUE(std::regex_match(r.out, row)) << r.out;
+  const auto lines = fileLines("Vkl1.raz");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3], "#Почта");
+  EXPECT_EQ(lines[4], "mailto:petr@mail.ru*" + r.out.substr(r.out.find('\t', 20) + 1, 19) + "**Пётр");
+  EXPECT_EQ(lines[5], "mailto:ivan@mail.ru*01-02-2005 08:09:10**Иван*письма");
+  // Without a description the record ends with its empty description field.
+  ASSERT_EQ(cli({"add", "3", "Temp", "http://a.org"}).status, 0);
+  EXPECT_TRUE(std::regex_match(fileLines("Vkl3.raz")[1], std::regex("http://a\\.org\\*[-0-9: ]{19}\\*\\*")));
+}
+
+TEST_F(Writing, RefusalsChangeNothing) {
+  const auto before = readFile(dir / "Vkl1.raz");
+  const auto index = readFile(dir / "Label.son");
+  struct Case {
+    std::initializer_list<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"add", "1", "Почта", "http://a*b"}, "cannot contain \"*\""},
+      {{"add", "1", "Почта", "http://a.org", "snow ☃"}, "☃"},
+      {{"add", "1", "Нет", "http://a.org"}, "no Subsection \"Нет\""},
+      {{"new-subsection", "1", "Новости"}, "No unique name!"},
+      {{"new-subsection", "1", "Snow ☃"}, "☃"},
+      {{"move-section", "Music", "right"}, "is already the last"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = cli(c.args);
+    EXPECT_EQ(r.status, 1) << *c.args.begin();
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
+  EXPECT_EQ(readFile(dir / "Label.son"), index);
+  EXPECT_EQ(cli({"new-section", " "}).status, 2);
+
+  writeCp1251("Label.son", {" 1", "Один"});
+  const CliRun last = cli({"delete-section", "1"});
+  EXPECT_EQ(last.status, 1);
+  EXPECT_NE(last.err.find("Non remove first section!"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "Vkl1.raz"));
+}
+
+TEST_F(Writing, SubsectionAndSectionOperationsKeepFilesAndIndexInStep) {
+  // A new Subsection that differs only in case is accepted in its Section; it comes last.
+  ASSERT_EQ(cli({"new-subsection", "1", "новости"}).status, 0);
+  EXPECT_EQ(cli({"subsections", "1"}).out, "Новости\nПочта\nновости\n");
+
+  const std::string longName = "Очень длинное название раздела номер 35";
+  const CliRun created = cli({"new-section", longName});
+  ASSERT_EQ(created.status, 0) << created.err;
+  EXPECT_EQ(created.out, "4\tОчень длинное название раздела\n");
+  EXPECT_EQ(fileLines("Vkl4.raz"), std::vector<std::string>{"#Temp"});
+
+  ASSERT_EQ(cli({"rename-section", "Дом", "Дача"}).status, 0);
+  ASSERT_EQ(cli({"move-section", "Дача", "right"}).status, 0);
+  EXPECT_EQ(cli({"sections"}).out, "1\tРабота\tno\n2\tMusic\tno\n3\tДача\tno\n4\tОчень длинное название раздела\tno\n");
+  EXPECT_EQ(fileLines("Vkl3.raz")[0], "#Кухня");
+  EXPECT_EQ(fileLines("Vkl2.raz")[0], "#Temp");
+  EXPECT_FALSE(fs::exists(dir / "Vklx.raz"));
+
+  const CliRun removed = cli({"delete-section", "1"});
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.out, "Section removed!\n");
+  EXPECT_EQ(fileLines("Label.son"), (std::vector<std::string>{" 3", "Music", "Дача", "Очень длинное название раздела"}));
+  EXPECT_EQ(fileLines("Vkl2.raz")[0], "#Кухня");
+  EXPECT_FALSE(fs::exists(dir / "Vkl4.raz"));
+  EXPECT_EQ(cli({"check"}).status, 1);  // pic1.jpg is now named by no record
+}
+
+TEST_F(Writing, EveryWritingCommandIsRefusedWhileTheWindowHoldsTheLock) {
+  auto window = FolderLock::tryAcquire(dir, kLockHolderWindow);
+  ASSERT_TRUE(window.held());
+  const auto vkl1 = readFile(dir / "Vkl1.raz");
+  const auto index = readFile(dir / "Label.son");
+  const std::vector<std::vector<std::string>> writers = {
+      {"add", "1", "Почта", "http://a.org"}, {"new-section", "X"},     {"new-subsection", "1", "X"},
+      {"rename-section", "1", "X"},          {"delete-section", "2"}, {"move-section", "1", "right"}};
+  for (const auto& w : writers) {
+    CliRun r;
+    switch (w.size()) {
+      case 2: r = cli({w[0], w[1]}); break;
+      case 3: r = cli({w[0], w[1], w[2]}); break;
+      default: r = cli({w[0], w[1], w[2], w[3]}); break;
+    }
+    EXPECT_EQ(r.status, 1) << w[0];
+    EXPECT_NE(r.err.find("Mevro is open on this folder"), std::string::npos) << w[0] << ": " << r.err;
+  }
+  EXPECT_EQ(readFile(dir / "Vkl1.raz"), vkl1);
+  EXPECT_EQ(readFile(dir / "Label.son"), index);
+  EXPECT_TRUE(fs::exists(dir / "Vkl2.raz"));
+  // Reading goes on while the window runs.
+  EXPECT_EQ(cli({"subsections", "1"}).status, 0);
+  EXPECT_EQ(cli({"check"}).status, 0);
+
+  window.release();
+  EXPECT_EQ(cli({"new-section", "X"}).status, 0);
+}
+
+}  // namespace
+}  // namespace mevro::clitest
