@@ -1,0 +1,220 @@
+#include "core/editing/subsection_ops.h"
+
+#include <algorithm>
+
+#include "core/storage/codepage.h"
+#include "core/storage/safe_write.h"
+
+namespace mevro {
+namespace {
+
+bool isHeader(const std::string& line) { return !line.empty() && line[0] == '#'; }
+
+// Line indices of the headers, in order: entry n - 1 is the n-th Subsection of the list.
+std::vector<std::size_t> headerLines(const Lines& lines) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (isHeader(lines[i])) out.push_back(i);
+  return out;
+}
+
+// Name of the Subsection at a 1-based list position; nullopt when there is none.
+std::optional<std::string> nameAt(const Lines& lines, int position) {
+  const auto headers = headerLines(lines);
+  if (position < 1 || static_cast<std::size_t>(position) > headers.size()) return std::nullopt;
+  return lines[headers[static_cast<std::size_t>(position - 1)]].substr(1);
+}
+
+bool hasHeader(const Lines& lines, const std::string& header) {
+  return std::find(lines.begin(), lines.end(), header) != lines.end();
+}
+
+// Every header named `name` with the records under it, in line order.
+Lines collectSubsection(const Lines& lines, const std::string& name) {
+  Lines out;
+  bool inside = false;
+  for (const auto& line : lines) {
+    if (isHeader(line)) inside = line.compare(1, std::string::npos, name) == 0;
+    if (inside) out.push_back(line);
+  }
+  return out;
+}
+
+// The lines without every Subsection named `name` (header and records).
+Lines withoutSubsection(const Lines& lines, const std::string& name) {
+  Lines out;
+  out.reserve(lines.size());
+  bool inside = false;
+  for (const auto& line : lines) {
+    if (isHeader(line)) inside = line.compare(1, std::string::npos, name) == 0;
+    if (!inside) out.push_back(line);
+  }
+  return out;
+}
+
+// A typed name in the data folder's code page, line breaks turned into blanks.
+bool encodeName(std::string_view utf8, std::string& out, EditResult& refusal) {
+  std::vector<std::string> bad;
+  if (!encode(utf8, out, &bad)) {
+    refusal = EditResult::refused(unrepresentableMessage(bad));
+    return false;
+  }
+  std::replace(out.begin(), out.end(), '\r', ' ');
+  std::replace(out.begin(), out.end(), '\n', ' ');
+  return true;
+}
+
+std::string lockedText() { return "This section is locked: unlock it before changing it."; }
+
+std::string notUniqueText(const Catalogue& c) { return c.language.text(41, "No unique name!"); }
+
+// Saves the loaded Section after a change; a failed write is reported, the mark stays.
+EditResult savedChange(Catalogue& c) {
+  EditResult r{true, {}};
+  if (auto saved = c.saveSection(c.currentSection); !saved) r.messages.push_back(saved.message);
+  return r;
+}
+
+// The refusal of deleting `name`: the Section would be left without a Subsection.
+bool leavesNoSubsection(const Lines& lines, const std::string& name) {
+  const auto headers = headerLines(lines);
+  if (headers.size() <= 1) return true;
+  return std::all_of(headers.begin(), headers.end(),
+                     [&](std::size_t i) { return lines[i].compare(1, std::string::npos, name) == 0; });
+}
+
+}  // namespace
+
+InputPrompt newSubsectionPrompt(const Catalogue& c) {
+  const auto count = headerLines(c.section.lines()).size();
+  return {c.language.text(40, "Add new subsection"), c.language.text(90, "Enter name"),
+          "Subsection - " + std::to_string(count + 1)};
+}
+
+EditResult newSubsection(Catalogue& c, std::string_view nameUtf8) {
+  if (isBlank(nameUtf8)) return EditResult::unchanged();
+  EditResult refusal;
+  std::string name;
+  if (!encodeName(nameUtf8, name, refusal)) return refusal;
+  const std::string header = "#" + name;
+  if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
+  if (!c.section.change([&](Lines& lines) { lines.push_back(header); })) return EditResult::refused(lockedText());
+  return savedChange(c);
+}
+
+InputPrompt renameSubsectionPrompt(const Catalogue& c, int position) {
+  return {c.language.text(39, "Edit"), c.language.text(37, "Enter new name"),
+          decode(nameAt(c.section.lines(), position).value_or(""))};
+}
+
+EditResult renameSubsection(Catalogue& c, int position, std::string_view newNameUtf8) {
+  const auto old = nameAt(c.section.lines(), position);
+  if (!old || newNameUtf8.empty()) return EditResult::unchanged();
+  EditResult refusal;
+  std::string name;
+  if (!encodeName(newNameUtf8, name, refusal)) return refusal;
+  if (name == *old) return EditResult::unchanged();
+  const std::string header = "#" + name;
+  if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
+  const bool done = c.section.change([&](Lines& lines) {
+    for (auto& line : lines)
+      if (isHeader(line) && line.compare(1, std::string::npos, *old) == 0) line = header;
+  });
+  if (!done) return EditResult::refused(lockedText());
+  return savedChange(c);
+}
+
+std::string deleteSubsectionRefusal(const Catalogue& c, int position) {
+  const auto name = nameAt(c.section.lines(), position);
+  if (!name || leavesNoSubsection(c.section.lines(), *name))
+    return c.language.text(93, "No delete single subsection!");
+  return {};
+}
+
+YesNoQuestion deleteSubsectionQuestion(const Catalogue& c, int position) {
+  return {c.language.text(82, "Delete"), c.language.text(44, "Are you sure you want to Delete?") + "\r\n" +
+                                             decode(nameAt(c.section.lines(), position).value_or(""))};
+}
+
+EditResult deleteSubsection(Catalogue& c, int position) {
+  if (auto refusal = deleteSubsectionRefusal(c, position); !refusal.empty()) return EditResult::refused(refusal);
+  const std::string name = *nameAt(c.section.lines(), position);
+  const bool done = c.section.change([&](Lines& lines) { lines = withoutSubsection(lines, name); });
+  if (!done) return EditResult::refused(lockedText());
+  return savedChange(c);
+}
+
+TransferStart beginSubsectionTransfer(const Catalogue& c, int position, TransferMode mode) {
+  TransferStart start;
+  start.caption = mode == TransferMode::Copy ? c.language.text(135, "Copy Subsection")
+                                             : c.language.text(137, "Cut Subsection");
+  const auto name = nameAt(c.section.lines(), position);
+  if (!name) return start;
+  if (mode == TransferMode::Move && leavesNoSubsection(c.section.lines(), *name)) {
+    start.refusal = EditResult::refused(c.language.text(93, "No cut single subsection!"));
+    return start;
+  }
+  start.transfer.mode = mode;
+  start.transfer.sourceSection = c.currentSection;
+  start.transfer.name = *name;
+  start.transfer.lines = collectSubsection(c.section.lines(), *name);
+  for (int i = 1; i <= c.sectionCount(); ++i) {
+    if (i == c.currentSection) continue;
+    start.targets.push_back({i, std::to_string(i) + ". " + decode(c.captions[static_cast<std::size_t>(i - 1)])});
+  }
+  return start;
+}
+
+TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfer& t, int target) {
+  TransferOutcome out;
+  // Nothing to take, no other Section, or the Sections changed under the dialog.
+  if (t.lines.empty() || target < 1 || target > c.sectionCount() || target == t.sourceSection ||
+      c.currentSection != t.sourceSection)
+    return out;
+  const bool move = t.mode == TransferMode::Move;
+  if (move) {
+    if (c.section.locked()) {
+      out.result = EditResult::refused(lockedText());
+      return out;
+    }
+    if (leavesNoSubsection(c.section.lines(), t.name)) {
+      out.result = EditResult::refused(c.language.text(93, "No cut single subsection!"));
+      return out;
+    }
+    if (collectSubsection(c.section.lines(), t.name) != t.lines) {
+      out.result = EditResult::refused("The subsection has changed since it was chosen; choose it again.");
+      return out;
+    }
+  }
+
+  const auto path = c.folder().sectionFile(target);
+  auto content = readFile(path);
+  if (!content) {
+    out.result = EditResult::refused(readErrorMessage(path));
+    out.closeDialog = false;
+    return out;
+  }
+  const std::string header = foldCase(trimSpaces(t.lines.front()));
+  for (const auto& line : splitLines(*content))
+    if (foldCase(trimSpaces(line)) == header) out.result.messages.push_back("Не уникальное имя: " + decode(t.name));
+  if (!out.result.messages.empty()) {
+    out.closeDialog = false;
+    return out;
+  }
+  if (!content->empty() && content->back() != '\n' && content->back() != '\r') *content += "\r\n";
+  *content += joinLines(t.lines);
+  if (!writeFileAtomic(path, *content)) {
+    out.result = EditResult::refused(writeErrorMessage(path));
+    out.closeDialog = false;
+    return out;
+  }
+  if (!move) {
+    out.result.changed = true;
+    return out;
+  }
+  c.section.change([&](Lines& lines) { lines = withoutSubsection(lines, t.name); });
+  out.result = savedChange(c);
+  return out;
+}
+
+}  // namespace mevro
