@@ -62,6 +62,16 @@ class CatalogueViews : public QObject {
   // Updates one row in place (after "Edit"): the row keeps its position in the list.
   void updateRow(int row, const UrlRecord& record);
 
+  // The three drag-and-drop moves (0-based rows and items, as the views report them):
+  // records onto a Subsection, a Subsection onto another, a record onto a record.
+  void dropRecordsOnSubsection(const std::vector<int>& rows, int onto);
+  void dropSubsectionOnSubsection(int from, int onto);
+  void dropRecordOnRecord(const std::vector<int>& rows, int onto);
+
+  // SortColumn: sorts LV1 by a column (0..3); each column alternates its own direction,
+  // descending first.
+  void sortColumn(int column);
+
   // SelectSection consults this before loading a Section: returning true means the
   // Section stays locked (the handler showed the password frame and emptied the views);
   // false loads it. Without a handler every Section loads.
@@ -86,11 +96,15 @@ class CatalogueViews : public QObject {
   void showPicture(const UrlRecord* record);
   void resetRecordDetails();
   void onTabClicked(int index);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   MainWindow& window_;
   SubsectionListModel* subsections_;
   UrlListModel* urls_;
   int subsectionPosition_ = 0;
+  int shownRow_ = -1;              // row of the last ShowRecord since the last fill
+  bool userOnSubsections_ = false; // a mouse button or key went down on TV1
+  int sortDirection_[4] = {0, 0, 0, 0};  // 0 none yet, 1 ascending, -1 descending
   std::function<bool(int)> protection_;
 };
 

@@ -1,0 +1,62 @@
+#pragma once
+// LV1's model: the records of the shown Subsection as rows of four columns (address,
+// description, date, picture). A model rather than widget items, so that a Subsection of
+// 100,000 records fills and sorts quickly.
+#include <QAbstractTableModel>
+#include <QIcon>
+
+#include <functional>
+#include <vector>
+
+#include "core/editing/catalogue_view.h"
+
+namespace mevro::gui {
+
+inline constexpr char kRecordsMime[] = "application/x-mevro-records";
+
+class UrlListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit UrlListModel(QObject* parent = nullptr);
+
+  // Replaces every row (in line order).
+  void setRows(std::vector<RecordRow> rows);
+  void clear() { setRows({}); }
+  const RecordRow& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
+  const std::vector<RecordRow>& rows() const { return rows_; }
+  void updateRow(int r, const UrlRecord& record);
+
+  // Column captions (address, description, date, picture).
+  void setHeaders(const QStringList& headers);
+
+  // Orders the rows by the text of a column; only the view is reordered.
+  void sort(int column, Qt::SortOrder order) override;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Dragging rows carries their addresses as text and their row numbers for the window.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+  // Called when rows (0-based, as dragged) are dropped on a row of this list.
+  std::function<void(const std::vector<int>& rows, int ontoRow)> onRecordsDropped;
+
+ private:
+  std::vector<RecordRow> rows_;
+  QStringList headers_;
+  QIcon icon_;
+};
+
+// The dragged rows (0-based) carried by a drag from LV1; empty when it is not one.
+std::vector<int> draggedRows(const QMimeData* data);
+
+}  // namespace mevro::gui
