@@ -1,7 +1,10 @@
 #include "core/editing/subsection_ops.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/editing/catalogue_view.h"
+#include "core/editing/record_ops.h"
 #include "core/storage/codepage.h"
 #include "core/storage/safe_write.h"
 
@@ -10,19 +13,12 @@ namespace {
 
 bool isHeader(const std::string& line) { return !line.empty() && line[0] == '#'; }
 
-// Line indices of the headers, in order: entry n - 1 is the n-th Subsection of the list.
-std::vector<std::size_t> headerLines(const Lines& lines) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (isHeader(lines[i])) out.push_back(i);
-  return out;
-}
-
 // Name of the Subsection at a 1-based list position; nullopt when there is none.
 std::optional<std::string> nameAt(const Lines& lines, int position) {
-  const auto headers = headerLines(lines);
-  if (position < 1 || static_cast<std::size_t>(position) > headers.size()) return std::nullopt;
-  return lines[headers[static_cast<std::size_t>(position - 1)]].substr(1);
+  if (position < 1) return std::nullopt;
+  const std::size_t header = headerIndexAt(lines, position - 1);
+  if (header == std::string::npos) return std::nullopt;
+  return lines[header].substr(1);
 }
 
 bool hasHeader(const Lines& lines, const std::string& header) {
@@ -64,8 +60,6 @@ bool encodeName(std::string_view utf8, std::string& out, EditResult& refusal) {
   return true;
 }
 
-std::string lockedText() { return "This section is locked: unlock it before changing it."; }
-
 std::string notUniqueText(const Catalogue& c) { return c.language.text(41, "No unique name!"); }
 
 // Saves the loaded Section after a change; a failed write is reported, the mark stays.
@@ -77,16 +71,14 @@ EditResult savedChange(Catalogue& c) {
 
 // The refusal of deleting `name`: the Section would be left without a Subsection.
 bool leavesNoSubsection(const Lines& lines, const std::string& name) {
-  const auto headers = headerLines(lines);
-  if (headers.size() <= 1) return true;
-  return std::all_of(headers.begin(), headers.end(),
-                     [&](std::size_t i) { return lines[i].compare(1, std::string::npos, name) == 0; });
+  const auto names = subsectionNames(lines);
+  return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return n == name; });
 }
 
 }  // namespace
 
 InputPrompt newSubsectionPrompt(const Catalogue& c) {
-  const auto count = headerLines(c.section.lines()).size();
+  const auto count = subsectionNames(c.section.lines()).size();
   return {c.language.text(40, "Add new subsection"), c.language.text(90, "Enter name"),
           "Subsection - " + std::to_string(count + 1)};
 }
@@ -98,7 +90,7 @@ EditResult newSubsection(Catalogue& c, std::string_view nameUtf8) {
   if (!encodeName(nameUtf8, name, refusal)) return refusal;
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
-  if (!c.section.change([&](Lines& lines) { lines.push_back(header); })) return EditResult::refused(lockedText());
+  if (!c.section.change([&](Lines& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage());
   return savedChange(c);
 }
 
@@ -120,7 +112,7 @@ EditResult renameSubsection(Catalogue& c, int position, std::string_view newName
     for (auto& line : lines)
       if (isHeader(line) && line.compare(1, std::string::npos, *old) == 0) line = header;
   });
-  if (!done) return EditResult::refused(lockedText());
+  if (!done) return EditResult::refused(lockedMessage());
   return savedChange(c);
 }
 
@@ -140,7 +132,7 @@ EditResult deleteSubsection(Catalogue& c, int position) {
   if (auto refusal = deleteSubsectionRefusal(c, position); !refusal.empty()) return EditResult::refused(refusal);
   const std::string name = *nameAt(c.section.lines(), position);
   const bool done = c.section.change([&](Lines& lines) { lines = withoutSubsection(lines, name); });
-  if (!done) return EditResult::refused(lockedText());
+  if (!done) return EditResult::refused(lockedMessage());
   return savedChange(c);
 }
 
@@ -174,7 +166,7 @@ TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfe
   const bool move = t.mode == TransferMode::Move;
   if (move) {
     if (c.section.locked()) {
-      out.result = EditResult::refused(lockedText());
+      out.result = EditResult::refused(lockedMessage());
       return out;
     }
     if (leavesNoSubsection(c.section.lines(), t.name)) {
