@@ -1,7 +1,6 @@
 // mevro: the desktop program.
 #include <QApplication>
 #include <QGuiApplication>
-#include <QSessionManager>
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,13 +97,7 @@ int main(int argc, char** argv) {
 
   // SIGTERM, SIGINT, the desktop's logout and any other end run the same shutdown as Exit.
   mevro::gui::UnixSignals unixSignals;
-  QObject::connect(&unixSignals, &mevro::gui::UnixSignals::terminationRequested, &window, [&window] {
-    window.shutDown(false);
-    QApplication::quit();
-  });
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                   [&window](QSessionManager&) { window.shutDown(false); });
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.shutDown(false); });
+  mevro::gui::connectShutdownTriggers(window, unixSignals);
 
   window.startUp();
   window.show();

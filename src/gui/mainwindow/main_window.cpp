@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -34,6 +35,7 @@
 #include "gui/common/app_icon.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
+#include "gui/mainwindow/unix_signals.h"
 
 namespace mevro::gui {
 
@@ -67,6 +69,7 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   setObjectName(QStringLiteral("FrmMevro"));
   setWindowTitle(QStringLiteral("MEVRO 2.15"));
   setWindowIcon(appIcon());
+  trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
   buildControls();
   buildMenus();
 
@@ -362,7 +365,7 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::buildTray() {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  if (!trayAvailable_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = new QSystemTrayIcon(appIcon(), this);
   tray_->setToolTip(QStringLiteral("Mevro (Version 2.15)"));
   tray_->setContextMenu(menus_.mnuPopMenu);
@@ -513,7 +516,7 @@ void MainWindow::exitProgram() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Without a tray nothing could bring a hidden window back, so closing always ends.
-  const bool hideToTray = catalogue_.options.get(kOptCloseButton) == "2" && tray_ != nullptr;
+  const bool hideToTray = catalogue_.options.get(kOptCloseButton) == "2" && trayAvailable_;
   if (hideToTray && !exiting_ && isVisible() && !isMinimized()) {
     event->ignore();
     hide();
@@ -572,6 +575,16 @@ QString MainWindow::text(int position) const { return fromUtf8(catalogue_.langua
 
 QString MainWindow::text(int position, const char* builtinEnglish) const {
   return fromUtf8(catalogue_.language.text(position, builtinEnglish));
+}
+
+void connectShutdownTriggers(MainWindow& window, UnixSignals& unixSignals) {
+  QObject::connect(&unixSignals, &UnixSignals::terminationRequested, &window, [&window] {
+    window.shutDown(false);
+    QApplication::quit();
+  });
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                   [&window](QSessionManager&) { window.shutDown(false); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window, [&window] { window.shutDown(false); });
 }
 
 }  // namespace mevro::gui

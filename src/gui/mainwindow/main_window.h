@@ -218,6 +218,11 @@ class MainWindow : public QMainWindow {
   void openHelp();
 
   QSystemTrayIcon* trayIcon() const { return tray_; }
+  // Whether the window can hide to the tray. Without a tray nothing could bring a hidden
+  // window back, so the close button then ends the program. Set before startUp(); tests
+  // and desktops without a notification area use it.
+  bool trayAvailable() const { return trayAvailable_; }
+  void setTrayAvailable(bool available) { trayAvailable_ = available; }
 
  signals:
   // The current Section's lines were replaced (a load or a Section operation).
@@ -250,7 +255,13 @@ class MainWindow : public QMainWindow {
   bool exiting_ = false;
   bool shutDown_ = false;
   bool trayBusy_ = false;
+  bool trayAvailable_ = false;
 };
+
+class UnixSignals;
+// Connects the termination signals, the desktop's logout and the end of the event loop
+// to the window's shutdown, so that every way out saves like Exit.
+void connectShutdownTriggers(MainWindow& window, UnixSignals& unixSignals);
 
 // Pixels for a size in twips on this screen, and back.
 int twipsToPixels(double twips, const QWidget* widget);
