@@ -176,7 +176,7 @@ std::optional<std::string> Session::passwordFromFile() {
 
 std::optional<std::string> Session::passwordFromTerminal(int n) {
   if (!isatty(STDIN_FILENO)) return std::nullopt;
-  std::cerr << "Section " << sectionLabel(catalogue_, n) << " is secret. Password: " << std::flush;
+  // Echo goes off before the prompt appears, so nothing typed after it is ever shown.
   termios saved{};
   const bool haveTerm = tcgetattr(STDIN_FILENO, &saved) == 0;
   if (haveTerm) {
@@ -185,6 +185,7 @@ std::optional<std::string> Session::passwordFromTerminal(int n) {
     quiet.c_lflag |= ECHONL;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
   }
+  std::cerr << "Section " << sectionLabel(catalogue_, n) << " is secret. Password: " << std::flush;
   std::string typed;
   const bool got = static_cast<bool>(std::getline(std::cin, typed));
   if (haveTerm) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);

@@ -1,4 +1,7 @@
 // The password rule of secret Sections.
+#include <poll.h>
+#include <pty.h>
+
 #include "cli_fixture.h"
 
 namespace mevro::clitest {
@@ -82,6 +85,47 @@ TEST_F(Secret, FlagsFollowTheirSectionsWhenSectionsAreRenumbered) {
   ASSERT_EQ(cli({"new-section", "Новый"}).status, 0);
   EXPECT_EQ(cli({"sections"}).out, "1\tДом\tyes\n2\tMusic\tno\n3\tНовый\tno\n");
   EXPECT_EQ(cli({"list", "1"}).status, 1);
+}
+
+// Reads from the terminal's master side until `wanted` shows up or the child closes it.
+// The poll timeout only guards against a hang; it never paces the test.
+bool readUntil(int master, std::string& seen, const std::string& wanted) {
+  while (wanted.empty() || seen.find(wanted) == std::string::npos) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) return false;
+    char buf[512];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) return wanted.empty();
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+TEST_F(Secret, OnATerminalThePasswordIsAskedWithoutEcho) {
+  std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", dir.string(), "list", "2"};
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  std::string seen;
+  ASSERT_TRUE(readUntil(master, seen, "Password: ")) << seen;
+  EXPECT_NE(seen.find("Section 2 \"Дом\" is secret"), std::string::npos) << seen;
+  const std::string typed = "Пароль\n";
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::string rest;
+  readUntil(master, rest, "");
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
+  EXPECT_NE(rest.find("http://recipes.org"), std::string::npos) << rest;
+  EXPECT_EQ(rest.find("Пароль"), std::string::npos) << "the password was echoed: " << rest;
 }
 
 }  // namespace

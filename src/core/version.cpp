@@ -1,3 +1,0 @@
-namespace mevro {
-const char* versionText() { return MEVRO_VERSION; }
-}
