@@ -1,0 +1,64 @@
+#include "gui/editing/copy_subsection_dialog.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+
+namespace mevro::gui {
+
+CopySubsectionDialog::CopySubsectionDialog(Catalogue& catalogue, Prompter& prompter, TransferStart start,
+                                           QWidget* parent)
+    : QDialog(parent), catalogue_(catalogue), prompter_(prompter), transfer_(std::move(start.transfer)) {
+  setObjectName(QStringLiteral("FrmCopySubSec"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(false);
+  setWindowTitle(fromUtf8(start.caption));
+  // The tag of the original dialog: "2" for copy, "1" for move.
+  setProperty("tag", transfer_.mode == TransferMode::Copy ? QStringLiteral("2") : QStringLiteral("1"));
+
+  Frame1 = new QGroupBox(fromUtf8(catalogue_.language.text(136, "Choose section")), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Combo1Section = new QComboBox(Frame1);
+  Combo1Section->setObjectName(QStringLiteral("Combo1Section"));
+  for (const auto& choice : start.targets) Combo1Section->addItem(fromUtf8(choice.label), choice.number);
+  if (Combo1Section->count() > 0) Combo1Section->setCurrentIndex(0);
+  auto* frameLayout = new QVBoxLayout(Frame1);
+  frameLayout->addWidget(Combo1Section);
+
+  CmdOK = new QPushButton(QStringLiteral("OK"), this);
+  CmdOK->setObjectName(QStringLiteral("CmdOK"));
+  CmdOK->setDefault(true);
+  CmdCancel = new QPushButton(fromUtf8(catalogue_.language.text(62, "Cancel")), this);
+  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(CmdOK);
+  buttons->addWidget(CmdCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Frame1);
+  layout->addLayout(buttons);
+
+  connect(CmdOK, &QPushButton::clicked, this, &CopySubsectionDialog::onOk);
+  connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CopySubsectionDialog::onOk() {
+  // Without another Section there is nowhere to write.
+  if (Combo1Section->currentIndex() < 0) {
+    reject();
+    return;
+  }
+  const int target = Combo1Section->currentData().toInt();
+  const TransferOutcome out = completeSubsectionTransfer(catalogue_, transfer_, target);
+  for (const auto& text : out.result.messages) prompter_.message(this, fromUtf8(text));
+  if (out.result.changed) emit transferred(transfer_.mode == TransferMode::Move);
+  if (out.closeDialog) accept();
+}
+
+}  // namespace mevro::gui

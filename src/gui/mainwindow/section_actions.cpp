@@ -1,0 +1,205 @@
+#include "gui/mainwindow/section_actions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "core/editing/catalogue_view.h"
+#include "core/editing/section_ops.h"
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+#include "gui/editing/copy_subsection_dialog.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/main_window.h"
+
+namespace mevro::gui {
+
+SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue)
+    : QObject(&window), window_(window), catalogue_(catalogue) {
+  setObjectName(QStringLiteral("SectionActions"));
+  auto& m = window_.menus();
+  auto& c = window_.controls();
+  connect(m.nmu1New, &QAction::triggered, this, &SectionActions::newSection);
+  connect(m.mnu1EditSec, &QAction::triggered, this, &SectionActions::renameSection);
+  connect(m.mnu1DelSec, &QAction::triggered, this, &SectionActions::deleteSection);
+  connect(m.mnu1LeftSec, &QAction::triggered, this, &SectionActions::moveSectionLeft);
+  connect(m.mnu1RightSec, &QAction::triggered, this, &SectionActions::moveSectionRight);
+
+  connect(c.CmdAddSubSec, &QToolButton::clicked, this, &SectionActions::newSubsection);
+  connect(c.CmdEditSubSec, &QToolButton::clicked, this, &SectionActions::renameSubsection);
+  connect(c.CmdDelSubSec, &QToolButton::clicked, this, &SectionActions::deleteSubsection);
+  connect(m.mnuTVNew, &QAction::triggered, this, &SectionActions::newSubsection);
+  connect(m.mnuTVEdit, &QAction::triggered, this, &SectionActions::renameSubsection);
+  connect(m.mnuTVDel, &QAction::triggered, this, &SectionActions::deleteSubsection);
+  connect(m.mnuTVCopySec, &QAction::triggered, this, &SectionActions::copySubsection);
+  connect(m.mnuTVCutSec, &QAction::triggered, this, &SectionActions::moveSubsection);
+  connect(m.mnuTV, &QMenu::aboutToShow, this, &SectionActions::prepareSubsectionMenu);
+}
+
+CatalogueViews* SectionActions::views() const { return window_.findChild<CatalogueViews*>(); }
+
+void SectionActions::showMessages(const EditResult& result) {
+  for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
+}
+
+void SectionActions::rebuildTabs() {
+  QTabBar* tabs = window_.controls().TabS1;
+  const QSignalBlocker block(tabs);
+  const int count = catalogue_.sectionCount();
+  while (tabs->count() > count && tabs->count() > 1) tabs->removeTab(tabs->count() - 1);
+  for (int i = 0; i < count; ++i) {
+    const QString caption = fromBytes(catalogue_.captions[static_cast<std::size_t>(i)]);
+    if (i < tabs->count())
+      tabs->setTabText(i, caption);
+    else
+      tabs->addTab(caption);
+  }
+  tabs->setCurrentIndex(catalogue_.currentSection - 1);
+}
+
+void SectionActions::showSections() {
+  rebuildTabs();
+  // A Section whose changes could not be written stays shown as it is.
+  if (catalogue_.section.modified()) return;
+  if (CatalogueViews* v = views())
+    v->selectSection(catalogue_.currentSection);
+  else
+    emit window_.sectionLoaded();
+}
+
+static int selectedTab(MainWindow& window, const Catalogue& catalogue) {
+  const int index = window.controls().TabS1->currentIndex();
+  return index >= 0 ? index + 1 : catalogue.currentSection;
+}
+
+void SectionActions::newSection() {
+  const InputPrompt p = newSectionPrompt(catalogue_);
+  const auto answer =
+      window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  if (!answer) return;
+  const EditResult r = mevro::newSection(catalogue_, answer->toStdString());
+  if (r.changed) showSections();
+  showMessages(r);
+}
+
+void SectionActions::renameSection() {
+  const int tab = selectedTab(window_, catalogue_);
+  const InputPrompt p = renameSectionPrompt(catalogue_, tab);
+  const auto answer =
+      window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  if (!answer) return;
+  const EditResult r = mevro::renameSection(catalogue_, tab, answer->toStdString());
+  if (r.changed) rebuildTabs();
+  showMessages(r);
+}
+
+void SectionActions::deleteSection() {
+  if (const std::string refusal = deleteSectionRefusal(catalogue_); !refusal.empty()) {
+    window_.prompter().message(&window_, fromUtf8(refusal));
+    return;
+  }
+  const int tab = selectedTab(window_, catalogue_);
+  const YesNoQuestion q = deleteSectionQuestion(catalogue_, tab);
+  if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text), QMessageBox::NoIcon)) return;
+  const EditResult r = mevro::deleteSection(catalogue_, tab);
+  if (r.changed) showSections();
+  showMessages(r);
+}
+
+void SectionActions::moveSectionLeft() { moveSection(true); }
+void SectionActions::moveSectionRight() { moveSection(false); }
+
+void SectionActions::moveSection(bool left) {
+  const int tab = selectedTab(window_, catalogue_);
+  const EditResult r =
+      mevro::moveSection(catalogue_, tab, left ? MoveDirection::Left : MoveDirection::Right);
+  if (r.changed) showSections();
+  showMessages(r);
+}
+
+void SectionActions::refillSubsections(int showPosition) {
+  CatalogueViews* v = views();
+  if (!v) {
+    emit window_.sectionLoaded();
+    return;
+  }
+  v->refillSubsections();
+  if (showPosition > 0) v->showSubsection(showPosition);
+  window_.refreshModifiedMark();
+}
+
+void SectionActions::newSubsection() {
+  const InputPrompt p = newSubsectionPrompt(catalogue_);
+  const auto answer =
+      window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  if (!answer) return;
+  const int shown = views() ? views()->currentSubsectionPosition() : 0;
+  const EditResult r = mevro::newSubsection(catalogue_, answer->toStdString());
+  if (r.changed) refillSubsections(shown);
+  showMessages(r);
+}
+
+void SectionActions::renameSubsection() {
+  const int position = views() ? views()->currentSubsectionPosition() : 0;
+  if (position < 1) return;
+  const InputPrompt p = renameSubsectionPrompt(catalogue_, position);
+  const auto answer =
+      window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  if (!answer) return;
+  const EditResult r = mevro::renameSubsection(catalogue_, position, answer->toStdString());
+  if (r.changed) refillSubsections(position);
+  showMessages(r);
+}
+
+void SectionActions::deleteSubsection() {
+  const int position = views() ? views()->currentSubsectionPosition() : 0;
+  if (position < 1) return;
+  if (const std::string refusal = deleteSubsectionRefusal(catalogue_, position); !refusal.empty()) {
+    window_.prompter().message(&window_, fromUtf8(refusal));
+    return;
+  }
+  const YesNoQuestion q = deleteSubsectionQuestion(catalogue_, position);
+  if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text), QMessageBox::Question)) return;
+  const EditResult r = mevro::deleteSubsection(catalogue_, position);
+  if (r.changed) refillSubsections(0);
+  showMessages(r);
+}
+
+void SectionActions::copySubsection() { openTransfer(TransferMode::Copy); }
+void SectionActions::moveSubsection() { openTransfer(TransferMode::Move); }
+
+void SectionActions::openTransfer(TransferMode mode) {
+  CatalogueViews* v = views();
+  const int position = v ? v->currentSubsectionPosition() : 0;
+  if (position < 1) return;
+  TransferStart start = beginSubsectionTransfer(catalogue_, position, mode);
+  if (!start.refusal.ok()) {
+    showMessages(start.refusal);
+    return;
+  }
+  if (transferDialog_) transferDialog_->close();
+  auto* dialog = new CopySubsectionDialog(catalogue_, window_.prompter(), std::move(start), &window_);
+  transferDialog_ = dialog;
+  connect(dialog, &CopySubsectionDialog::transferred, this, [this](bool sourceChanged) {
+    if (sourceChanged) refillSubsections(0);
+  });
+  // The target list and the collected lines belong to the Section shown when the dialog
+  // opened: another Section shown, or the Sections renumbered, ends the dialog.
+  connect(v, &CatalogueViews::sectionSelected, dialog, &QWidget::close);
+  connect(&window_, &MainWindow::sectionLoaded, dialog, &QWidget::close);
+  dialog->show();
+}
+
+void SectionActions::prepareSubsectionMenu() {
+  auto& m = window_.menus();
+  const int subsections = static_cast<int>(subsectionNames(catalogue_.section.lines()).size());
+  const bool several = subsections > 1;
+  const bool otherSections = catalogue_.sectionCount() > 1;
+  m.mnuTVDel->setEnabled(several);
+  m.mnuTVCutSec->setEnabled(several && otherSections);
+  m.mnuTVCopySec->setEnabled(several && otherSections);
+}
+
+}  // namespace mevro::gui

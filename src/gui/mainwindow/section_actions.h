@@ -1,0 +1,62 @@
+#pragma once
+// Subsection and Section commands of the main window: the File menu entries for Sections
+// (new, rename, delete, move left and right), the Subsection buttons and the Subsection
+// pop-up menu (new, rename, delete, copy and move to another Section). The controller
+// asks the questions, calls the core operation and refreshes the views.
+#include <QObject>
+#include <QPointer>
+
+#include "core/editing/edit_result.h"
+#include "core/editing/subsection_ops.h"
+#include "core/storage/catalogue.h"
+
+namespace mevro::gui {
+
+class CatalogueViews;
+class CopySubsectionDialog;
+class MainWindow;
+
+class SectionActions : public QObject {
+  Q_OBJECT
+ public:
+  SectionActions(MainWindow& window, Catalogue& catalogue);
+
+  // The copy/move dialog while it is open.
+  CopySubsectionDialog* transferDialog() const { return transferDialog_; }
+
+ public slots:
+  void newSection();
+  void renameSection();
+  void deleteSection();
+  void moveSectionLeft();
+  void moveSectionRight();
+
+  void newSubsection();
+  void renameSubsection();
+  void deleteSubsection();
+  void copySubsection();
+  void moveSubsection();
+
+ private:
+  CatalogueViews* views() const;
+  // Shows the messages of a result, one OK box each.
+  void showMessages(const EditResult& result);
+  // Tabs from the catalogue's captions, the current Section's tab selected.
+  void rebuildTabs();
+  // After the set or order of Sections changed: the tabs, then the current Section shown
+  // as a tab change shows it (protection included).
+  void showSections();
+  void moveSection(bool left);
+  void openTransfer(TransferMode mode);
+  // Before the Subsection pop-up opens: delete, cut and copy need a second Subsection,
+  // cut and copy a second Section.
+  void prepareSubsectionMenu();
+  // Refills the Subsection list and shows the Subsection at a 1-based position again.
+  void refillSubsections(int showPosition);
+
+  MainWindow& window_;
+  Catalogue& catalogue_;
+  QPointer<CopySubsectionDialog> transferDialog_;
+};
+
+}  // namespace mevro::gui
