@@ -112,7 +112,7 @@ TEST_F(RecordOps, ALockedSectionRefusesEveryChange) {
   EXPECT_FALSE(groupDel(*catalogue, "News", {A}, false));
   EXPECT_FALSE(moveRecordsToSubsection(*catalogue, "News", "Work", {A}));
   EXPECT_EQ(moveSubsection(*catalogue, 0, 1), -1);
-  RecordRequest add{RecordMode::Add, 1, "News", "http://x", "x", "", {}, "", "", ""};
+  RecordRequest add{RecordMode::Add, 1, "News", "http://x", "x", "", {}, "", "", 0, ""};
   EXPECT_FALSE(applyRecordDialog(*catalogue, add).outcome);
   EXPECT_EQ(lines(), (Lines{"#News", A, "#Work", B}));
   EXPECT_FALSE(catalogue->section.modified());
@@ -161,7 +161,7 @@ TEST_F(RecordOps, RecordDraggedOntoAnotherEndsNextToIt) {
 TEST_F(RecordOps, AddPutsTheRecordFirstInTheLoadedSectionWithCleanedTexts) {
   setLines({"#Old", "#News", A});
   catalogue->currentSection = 1;
-  RecordRequest r{RecordMode::Add, 1, "News", "http://x\r\ny", "two\nlines", "", {}, "", "", "05-06-2021 07:08:09"};
+  RecordRequest r{RecordMode::Add, 1, "News", "http://x\r\ny", "two\nlines", "", {}, "", "", 0, "05-06-2021 07:08:09"};
   const auto result = applyRecordDialog(*catalogue, r);
   ASSERT_TRUE(result.outcome) << result.outcome.message;
   EXPECT_EQ(lines(), (Lines{"#Old", "#News", "http://x  y*05-06-2021 07:08:09**two lines", A}));
@@ -170,7 +170,7 @@ TEST_F(RecordOps, AddPutsTheRecordFirstInTheLoadedSectionWithCleanedTexts) {
 
 TEST_F(RecordOps, TypedTextsThatWouldCorruptTheLineAreRefused) {
   setLines({"#News"});
-  RecordRequest r{RecordMode::Add, 1, "News", "http://a*b", "", "", {}, "", "", ""};
+  RecordRequest r{RecordMode::Add, 1, "News", "http://a*b", "", "", {}, "", "", 0, ""};
   auto result = applyRecordDialog(*catalogue, r);
   EXPECT_FALSE(result.outcome);
   EXPECT_NE(result.outcome.message.find('*'), std::string::npos);
@@ -183,7 +183,7 @@ TEST_F(RecordOps, TypedTextsThatWouldCorruptTheLineAreRefused) {
 
 TEST_F(RecordOps, CopyOfSeveralRowsLandsReversedWithTheirOwnDates) {
   setLines({"#Src", A, B, C, "#Dst", "http://old*d**o"});
-  RecordRequest r{RecordMode::Copy, 1, "Dst", "", "", "", {A, B, C}, "Src", "", ""};
+  RecordRequest r{RecordMode::Copy, 1, "Dst", "", "", "", {A, B, C}, "Src", "", 0, ""};
   ASSERT_TRUE(applyRecordDialog(*catalogue, r).outcome);
   EXPECT_EQ(lines(), (Lines{"#Src", A, B, C, "#Dst", C, B, A, "http://old*d**o"}));
 
@@ -196,7 +196,7 @@ TEST_F(RecordOps, CopyOfSeveralRowsLandsReversedWithTheirOwnDates) {
 
 TEST_F(RecordOps, EditReplacesInPlaceWithAFreshDateOnlyOnce) {
   setLines({"#News", B, A, "#News", A});
-  RecordRequest r{RecordMode::Edit, 1, "News", "http://new", "New", "a.jpg", {}, "", A, "12-31-2022 23:59:59"};
+  RecordRequest r{RecordMode::Edit, 1, "News", "http://new", "New", "a.jpg", {}, "", A, 0, "12-31-2022 23:59:59"};
   const auto result = applyRecordDialog(*catalogue, r);
   ASSERT_TRUE(result.outcome);
   const std::string edited = "http://new*12-31-2022 23:59:59*a.jpg*New";
@@ -209,7 +209,7 @@ TEST_F(RecordOps, CutOfOneRowToAnotherSectionWritesAFreshDateAndRemovesTheSource
   setLines({"#News", A, B});
   writeSection(2, {"#Far"});
   const auto row = *splitRecord(A);
-  RecordRequest r{RecordMode::Cut, 2, "Far", row.address, row.description, row.picture, {A}, "News", "",
+  RecordRequest r{RecordMode::Cut, 2, "Far", row.address, row.description, row.picture, {A}, "News", "", 0,
                   "02-02-2022 02:02:02"};
   ASSERT_TRUE(applyRecordDialog(*catalogue, r).outcome);
   EXPECT_EQ(readSection(2), (Lines{"#Far", "http://a*02-02-2022 02:02:02*a.jpg*Alpha"}));
@@ -233,13 +233,20 @@ TEST_F(RecordOps, CutChangesNothingWhenTheTargetCannotTakeTheRecords) {
   };
   for (const auto& c : cases) {
     setLines(start);
-    RecordRequest r{RecordMode::Cut, c.section, c.subsection, "", "", "", {A, B}, "News", "", ""};
+    RecordRequest r{RecordMode::Cut, c.section, c.subsection, "", "", "", {A, B}, "News", "", 0, ""};
     const auto result = applyRecordDialog(*catalogue, r);
     EXPECT_FALSE(result.outcome) << c.what;
     EXPECT_NE(result.outcome.message.find(c.expected), std::string::npos) << c.what << ": " << result.outcome.message;
     EXPECT_EQ(lines(), start) << c.what;
     EXPECT_FALSE(catalogue->section.modified()) << c.what;
   }
+  EXPECT_EQ(readSection(2), (Lines{"#Far"}));
+
+  // The dialog was opened on another Section than the one now loaded.
+  setLines(start);
+  RecordRequest stale{RecordMode::Cut, 2, "Far", "", "", "", {A, B}, "News", "", 3, ""};
+  EXPECT_FALSE(applyRecordDialog(*catalogue, stale).outcome);
+  EXPECT_EQ(lines(), start);
   EXPECT_EQ(readSection(2), (Lines{"#Far"}));
 }
 

@@ -79,6 +79,10 @@ std::string refuseRecordTexts(const std::string& addressUtf8, const std::string&
 }
 
 RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& request) {
+  if ((request.mode == RecordMode::Edit || request.mode == RecordMode::Cut) && request.sourceSection != 0 &&
+      request.sourceSection != catalogue.currentSection)
+    return {Outcome::failure("Another section was opened while this dialog was open; nothing was changed."),
+            std::nullopt, false};
   if (request.mode == RecordMode::Edit) return applyEdit(catalogue, request);
 
   RecordResult result;

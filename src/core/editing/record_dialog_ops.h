@@ -29,6 +29,9 @@ struct RecordRequest {
   // Cut: the Subsection the records leave. Edit: the line of the edited row.
   std::string sourceSubsection;
   std::string editedLine;
+  // The Section that was loaded when the dialog opened (0: not checked). "Edit" and
+  // "Cut" change that Section's lines and are refused once another Section is loaded.
+  int sourceSection = 0;
   // Date and time for the new record line; the current moment when empty.
   std::string stamp;
 };

@@ -1,0 +1,336 @@
+#include "gui/editing/url_record_dialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/storage/codepage.h"
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/url_list_model.h"
+
+namespace mevro::gui {
+namespace {
+const QString kChooserClosed = QStringLiteral("Edit");
+const QString kChooserOpen = QStringLiteral("OK");
+}  // namespace
+
+UrlRecordDialog::UrlRecordDialog(MainWindow& window, CatalogueViews& views, RecordMode mode)
+    : QDialog(&window, Qt::Dialog),
+      window_(window),
+      views_(views),
+      mode_(mode),
+      currentSection_(window.catalogue().currentSection),
+      currentSubsection_(views.currentSubsectionName()),
+      loadedSubsections_(subsectionNames(window.catalogue().section.lines())),
+      row_(views.selectedRecord()),
+      rowIndex_(views.selectedRow()),
+      selection_(views.selectedRecords()) {
+  setObjectName(QStringLiteral("FrmAddUrl"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(false);
+  if (selection_.empty() && row_) {
+    selection_.rows = {rowIndex_};
+    selection_.lines = {composeRecord(*row_)};
+  }
+  build();
+  applyTexts();
+  applyFields();
+  adjustSize();
+  if (const QScreen* screen = window.screen()) {
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+}
+
+void UrlRecordDialog::build() {
+  auto* outer = new QVBoxLayout(this);
+
+  auto* target = new QGroupBox(this);
+  target->setObjectName(QStringLiteral("Frame1"));
+  auto* grid = new QGridLayout(target);
+  LblSection = new QLabel(target);
+  ComboSection = new QComboBox(target);
+  ComboSection->setObjectName(QStringLiteral("ComboSection"));
+  LblSubSection = new QLabel(target);
+  ComboSubSection = new QComboBox(target);
+  ComboSubSection->setObjectName(QStringLiteral("ComboSubSection"));
+  CmdAdd = new QToolButton(target);
+  CmdAdd->setObjectName(QStringLiteral("CmdAdd"));
+  CmdAdd->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+  grid->addWidget(LblSection, 0, 0);
+  grid->addWidget(ComboSection, 0, 1, 1, 2);
+  grid->addWidget(LblSubSection, 1, 0);
+  grid->addWidget(ComboSubSection, 1, 1);
+  grid->addWidget(CmdAdd, 1, 2);
+  outer->addWidget(target);
+
+  auto* record = new QGroupBox(this);
+  record->setObjectName(QStringLiteral("Frame2"));
+  auto* form = new QVBoxLayout(record);
+  LblUrl = new QLabel(record);
+  auto* scheme = new QHBoxLayout();
+  OptUrl = new QRadioButton(QStringLiteral("http://"), record);
+  OptUrl->setObjectName(QStringLiteral("OptUrl"));
+  OptMail = new QRadioButton(QStringLiteral("mailto:"), record);
+  OptMail->setObjectName(QStringLiteral("OptMail"));
+  scheme->addWidget(LblUrl, 1);
+  scheme->addWidget(OptUrl);
+  scheme->addWidget(OptMail);
+  form->addLayout(scheme);
+  TxtUrl = new QLineEdit(record);
+  TxtUrl->setObjectName(QStringLiteral("TxtUrl"));
+  form->addWidget(TxtUrl);
+  LblDescription = new QLabel(record);
+  form->addWidget(LblDescription);
+  TxtOpisanie = new QPlainTextEdit(record);
+  TxtOpisanie->setObjectName(QStringLiteral("TxtOpisanie"));
+  TxtOpisanie->setFixedHeight(TxtOpisanie->fontMetrics().lineSpacing() * 4);
+  form->addWidget(TxtOpisanie);
+
+  auto* picture = new QGridLayout();
+  LblPicTit = new QLabel(record);
+  LblPictureUrl = new QLabel(record);
+  LblPictureUrl->setObjectName(QStringLiteral("LblPictureUrl"));
+  LblPictureUrl->setFrameShape(QFrame::StyledPanel);
+  CmdAddPicture = new QPushButton(kChooserClosed, record);
+  CmdAddPicture->setObjectName(QStringLiteral("CmdAddPicture"));
+  LblViborPic = new QLabel(record);
+  ComboPic = new QComboBox(record);
+  ComboPic->setObjectName(QStringLiteral("ComboPic"));
+  Image1 = new QLabel(record);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setFixedSize(96, 72);
+  Image1->setScaledContents(true);
+  Image1->setFrameShape(QFrame::StyledPanel);
+  picture->addWidget(LblPicTit, 0, 0);
+  picture->addWidget(LblPictureUrl, 0, 1);
+  picture->addWidget(CmdAddPicture, 0, 2);
+  picture->addWidget(LblViborPic, 1, 0);
+  picture->addWidget(ComboPic, 1, 1, 1, 2);
+  picture->addWidget(Image1, 0, 3, 2, 1);
+  picture->setColumnStretch(1, 1);
+  form->addLayout(picture);
+  LblViborPic->hide();
+  ComboPic->hide();
+  outer->addWidget(record);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  CmdOK = new QPushButton(QStringLiteral("OK"), this);
+  CmdOK->setObjectName(QStringLiteral("CmdOK"));
+  CmdOK->setDefault(true);
+  CmdCancel = new QPushButton(this);
+  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+  buttons->addWidget(CmdOK);
+  buttons->addWidget(CmdCancel);
+  outer->addLayout(buttons);
+
+  connect(ComboSection, &QComboBox::activated, this, [this] { listSubsections(); });
+  connect(OptUrl, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) TxtUrl->setText(QStringLiteral("http://"));
+  });
+  connect(OptMail, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) TxtUrl->setText(QStringLiteral("mailto:"));
+  });
+  connect(CmdAddPicture, &QPushButton::clicked, this, &UrlRecordDialog::togglePictureChooser);
+  connect(ComboPic, &QComboBox::activated, this, &UrlRecordDialog::previewPicture);
+  connect(CmdAdd, &QToolButton::clicked, this, &UrlRecordDialog::addSubsection);
+  connect(CmdOK, &QPushButton::clicked, this, &UrlRecordDialog::accept);
+  connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void UrlRecordDialog::applyTexts() {
+  const Catalogue& c = window_.catalogue();
+  setWindowTitle(fromUtf8(recordDialogCaption(c, mode_)));
+  LblSection->setText(window_.text(95, "Section"));
+  LblSubSection->setText(window_.text(96, "Subsection"));
+  LblUrl->setText(window_.text(97, "Enter address Url, or mail"));
+  LblDescription->setText(window_.text(98, "Enter description"));
+  LblPicTit->setText(window_.text(99, "File of picture"));
+  CmdCancel->setText(window_.text(62, "Cancel"));
+  LblViborPic->setText(window_.text(104, "Chose picture"));
+  CmdAdd->setToolTip(window_.text(16, "New subsection"));
+}
+
+void UrlRecordDialog::applyFields() {
+  const Catalogue& c = window_.catalogue();
+  const auto f = recordDialogFields(mode_, selection_.size());
+
+  for (int tab = 1; tab <= c.sectionCount(); ++tab)
+    ComboSection->addItem(fromBytes(sectionItemText(tab, c.captions[static_cast<std::size_t>(tab - 1)])));
+  ComboSection->setCurrentIndex(currentSection_ - 1);
+  ComboSection->setEnabled(f.targetEnabled);
+  ComboSubSection->setEnabled(f.targetEnabled);
+  subsectionNames_ = f.singleSubsection ? std::vector<std::string>{currentSubsection_} : loadedSubsections_;
+  for (const auto& name : subsectionNames_) ComboSubSection->addItem(fromBytes(name));
+  const int views = views_.currentSubsectionPosition();
+  ComboSubSection->setCurrentIndex(f.singleSubsection ? 0 : views > 0 ? views - 1 : 0);
+
+  using A = RecordDialogFields::Address;
+  switch (f.address) {
+    case A::Scheme: {
+      const QSignalBlocker block(OptUrl);
+      OptUrl->setChecked(true);
+      TxtUrl->setText(QStringLiteral("http://"));
+      break;
+    }
+    case A::Row: TxtUrl->setText(row_ ? fromBytes(row_->address) : QString()); break;
+    case A::SelectedCount: TxtUrl->setText(fromUtf8(selectedLinksText(selection_.size()))); break;
+  }
+  TxtUrl->setEnabled(f.addressEnabled);
+  TxtOpisanie->setPlainText(f.descriptionFromRow && row_ ? fromBytes(row_->description) : QString());
+  TxtOpisanie->setEnabled(f.descriptionEnabled);
+  setPicture(f.pictureFromRow && row_ ? row_->picture : std::string());
+  LblPictureUrl->setEnabled(f.pictureEnabled);
+  CmdAddPicture->setEnabled(f.choosePictureEnabled);
+  OptUrl->setVisible(f.schemeOptionsVisible);
+  OptMail->setVisible(f.schemeOptionsVisible);
+  CmdAdd->setEnabled(f.newSubsectionEnabled);
+
+  // The picture of the selected record, as the main window shows it.
+  if (mode_ != RecordMode::Add) {
+    const QPixmap shown = window_.controls().ImgLogo->pixmap();
+    if (window_.controls().ImgLogo->property("showsRecordPicture").toBool() && !shown.isNull())
+      Image1->setPixmap(shown);
+  }
+}
+
+void UrlRecordDialog::setPicture(std::string raw) {
+  picture_ = std::move(raw);
+  LblPictureUrl->setText(fromBytes(picture_));
+}
+
+int UrlRecordDialog::chosenSection() const { return ComboSection->currentIndex() + 1; }
+
+void UrlRecordDialog::listSubsections() {
+  const int n = chosenSection();
+  ComboSubSection->clear();
+  subsectionNames_.clear();
+  if (n == window_.catalogue().currentSection) {
+    // The loaded Section as it stands, with changes not yet saved.
+    subsectionNames_ = subsectionNames(window_.catalogue().section.lines());
+  } else if (auto names = subsectionNamesOnDisk(window_.catalogue(), n)) {
+    subsectionNames_ = std::move(*names);
+  } else {
+    window_.prompter().message(this, QStringLiteral("Error"));
+  }
+  for (const auto& name : subsectionNames_) ComboSubSection->addItem(fromBytes(name));
+  ComboSubSection->setCurrentIndex(subsectionNames_.empty() ? -1 : 0);
+}
+
+void UrlRecordDialog::togglePictureChooser() {
+  if (CmdAddPicture->text() == kChooserClosed) {
+    CmdOK->setEnabled(false);
+    LblViborPic->show();
+    ComboPic->show();
+    CmdAddPicture->setText(kChooserOpen);
+    ComboPic->clear();
+    ComboPic->addItem(QString(), QByteArray());
+    const auto choices = pictureChoices(window_.catalogue().folder());
+    if (!choices) window_.prompter().message(this, QStringLiteral("Error"));
+    for (const auto& name : choices.value_or(std::vector<std::string>{}))
+      ComboPic->addItem(fromBytes(name), QByteArray::fromStdString(name));
+    ComboPic->setCurrentIndex(0);
+  } else {
+    CmdOK->setEnabled(true);
+    LblViborPic->hide();
+    ComboPic->hide();
+    CmdAddPicture->setText(kChooserClosed);
+    setPicture(ComboPic->currentData().toByteArray().toStdString());
+  }
+}
+
+void UrlRecordDialog::previewPicture(int index) {
+  const std::string name = ComboPic->itemData(index).toByteArray().toStdString();
+  const auto path = window_.catalogue().folder().picturePath(name);
+  if (!path) return;
+  QPixmap picture;
+  if (picture.load(QString::fromStdString(path->string()))) Image1->setPixmap(picture);
+}
+
+void UrlRecordDialog::addSubsection() {
+  Catalogue& c = window_.catalogue();
+  const int n = chosenSection();
+  if (n == c.currentSection) {
+    // The main window's own command (prompt, uniqueness, save).
+    window_.menus().mnuTVNew->trigger();
+    listSubsections();
+    ComboSubSection->setCurrentIndex(ComboSubSection->count() - 1);
+    return;
+  }
+  const auto answer =
+      window_.prompter().input(this, window_.text(90, "Enter name"), window_.text(40, "Add new subsection"),
+                               fromUtf8(proposedSubsectionName(subsectionNames_.size())));
+  if (!answer || answer->trimmed().isEmpty()) return;
+  const Outcome added = addSubsectionToSectionFile(c, n, answer->toStdString());
+  if (!added) {
+    window_.prompter().message(this, fromUtf8(added.message));
+    return;
+  }
+  listSubsections();
+  std::string raw;
+  toBytes(*answer, raw);
+  for (std::size_t i = 0; i < subsectionNames_.size(); ++i)
+    if (subsectionNames_[i] == raw) ComboSubSection->setCurrentIndex(static_cast<int>(i));
+}
+
+void UrlRecordDialog::accept() {
+  Catalogue& c = window_.catalogue();
+  RecordRequest request;
+  request.mode = mode_;
+  request.targetSection = mode_ == RecordMode::Edit ? currentSection_ : chosenSection();
+  const int chosen = ComboSubSection->currentIndex();
+  request.subsection = mode_ == RecordMode::Edit ? currentSubsection_
+                       : chosen >= 0 && chosen < static_cast<int>(subsectionNames_.size())
+                           ? subsectionNames_[static_cast<std::size_t>(chosen)]
+                           : std::string();
+  request.address = TxtUrl->text().toStdString();
+  request.description = TxtOpisanie->toPlainText().toStdString();
+  request.picture = picture_;
+  request.selection = selection_.lines;
+  request.sourceSubsection = currentSubsection_;
+  request.sourceSection = currentSection_;
+  if (row_) request.editedLine = composeRecord(*row_);
+
+  const RecordResult result = applyRecordDialog(c, request);
+  if (!result.outcome) {
+    window_.prompter().message(this, fromUtf8(result.outcome.message));
+    return;
+  }
+  if (result.record) {
+    TxtUrl->setText(fromBytes(result.record->address));
+    TxtOpisanie->setPlainText(fromBytes(result.record->description));
+  }
+  if (mode_ == RecordMode::Edit && result.record) {
+    // The edited row shows its new values where it stands.
+    const int r = rowIndex_ - 1;
+    const auto* model = views_.urlModel();
+    if (views_.currentSubsectionName() == currentSubsection_ && r >= 0 && r < model->rowCount() &&
+        composeRecord(model->row(r).record) == request.editedLine)
+      views_.updateRow(r, *result.record);
+    else
+      views_.refillRecords();
+  } else if (result.sectionChanged) {
+    views_.refillRecords();
+  }
+  views_.setRecordButtonsEnabled(false);
+  window_.refreshModifiedMark();
+  QDialog::accept();
+}
+
+}  // namespace mevro::gui

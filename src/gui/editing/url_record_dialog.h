@@ -1,0 +1,88 @@
+#pragma once
+// FrmAddUrl: the one dialog that adds, edits, copies or moves ("Cut") a URL record, into
+// the loaded Section or straight into another Section's file. It is modeless: the main
+// window stays usable while it is open.
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+#include "core/editing/record_dialog_ops.h"
+#include "core/editing/record_ops.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace mevro::gui {
+
+class CatalogueViews;
+class MainWindow;
+
+class UrlRecordDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // Takes the values of the main window's current Section, Subsection and row (and the
+  // collected selection) as they are now; the dialog deletes itself when it closes.
+  UrlRecordDialog(MainWindow& window, CatalogueViews& views, RecordMode mode);
+
+  RecordMode mode() const { return mode_; }
+
+  // The controls, named as the program names them (tests drive them directly).
+  QComboBox* ComboSection = nullptr;
+  QComboBox* ComboSubSection = nullptr;
+  QLineEdit* TxtUrl = nullptr;
+  QPlainTextEdit* TxtOpisanie = nullptr;
+  QRadioButton* OptUrl = nullptr;
+  QRadioButton* OptMail = nullptr;
+  QLabel* LblPictureUrl = nullptr;
+  QPushButton* CmdAddPicture = nullptr;
+  QLabel* LblViborPic = nullptr;
+  QComboBox* ComboPic = nullptr;
+  QLabel* Image1 = nullptr;
+  QToolButton* CmdAdd = nullptr;
+  QPushButton* CmdOK = nullptr;
+  QPushButton* CmdCancel = nullptr;
+  QLabel* LblSection = nullptr;
+  QLabel* LblSubSection = nullptr;
+  QLabel* LblUrl = nullptr;
+  QLabel* LblDescription = nullptr;
+  QLabel* LblPicTit = nullptr;
+
+  // Step A: lists the Subsections of the chosen Section.
+  void listSubsections();
+  // Step B: opens or closes the picture chooser.
+  void togglePictureChooser();
+  // Step C: a new Subsection in the chosen Section.
+  void addSubsection();
+  // Step D: applies the dialog; on success the dialog closes.
+  void accept() override;
+
+ private:
+  void build();
+  void applyTexts();
+  void applyFields();
+  void previewPicture(int index);
+  void setPicture(std::string raw);
+  int chosenSection() const;
+
+  MainWindow& window_;
+  CatalogueViews& views_;
+  RecordMode mode_;
+  // Captured when the dialog opens.
+  int currentSection_;
+  std::string currentSubsection_;
+  std::vector<std::string> loadedSubsections_;
+  std::optional<UrlRecord> row_;
+  int rowIndex_ = 0;  // 1-based row of the record being edited
+  Selection selection_;
+  // The Subsection names behind ComboSubSection's items, and the picture name (raw bytes).
+  std::vector<std::string> subsectionNames_;
+  std::string picture_;
+};
+
+}  // namespace mevro::gui

@@ -1,0 +1,45 @@
+#pragma once
+// The record commands of the main window: Add, Edit, Copy and Cut through the record
+// dialog, Delete with its two questions, the Delete key, the default action of a double
+// click or Enter, and the two pop-up menus of the lists.
+#include <QObject>
+#include <QPointer>
+
+#include "core/editing/record_dialog_ops.h"
+
+class QPoint;
+
+namespace mevro::gui {
+
+class CatalogueViews;
+class MainWindow;
+class UrlRecordDialog;
+
+class RecordActions : public QObject {
+  Q_OBJECT
+ public:
+  RecordActions(MainWindow& window, CatalogueViews& views);
+
+  // Opens the record dialog in a mode (Edit, Copy and Cut need a record chosen in the list).
+  UrlRecordDialog* openRecordDialog(RecordMode mode);
+  // The Delete command on the selected records.
+  void deleteRecords();
+  // The default action of option 0 (double click or Enter on a record).
+  void runDefaultAction();
+  // Prepares the pop-up menus' check marks and enabled states as they open.
+  void prepareUrlMenu();
+  void prepareSubsectionMenu();
+
+  UrlRecordDialog* openDialog() const { return dialog_; }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showUrlMenu(const QPoint& pos);
+  void showSubsectionMenu(const QPoint& pos);
+
+  MainWindow& window_;
+  CatalogueViews& views_;
+  QPointer<UrlRecordDialog> dialog_;
+};
+
+}  // namespace mevro::gui
