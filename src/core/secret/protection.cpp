@@ -64,7 +64,12 @@ bool unlockCurrentSection(Catalogue& catalogue, std::string_view typed, std::str
   catalogue.section.setLocked(false);
   // Lines changed before the Section was marked are its own and not yet saved: keep them.
   // Otherwise the list may still hold the Section shown before, so read this one.
-  Outcome loaded = catalogue.section.modified() ? Outcome::success() : catalogue.loadSection(catalogue.currentSection);
+  Outcome loaded = Outcome::success();
+  if (!catalogue.section.modified()) {
+    loaded = catalogue.loadSection(catalogue.currentSection);
+    // An unreadable Section shows empty rather than another Section's lines under its number.
+    if (!loaded) catalogue.section.replaceFromDisk({});
+  }
   if (loadOutcome) *loadOutcome = loaded;
   return true;
 }

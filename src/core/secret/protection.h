@@ -31,7 +31,8 @@ bool setCurrentSectionSecret(Catalogue& catalogue, bool secret);
 // The lock of the current Section: no change reaches its lines while it is set.
 void lockCurrentSection(Catalogue& catalogue);
 // Opens the current Section when `typed` equals the expected password: the lock is
-// lifted and the Section is read from its file (its own unsaved lines, if any, are kept).
+// lifted and the Section is read from its file (its own unsaved lines, if any, are kept;
+// an unreadable file leaves the lines empty and its read error in `loadOutcome`).
 // False, and still locked, for any other text.
 bool unlockCurrentSection(Catalogue& catalogue, std::string_view typed, std::string_view expected,
                           Outcome* loadOutcome = nullptr);

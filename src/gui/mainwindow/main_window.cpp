@@ -35,6 +35,9 @@
 #include "gui/common/app_icon.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/record_actions.h"
+#include "gui/mainwindow/protection_actions.h"
 #include "gui/mainwindow/unix_signals.h"
 
 namespace mevro::gui {
@@ -80,6 +83,11 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   help->setContext(Qt::ApplicationShortcut);
   connect(help, &QShortcut::activated, this, &MainWindow::openHelp);
+
+  views_ = new CatalogueViews(*this);
+  new RecordActions(*this, *views_);
+
+  new ProtectionActions(*this, catalogue_);
 }
 
 MainWindow::~MainWindow() = default;
@@ -339,6 +347,17 @@ void MainWindow::buildMenus() {
   m.mnuPopMenu->addSeparator();
   m.mnuPopMenuExit = action(m.mnuPopMenu, "mnuPopMenuExit");
 
+  // The tray menu: the first entry shows or hides, and the double click's choice is checked.
+  connect(m.mnuPopMenu, &QMenu::aboutToShow, this, [this] {
+    const int choice = catalogue_.options.integer(kOptTrayDoubleClick);
+    menus_.mnuPopMenuShow->setText(isVisible() ? text(4) : text(28));
+    menus_.mnuPopMenuShow->setChecked(choice == 1);
+    menus_.mnuPopMenuAddUrl->setChecked(choice == 2);
+    menus_.mnuPopMenuAutoAddUrl->setChecked(choice == 3);
+    const bool locked = catalogue_.section.locked();
+    menus_.mnuPopMenuAddUrl->setEnabled(!locked);
+    menus_.mnuPopMenuAutoAddUrl->setEnabled(!locked);
+  });
   connect(m.mnu1Exit, &QAction::triggered, this, &MainWindow::exitProgram);
   connect(m.mnuPopMenuExit, &QAction::triggered, this, &MainWindow::exitProgram);
   connect(m.mnu1Hide, &QAction::triggered, this, &QWidget::hide);
@@ -371,13 +390,6 @@ void MainWindow::buildTray() {
   tray_->setContextMenu(menus_.mnuPopMenu);
   connect(tray_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason r) { onTrayActivated(static_cast<int>(r)); });
-  connect(menus_.mnuPopMenu, &QMenu::aboutToShow, this, [this] {
-    const int choice = catalogue_.options.integer(kOptTrayDoubleClick);
-    menus_.mnuPopMenuShow->setText(isVisible() ? text(4) : text(28));
-    menus_.mnuPopMenuShow->setChecked(choice == 1);
-    menus_.mnuPopMenuAddUrl->setChecked(choice == 2);
-    menus_.mnuPopMenuAutoAddUrl->setChecked(choice == 3);
-  });
   tray_->show();
 }
 

@@ -1,0 +1,178 @@
+#include "gui/mainwindow/protection_actions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "core/secret/protection.h"
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/main_window.h"
+#include "gui/secret/secret_window.h"
+
+namespace mevro::gui {
+
+ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue)
+    : QObject(&window), window_(window), catalogue_(catalogue) {
+  setObjectName(QStringLiteral("ProtectionActions"));
+  auto& c = window_.controls();
+  auto& m = window_.menus();
+  window_.hooks().readProtection = [this] { readProtection(); };
+  window_.hooks().writeProtection = [this] { writeProtection(); };
+  c.CmdPaswOK->setProperty("tag", QStringLiteral("OK"));
+  connect(c.CmdPaswOK, &QPushButton::clicked, this, &ProtectionActions::checkPassword);
+  connect(c.TxtPassword, &QLineEdit::returnPressed, this, &ProtectionActions::checkPassword);
+  connect(c.ChkSecretno, &QCheckBox::clicked, this, &ProtectionActions::setSecret);
+  connect(m.mnuToolsSecret, &QAction::triggered, this, &ProtectionActions::openSecretWindow);
+  connect(&window_, &MainWindow::textsApplied, this, &ProtectionActions::applyTexts);
+  if (CatalogueViews* v = views()) v->setProtectionHandler([this](int section) { return selectSection(section); });
+}
+
+ProtectionActions::~ProtectionActions() { delete secretWindow_.data(); }
+
+SecretWindow* ProtectionActions::secretWindow() const { return secretWindow_.data(); }
+
+CatalogueViews* ProtectionActions::views() const { return window_.findChild<CatalogueViews*>(); }
+
+SecretTable& ProtectionActions::secretTable() {
+  if (!table_) {
+    table_ = std::make_shared<SecretTable>(catalogue_.folder(), generator_, SecretWords::from(catalogue_.options));
+    window_.report(table_->load());
+  }
+  return *table_;
+}
+
+void ProtectionActions::openSecretWindow() {
+  if (!secretWindow_) {
+    secretTable();
+    auto* w = new SecretWindow(table_, catalogue_.language, window_.prompter(), &window_);
+    secretWindow_ = w;
+    connect(w, &SecretWindow::closed, this, [this, w] {
+      // Save, Exit and the close button all end the table's state; the next use reads
+      // Nast.rin again.
+      if (secretWindow_ == w) {
+        secretWindow_ = nullptr;
+        table_.reset();
+      }
+      w->deleteLater();
+    });
+  }
+  secretWindow_->show();
+  secretWindow_->raise();
+  secretWindow_->activateWindow();
+}
+
+void ProtectionActions::readProtection() {
+  if (CatalogueViews* v = views()) v->setProtectionHandler([this](int section) { return selectSection(section); });
+  readProtectionFile(catalogue_, generator_);
+  auto& c = window_.controls();
+  const bool secret = catalogue_.isSecret(catalogue_.currentSection);
+  c.ChkSecretno->setChecked(secret);
+  showSecretCaption(secret);
+  if (secret) lock();
+}
+
+void ProtectionActions::writeProtection() { writeProtectionFile(catalogue_, generator_); }
+
+bool ProtectionActions::selectSection(int section) {
+  const bool secret = catalogue_.isSecret(section);
+  window_.controls().ChkSecretno->setChecked(secret);
+  showSecretCaption(secret);
+  if (secret) {
+    lock();
+    return true;
+  }
+  catalogue_.section.setLocked(false);
+  setLockedControls(false);
+  return false;
+}
+
+void ProtectionActions::setSecret(bool secret) {
+  window_.controls().ChkSecretno->setChecked(secret);
+  showSecretCaption(secret);
+  setCurrentSectionSecret(catalogue_, secret);
+  if (secret) lock();
+}
+
+void ProtectionActions::showSecretCaption(bool secret) {
+  window_.controls().ChkSecretno->setText(secret ? window_.text(35, "Secret") : window_.text(36, "Non secret"));
+}
+
+void ProtectionActions::setLockedControls(bool locked) {
+  auto& c = window_.controls();
+  auto& m = window_.menus();
+  const bool enabled = !locked;
+  for (QAction* a : {m.mnu1EditSec, m.mnu1DelSec, m.mnu1Exch->menuAction(), m.mnuPopMenuAddUrl, m.mnuPopMenuAutoAddUrl})
+    a->setEnabled(enabled);
+  for (QWidget* w : std::initializer_list<QWidget*>{c.ChkSecretno, c.CmdAdd, c.CmdAutoAddUrl, c.CmdAddSubSec,
+                                                    c.CmdEditSubSec, c.CmdDelSubSec, c.ComboVCommand})
+    w->setEnabled(enabled);
+  // Nothing of a locked Section is reachable through the lists (their keys, drops and
+  // pop-up menus) or the Find panel either.
+  for (QWidget* w : std::initializer_list<QWidget*>{c.TV1, c.LV1, c.FrameFindsPanel})
+    if (w) w->setEnabled(enabled);
+  c.FrameEnterPass->setVisible(locked);
+  c.CmdPaswOK->setProperty("tag", QString::fromLatin1(passwordButtonTag(catalogue_).data()));
+  c.TxtPassword->clear();
+}
+
+void ProtectionActions::lock() {
+  lockCurrentSection(catalogue_);
+  setLockedControls(true);
+  if (CatalogueViews* v = views()) {
+    v->clearViews();
+    v->setRecordButtonsEnabled(false);
+  }
+  window_.controls().TxtPassword->setFocus();
+  closeRecordDialogs();
+}
+
+void ProtectionActions::unlock() {
+  catalogue_.section.setLocked(false);
+  setLockedControls(false);
+}
+
+void ProtectionActions::closeRecordDialogs() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const QString name = w->objectName();
+    if ((name == QLatin1String("FrmAddUrl") || name == QLatin1String("FrmAutoAddUrl")) && w->isVisible()) w->close();
+  }
+}
+
+void ProtectionActions::checkPassword() {
+  auto& c = window_.controls();
+  if (!catalogue_.section.locked()) return;
+  std::string typed;
+  const bool representable = toBytes(c.TxtPassword->text(), typed);
+  const std::string expected = secretTable().expectedPassword();
+  Outcome loaded;
+  if (representable && unlockCurrentSection(catalogue_, typed, expected, &loaded)) {
+    setLockedControls(false);
+    window_.report(loaded);
+    emit window_.sectionLoaded();
+    window_.refreshModifiedMark();
+    return;
+  }
+  window_.prompter().message(&window_, window_.text(83, "In access refused !"));
+  c.TxtPassword->clear();
+  c.TxtPassword->setFocus();
+}
+
+void ProtectionActions::applyTexts() {
+  auto& c = window_.controls();
+  showSecretCaption(c.ChkSecretno->isChecked());
+  c.LblEnterPass->setText(window_.text(102, "Enter password:"));
+  if (secretWindow_) secretWindow_->applyTexts();
+}
+
+}  // namespace mevro::gui

@@ -1,0 +1,69 @@
+#pragma once
+// Secret data in the main window: the protection flags of the Sections (ChkSecretno),
+// the lock of a protected Section with its password frame (FrameEnterPass, CmdPaswOK),
+// and the secret table window (mnuToolsSecret, mnuPopMenuInfo).
+//
+// The controller owns the program's one keystream generator and the secret table's
+// state. That state is loaded when first needed (opening the window, or checking a
+// password in the main window) and dropped when the table window closes.
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+#include "core/secret/keystream.h"
+#include "core/secret/secret_table.h"
+#include "core/storage/catalogue.h"
+
+namespace mevro::gui {
+
+class CatalogueViews;
+class MainWindow;
+class SecretWindow;
+
+class ProtectionActions : public QObject {
+  Q_OBJECT
+ public:
+  ProtectionActions(MainWindow& window, Catalogue& catalogue);
+  ~ProtectionActions() override;
+
+  KeystreamGenerator& generator() { return generator_; }
+  // The secret table's state, read from Nast.rin (its read error shown) when not loaded.
+  SecretTable& secretTable();
+  bool secretTableLoaded() const { return static_cast<bool>(table_); }
+  SecretWindow* secretWindow() const;
+
+  // Start-up: reads section.rin and locks Section 1 when it is protected.
+  void readProtection();
+  // Shutdown: writes section.rin; a failure is not reported.
+  void writeProtection();
+
+  // Selecting a Section (tab click): sets ChkSecretno and locks a protected Section.
+  // True when the Section stays locked and must not be loaded.
+  bool selectSection(int section);
+
+  void lock();
+  void unlock();
+
+ public slots:
+  void openSecretWindow();
+  // CmdPaswOK: the secret table's password opens the current Section.
+  void checkPassword();
+  // ChkSecretno clicked.
+  void setSecret(bool secret);
+  void applyTexts();
+
+ private:
+  CatalogueViews* views() const;
+  void setLockedControls(bool locked);
+  void showSecretCaption(bool secret);
+  void closeRecordDialogs();
+
+  MainWindow& window_;
+  Catalogue& catalogue_;
+  KeystreamGenerator generator_;
+  std::shared_ptr<SecretTable> table_;
+  QPointer<SecretWindow> secretWindow_;
+};
+
+}  // namespace mevro::gui
