@@ -63,8 +63,8 @@ void CliFindMillionRecords(benchmark::State& state) {
     benchmark::DoNotOptimize(matches);
   }
   state.counters["matches"] = static_cast<double>(matches);
-  state.counters["records/s"] =
-      benchmark::Counter(static_cast<double>(kSections) * kRecordsPerSection, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(kSections) * kRecordsPerSection,
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(CliFindMillionRecords)->Unit(benchmark::kMillisecond);
 

@@ -84,7 +84,8 @@ void expectArguments(const Arguments& args, std::size_t min, std::size_t max,
     for (const auto& o : commandOptions) known = known || o == name;
     if (!known) usageError(args.command + " takes no --" + name);
   }
-  if (args.positional.size() < min) usageError(args.command + ": too few arguments (see mevro-cli " + args.command + " --help)");
+  if (args.positional.size() < min)
+    usageError(args.command + ": too few arguments (see mevro-cli " + args.command + " --help)");
   if (args.positional.size() > max)
     usageError(args.command + ": too many arguments (see mevro-cli " + args.command + " --help)");
 }
@@ -119,7 +120,8 @@ void Output::flush() {
 
 std::string sectionLabel(const Catalogue& catalogue, int n) {
   const auto& captions = catalogue.captions;
-  std::string caption = n >= 1 && n <= static_cast<int>(captions.size()) ? decode(captions[static_cast<std::size_t>(n - 1)]) : "";
+  std::string caption =
+      n >= 1 && n <= static_cast<int>(captions.size()) ? decode(captions[static_cast<std::size_t>(n - 1)]) : "";
   return std::to_string(n) + " \"" + caption + "\"";
 }
 

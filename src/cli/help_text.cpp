@@ -113,8 +113,7 @@ std::string helpText(const std::string& command) {
   const auto& help = commandHelp();
   const auto it = help.find(command);
   if (it == help.end()) return {};
-  return it->second +
-         "Options: --data-dir DIR, --password-file FILE (see mevro-cli --help).\n";
+  return it->second + "Options: --data-dir DIR, --password-file FILE (see mevro-cli --help).\n";
 }
 
 }  // namespace mevro::cli

@@ -102,8 +102,7 @@ int runList(const Arguments& args) {
   if (args.positional.size() == 2) {
     const std::string name = resolveSubsection(session, n, args.positional[1]);
     const auto shown = subsectionRows(lines, name);
-    for (const auto& r : shown.rows)
-      out.row({r.record.address, r.record.description, r.record.date, r.record.picture});
+    for (const auto& r : shown.rows) out.row({r.record.address, r.record.description, r.record.date, r.record.picture});
     if (!shown.complete) listStopped(session, n, out);
     return kExitOk;
   }

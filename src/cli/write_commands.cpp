@@ -62,8 +62,10 @@ int runAdd(const Arguments& args) {
   const auto subsection = toFileText(args.positional[1]);
   bool found = false;
   if (subsection)
-    for (const auto& line : session.catalogue().section.lines()) found = found || (isHeader(line) && headerName(line) == *subsection);
-  if (!found) failure("no Subsection \"" + args.positional[1] + "\" in Section " + sectionLabel(session.catalogue(), n));
+    for (const auto& line : session.catalogue().section.lines())
+      found = found || (isHeader(line) && headerName(line) == *subsection);
+  if (!found)
+    failure("no Subsection \"" + args.positional[1] + "\" in Section " + sectionLabel(session.catalogue(), n));
 
   RecordRequest request;
   request.mode = RecordMode::Add;

@@ -2,11 +2,10 @@
 // Runs the real mevro-cli binary on a temporary data folder. The folder holds a small
 // catalogue with Cyrillic text (written in Windows-1251, as the files are).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <initializer_list>

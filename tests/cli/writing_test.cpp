@@ -76,7 +76,8 @@ TEST_F(Writing, SubsectionAndSectionOperationsKeepFilesAndIndexInStep) {
   const CliRun removed = cli({"delete-section", "1"});
   ASSERT_EQ(removed.status, 0) << removed.err;
   EXPECT_EQ(removed.out, "Section removed!\n");
-  EXPECT_EQ(fileLines("Label.son"), (std::vector<std::string>{" 3", "Music", "Дача", "Очень длинное название раздела"}));
+  EXPECT_EQ(fileLines("Label.son"),
+            (std::vector<std::string>{" 3", "Music", "Дача", "Очень длинное название раздела"}));
   EXPECT_EQ(fileLines("Vkl2.raz")[0], "#Кухня");
   EXPECT_FALSE(fs::exists(dir / "Vkl4.raz"));
   EXPECT_EQ(cli({"check"}).status, 1);  // pic1.jpg is now named by no record
@@ -88,14 +89,20 @@ TEST_F(Writing, EveryWritingCommandIsRefusedWhileTheWindowHoldsTheLock) {
   const auto vkl1 = readFile(dir / "Vkl1.raz");
   const auto index = readFile(dir / "Label.son");
   const std::vector<std::vector<std::string>> writers = {
-      {"add", "1", "Почта", "http://a.org"}, {"new-section", "X"},     {"new-subsection", "1", "X"},
+      {"add", "1", "Почта", "http://a.org"}, {"new-section", "X"},    {"new-subsection", "1", "X"},
       {"rename-section", "1", "X"},          {"delete-section", "2"}, {"move-section", "1", "right"}};
   for (const auto& w : writers) {
     CliRun r;
     switch (w.size()) {
-      case 2: r = cli({w[0], w[1]}); break;
-      case 3: r = cli({w[0], w[1], w[2]}); break;
-      default: r = cli({w[0], w[1], w[2], w[3]}); break;
+      case 2:
+        r = cli({w[0], w[1]});
+        break;
+      case 3:
+        r = cli({w[0], w[1], w[2]});
+        break;
+      default:
+        r = cli({w[0], w[1], w[2], w[3]});
+        break;
     }
     EXPECT_EQ(r.status, 1) << w[0];
     EXPECT_NE(r.err.find("Mevro is open on this folder"), std::string::npos) << w[0] << ": " << r.err;

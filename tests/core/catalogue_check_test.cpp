@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 class CatalogueCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("mevro-check-" + std::string(::testing::UnitTest::GetInstance()
-                                                                          ->current_test_info()
-                                                                          ->name()));
+    dir = fs::temp_directory_path() /
+          ("mevro-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir / "image");
   }
@@ -46,7 +45,8 @@ TEST_F(CatalogueCheckTest, ASoundFolderHasNoProblems) {
 
 TEST_F(CatalogueCheckTest, EveryKindOfProblemIsReportedWithoutChangingAFile) {
   write("Label.son", {" 3", "One", "Two", encodeOrDie("Третий")});
-  write("Vkl1.raz", {"#S", "", "good*d*here.jpg*", "no stars here", "one*star", "gone*d*lost.jpg*", "evil*d*../x.jpg*"});
+  write("Vkl1.raz",
+        {"#S", "", "good*d*here.jpg*", "no stars here", "one*star", "gone*d*lost.jpg*", "evil*d*../x.jpg*"});
   write("Vkl2.raz", {"#S"});
   write("Vkl4.raz", {"#S"});
   write("vkl7.RAZ", {"#S"});

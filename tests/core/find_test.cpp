@@ -23,9 +23,9 @@ TEST(FindMatching, EachFieldIsTestedOnlyWhenChosenAndCaseIsIgnored) {
     char field;
     bool match;
   } cases[] = {
-      {"WIKI", 'u', true},    {"wiki", 'o', false},   {"ёжик", 'u', true},   {"ежик", 'u', false},
-      {"03-27", 'd', true},   {"03-27", 'u', false},  {"pic01.jpg", 'p', true}, {"статья", 'o', true},
-      {"ёжика*x", 'o', true}, {"PIC01", 'o', false},  {"18:05:09*", 'd', false},
+      {"WIKI", 'u', true},    {"wiki", 'o', false},  {"ёжик", 'u', true},       {"ежик", 'u', false},
+      {"03-27", 'd', true},   {"03-27", 'u', false}, {"pic01.jpg", 'p', true},  {"статья", 'o', true},
+      {"ёжика*x", 'o', true}, {"PIC01", 'o', false}, {"18:05:09*", 'd', false},
   };
   for (const auto& c : cases) {
     FindQuery q(encodeOrDie(c.text), only(c.field));

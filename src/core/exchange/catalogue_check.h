@@ -12,9 +12,9 @@
 namespace mevro {
 
 struct CheckReport {
-  int sections = 0;            // the count of Label.son
-  std::size_t records = 0;     // record lines read in the Section files
-  std::size_t pictures = 0;    // files in image/
+  int sections = 0;          // the count of Label.son
+  std::size_t records = 0;   // record lines read in the Section files
+  std::size_t pictures = 0;  // files in image/
   std::vector<std::string> problems;
 
   bool ok() const { return problems.empty(); }

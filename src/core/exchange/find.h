@@ -41,18 +41,18 @@ class FindQuery {
   bool contains(std::string_view field) const;
 
  private:
-  std::string folded_;                   // the text in lower case
-  std::array<bool, 256> firstByte_{};    // bytes that fold to the text's first byte
+  std::string folded_;                 // the text in lower case
+  std::array<bool, 256> firstByte_{};  // bytes that fold to the text's first byte
   FindFields fields_;
   bool blank_ = true;
 };
 
 // One match in a Section's lines.
 struct FindMatch {
-  std::size_t line = 0;         // index in the Section's lines
-  int subsection = 0;           // 1-based position of its header among the Section's headers
-  std::string subsectionName;   // raw bytes
-  int row = 0;                  // 1-based row of the record in its Subsection
+  std::size_t line = 0;        // index in the Section's lines
+  int subsection = 0;          // 1-based position of its header among the Section's headers
+  std::string subsectionName;  // raw bytes
+  int row = 0;                 // 1-based row of the record in its Subsection
 };
 
 // Every match in `lines`, in line order. With `subsection` only the records under the
