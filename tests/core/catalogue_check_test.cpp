@@ -50,6 +50,7 @@ TEST_F(CatalogueCheckTest, EveryKindOfProblemIsReportedWithoutChangingAFile) {
   write("Vkl2.raz", {"#S"});
   write("Vkl4.raz", {"#S"});
   write("vkl7.RAZ", {"#S"});
+  write("Vkl01.raz", {"#S"});
   write("Vklx.raz", {"#S"});
   touchPicture("here.jpg");
   touchPicture("orphan.bmp");
@@ -60,6 +61,7 @@ TEST_F(CatalogueCheckTest, EveryKindOfProblemIsReportedWithoutChangingAFile) {
   EXPECT_TRUE(has(report, "Vkl3.raz is missing (Section 3 \"Третий\")"));
   EXPECT_TRUE(has(report, "Vkl4.raz belongs to no Section"));
   EXPECT_TRUE(has(report, "vkl7.RAZ belongs to no Section"));
+  EXPECT_TRUE(has(report, "Vkl01.raz belongs to no Section"));
   EXPECT_TRUE(has(report, "Vkl1.raz line 4: the record cannot be split"));
   EXPECT_TRUE(has(report, "Vkl1.raz line 5: the record cannot be split"));
   EXPECT_TRUE(has(report, "Vkl1.raz line 6: the picture lost.jpg is missing"));
@@ -67,7 +69,7 @@ TEST_F(CatalogueCheckTest, EveryKindOfProblemIsReportedWithoutChangingAFile) {
   EXPECT_TRUE(has(report, "image/orphan.bmp is named by no record"));
   EXPECT_FALSE(has(report, "here.jpg"));
   EXPECT_TRUE(has(report, "Vklx.raz is left over"));
-  EXPECT_EQ(report.problems.size(), 9u);
+  EXPECT_EQ(report.problems.size(), 10u);
   EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
 }
 

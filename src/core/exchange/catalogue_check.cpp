@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The number of a Section file name (Vkl<N>.raz, any letter case, no leading zeros);
-// nullopt for any other name.
+// The number of a file named like a Section file (Vkl<digits>.raz, any letter case);
+// 0 when the digits are not a Section number (Vkl0.raz, Vkl07.raz); nullopt for any
+// other name.
 std::optional<long> sectionFileNumber(const std::string& name) {
   if (name.size() < 8) return std::nullopt;
   std::string lower = name;
@@ -23,8 +24,9 @@ std::optional<long> sectionFileNumber(const std::string& name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   if (lower.compare(0, 3, "vkl") != 0 || lower.compare(lower.size() - 4, 4, ".raz") != 0) return std::nullopt;
   const std::string digits = lower.substr(3, lower.size() - 7);
-  if (digits.empty() || digits.size() > 9 || digits.front() == '0') return std::nullopt;
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  if (digits.front() == '0' || digits.size() > 9) return 0;
   return std::stol(digits);
 }
 
@@ -109,7 +111,7 @@ CheckReport checkDataFolder(const DataFolder& folder) {
       continue;
     }
     const auto number = sectionFileNumber(name);
-    if (number && *number > report.sections) strays.insert(name);
+    if (number && (*number < 1 || *number > report.sections)) strays.insert(name);
   }
   for (const auto& name : strays)
     report.problems.push_back(decode(name) + " belongs to no Section (" + fileName(index) + " names " +
