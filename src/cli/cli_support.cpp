@@ -10,6 +10,7 @@
 #include "core/secret/secret_table.h"
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
+#include "core/storage/record.h"
 
 namespace mevro::cli {
 
@@ -165,6 +166,14 @@ int Session::resolveSection(const std::string& text) const {
   }
   if (!found) failure("no Section " + text + " (there are " + std::to_string(count) + ")");
   return found;
+}
+
+std::string Session::resolveSubsection(int n, const std::string& utf8) const {
+  const auto raw = toFileText(utf8);
+  if (raw)
+    for (const auto& line : catalogue_.section.lines())
+      if (isHeader(line) && headerName(line) == *raw) return *raw;
+  failure("no Subsection \"" + utf8 + "\" in Section " + sectionLabel(catalogue_, n));
 }
 
 std::optional<std::string> Session::passwordFromFile() {

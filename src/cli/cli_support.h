@@ -90,6 +90,10 @@ class Session {
   // the password file gives the right password).
   bool mayReadWithoutAsking(int n);
 
+  // A SUBSECTION argument of the loaded Section `n`: its raw name. Ends the command when
+  // no header of the Section carries that name exactly.
+  std::string resolveSubsection(int n, const std::string& utf8) const;
+
   // Loads Section `n` as the current Section of the catalogue (after requireAccess).
   void loadSection(int n);
 

@@ -13,21 +13,6 @@ namespace mevro::cli {
 
 namespace {
 
-bool hasSubsection(const Lines& lines, const std::string& raw) {
-  for (const auto& line : lines)
-    if (isHeader(line) && headerName(line) == raw) return true;
-  return false;
-}
-
-// The raw name of a Subsection given on the command line; ends the command when Section
-// `n` has no Subsection of that name.
-std::string resolveSubsection(Session& session, int n, const std::string& utf8) {
-  const auto raw = toFileText(utf8);
-  if (!raw || !hasSubsection(session.catalogue().section.lines(), *raw))
-    failure("no Subsection \"" + utf8 + "\" in Section " + sectionLabel(session.catalogue(), n));
-  return *raw;
-}
-
 [[noreturn]] void listStopped(Session& session, int n, Output& out) {
   out.flush();
   failure("the list stops at a record line of " + session.sectionFileName(n) +
@@ -100,7 +85,7 @@ int runList(const Arguments& args) {
   const Lines& lines = session.catalogue().section.lines();
   Output out;
   if (args.positional.size() == 2) {
-    const std::string name = resolveSubsection(session, n, args.positional[1]);
+    const std::string name = session.resolveSubsection(n, args.positional[1]);
     const auto shown = subsectionRows(lines, name);
     for (const auto& r : shown.rows) out.row({r.record.address, r.record.description, r.record.date, r.record.picture});
     if (!shown.complete) listStopped(session, n, out);
@@ -137,7 +122,7 @@ int runFind(const Arguments& args) {
     session.requireAccess(n);
     session.loadSection(n);
     std::optional<std::string> subsection;
-    if (const auto name = args.option("subsection")) subsection = resolveSubsection(session, n, *name);
+    if (const auto name = args.option("subsection")) subsection = session.resolveSubsection(n, *name);
     const Lines& lines = session.catalogue().section.lines();
     printMatches(out, n, lines, findAll(lines, query, subsection));
     return kExitOk;

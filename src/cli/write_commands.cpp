@@ -59,18 +59,12 @@ int runAdd(const Arguments& args) {
   const int n = session.resolveSection(args.positional[0]);
   session.requireAccess(n);
   session.loadSection(n);
-  const auto subsection = toFileText(args.positional[1]);
-  bool found = false;
-  if (subsection)
-    for (const auto& line : session.catalogue().section.lines())
-      found = found || (isHeader(line) && headerName(line) == *subsection);
-  if (!found)
-    failure("no Subsection \"" + args.positional[1] + "\" in Section " + sectionLabel(session.catalogue(), n));
+  const std::string subsection = session.resolveSubsection(n, args.positional[1]);
 
   RecordRequest request;
   request.mode = RecordMode::Add;
   request.targetSection = n;
-  request.subsection = *subsection;
+  request.subsection = subsection;
   request.address = address;
   request.description = description;
   const RecordResult result = applyRecordDialog(session.catalogue(), request);
