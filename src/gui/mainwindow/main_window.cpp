@@ -38,6 +38,7 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/protection_actions.h"
+#include "gui/mainwindow/section_actions.h"
 #include "gui/mainwindow/unix_signals.h"
 
 namespace mevro::gui {
@@ -88,6 +89,7 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   new RecordActions(*this, *views_);
 
   new ProtectionActions(*this, catalogue_);
+  new SectionActions(*this, catalogue_);
 }
 
 MainWindow::~MainWindow() = default;

@@ -38,6 +38,8 @@ SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue)
   connect(m.mnuTV, &QMenu::aboutToShow, this, &SectionActions::prepareSubsectionMenu);
 }
 
+CopySubsectionDialog* SectionActions::transferDialog() const { return transferDialog_.data(); }
+
 CatalogueViews* SectionActions::views() const { return window_.findChild<CatalogueViews*>(); }
 
 void SectionActions::showMessages(const EditResult& result) {

@@ -22,7 +22,7 @@ class SectionActions : public QObject {
   SectionActions(MainWindow& window, Catalogue& catalogue);
 
   // The copy/move dialog while it is open.
-  CopySubsectionDialog* transferDialog() const { return transferDialog_; }
+  CopySubsectionDialog* transferDialog() const;
 
  public slots:
   void newSection();
