@@ -1,6 +1,7 @@
 // mevro: the desktop program.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "core/storage/catalogue.h"
 #include "core/storage/data_folder.h"
+#include "core/storage/folder_lock.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/main_window.h"
@@ -87,6 +89,18 @@ int main(int argc, char** argv) {
       prompter.message(nullptr, mevro::gui::fromUtf8(created.message));
       return 1;
     }
+  }
+
+  // The window holds the data folder's lock for its whole run, so that mevro-cli never
+  // writes beside it. A command-line write in progress is waited for briefly.
+  auto lock = mevro::FolderLock::tryAcquire(root, mevro::kLockHolderWindow);
+  for (int tries = 0; lock.state() == mevro::FolderLock::State::Busy && tries < 30; ++tries) {
+    QThread::msleep(100);
+    lock = mevro::FolderLock::tryAcquire(root, mevro::kLockHolderWindow);
+  }
+  if (!lock.held()) {
+    prompter.message(nullptr, mevro::gui::fromUtf8(lock.message()));
+    return 1;
   }
 
   mevro::Catalogue catalogue{mevro::DataFolder(root)};
