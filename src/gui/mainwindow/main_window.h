@@ -30,6 +30,7 @@ class QTreeView;
 
 namespace mevro::gui {
 
+class CatalogueViews;
 class Prompter;
 
 // Every entry of the main menu and of the three pop-up menus, named as the program names them.
@@ -178,6 +179,8 @@ class MainWindow : public QMainWindow {
   MainMenus& menus() { return menus_; }
   MainControls& controls() { return controls_; }
   LifecycleHooks& hooks() { return hooks_; }
+  // The Section tabs, Subsection list and URL list (refills, selection, SelectSection).
+  CatalogueViews& views() { return *views_; }
 
   // The start-up sequence: tabs, Section 1, settings, layout, protection, appearance,
   // language, browser. Messages of failed reads are shown as they occur.
@@ -250,6 +253,7 @@ class MainWindow : public QMainWindow {
   MainMenus menus_;
   MainControls controls_;
   LifecycleHooks hooks_;
+  CatalogueViews* views_ = nullptr;
   QTimer* autosave_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   bool exiting_ = false;

@@ -62,6 +62,8 @@ UrlRecordDialog* RecordActions::openRecordDialog(RecordMode mode) {
   return dialog_;
 }
 
+UrlRecordDialog* RecordActions::openDialog() const { return dialog_; }
+
 void RecordActions::deleteRecords() {
   const auto focused = views_.selectedRecord();
   if (!focused || views_.currentSubsectionPosition() < 1) return;

@@ -30,7 +30,8 @@ class RecordActions : public QObject {
   void prepareUrlMenu();
   void prepareSubsectionMenu();
 
-  UrlRecordDialog* openDialog() const { return dialog_; }
+  // The record dialog now open, if any.
+  UrlRecordDialog* openDialog() const;
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;

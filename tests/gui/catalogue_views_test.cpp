@@ -1,0 +1,242 @@
+// The catalogue views on screen: Subsection list, URL list, status panels, sorting,
+// tab changes, Delete with its questions, and the drag-and-drop moves.
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTabBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "core/storage/catalogue.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/url_list_model.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+using mevro::Catalogue;
+using mevro::DataFolder;
+using mevro::test::ScriptedPrompter;
+using mevro::test::TempDir;
+
+namespace {
+
+const char* const kA = "http://a*01-01-2020 10:00:00*a.jpg*Alpha";
+const char* const kB = "http://b*01-02-2020 10:00:00*b.jpg*Beta";
+const char* const kC = "http://c*01-03-2020 10:00:00**Gamma*star";
+
+struct Harness {
+  Harness() {
+    dir.write("Label.son", " 2\r\nLinks\r\nOther\r\n");
+    dir.write("Vkl1.raz", std::string("#News\r\n") + kA + "\r\n" + kB + "\r\n#Work\r\n" + kC +
+                              "\r\n#News\r\nhttp://d*01-04-2020 10:00:00**Delta\r\n#Broken\r\n" + kA +
+                              "\r\nno stars here\r\n" + kB + "\r\n");
+    dir.write("Vkl2.raz", "#Far\r\n");
+    dir.write("image/a.jpg", "not really a picture");
+    dir.write("image/b.jpg", "not really a picture");
+    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
+    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
+    window->startUp();
+  }
+  mevro::gui::CatalogueViews& views() { return window->views(); }
+  mevro::gui::MainControls& c() { return window->controls(); }
+  QString panel(int n) { return window->panel(n); }
+  QString cell(int row, int column) {
+    return views().urlModel()->index(row, column).data().toString();
+  }
+  void select(std::initializer_list<int> rows) {
+    auto* lv = c().LV1;
+    lv->clearSelection();
+    for (int r : rows)
+      lv->selectionModel()->select(views().urlModel()->index(r, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    lv->selectionModel()->setCurrentIndex(views().urlModel()->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
+    lv->clicked(views().urlModel()->index(*rows.begin(), 0));
+  }
+
+  TempDir dir;
+  ScriptedPrompter prompter;
+  std::unique_ptr<Catalogue> catalogue;
+  std::unique_ptr<mevro::gui::MainWindow> window;
+};
+
+}  // namespace
+
+class CatalogueViewsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void subsectionClickShowsRecordsOfEverySameNamedSubsection() {
+    Harness h;
+    QCOMPARE(h.c().TV1->model()->rowCount(), 4);
+    QCOMPARE(h.panel(1), QStringLiteral("0 / 4"));
+    QCOMPARE(h.views().rowCount(), 0);
+
+    // A click on TV1 (the mouse goes down on the list first).
+    const QRect item = h.c().TV1->visualRect(h.c().TV1->model()->index(0, 0));
+    QTest::mouseClick(h.c().TV1->viewport(), Qt::LeftButton, {}, item.center());
+    QCOMPARE(h.views().currentSubsectionPosition(), 1);
+    QCOMPARE(h.views().rowCount(), 3);
+    QCOMPARE(h.cell(2, 1), QStringLiteral("Delta"));
+    QCOMPARE(h.panel(1), QStringLiteral("1 / 4"));
+    QCOMPARE(h.panel(2), QStringLiteral("0 : 3"));
+    QVERIFY(h.c().CmdDelSubSec->isEnabled());
+    QVERIFY(!h.c().CmdEdit->isEnabled());
+
+    h.views().showSubsection(2);
+    QCOMPARE(h.cell(0, 1), QStringLiteral("Gamma*star"));
+    QCOMPARE(h.cell(0, 2), QStringLiteral("01-03-2020 10:00:00"));
+    QCOMPARE(h.panel(1), QStringLiteral("2 / 4"));
+
+    // A line that cannot be split ends the list; the status texts stay as they were.
+    h.views().showSubsection(4);
+    QCOMPARE(h.views().rowCount(), 1);
+    QCOMPARE(h.panel(1), QStringLiteral("2 / 4"));
+  }
+
+  void recordClickShowsDetailsAndEnablesTheButtons() {
+    Harness h;
+    h.views().showSubsection(1);
+    h.select({1});
+    QCOMPARE(h.panel(2), QStringLiteral("2 : 3"));
+    QCOMPARE(h.panel(4), QStringLiteral("01-02-2020 10:00:00"));
+    QCOMPARE(h.panel(5), QStringLiteral("http://b"));
+    QCOMPARE(h.c().TxtOp->text(), QStringLiteral("Beta"));
+    for (auto* b : {h.c().CmdCopy, h.c().CmdCut, h.c().CmdEdit, h.c().CmdDel}) QVERIFY(b->isEnabled());
+    QCOMPARE(h.views().selectedRecord()->address, std::string("http://b"));
+  }
+
+  void headerClicksSortDescendingFirstPerColumn() {
+    Harness h;
+    h.views().showSubsection(1);
+    auto* header = h.c().LV1->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    QCOMPARE(h.cell(0, 0), QStringLiteral("http://d"));
+    h.views().sortColumn(0);
+    QCOMPARE(h.cell(0, 0), QStringLiteral("http://a"));
+    h.views().sortColumn(1);  // a fresh column starts descending again
+    QCOMPARE(h.cell(0, 1), QStringLiteral("Delta"));
+    h.views().sortColumn(0);  // column 1 remembers it sorted ascending last
+    QCOMPARE(h.cell(0, 0), QStringLiteral("http://d"));
+    QCOMPARE(h.catalogue->section.lines()[1], std::string(kA));  // only the view is reordered
+  }
+
+  void deleteOneRecordAsksTwiceAndRemovesThePictureOnYes() {
+    Harness h;
+    h.views().showSubsection(1);
+    h.select({0});
+    h.prompter.answers = {true, true};
+    QTest::keyClick(h.c().LV1, Qt::Key_Delete);
+    QCOMPARE(h.prompter.questions.size(), 2);
+    QCOMPARE(h.prompter.questions[0], QStringLiteral("Are you sure you want to Delete?\nhttp://a"));
+    QVERIFY(h.prompter.questions[1].startsWith(QStringLiteral("Delete picture?")));
+    QVERIFY(h.prompter.questions[1].endsWith(QStringLiteral("a.jpg")));
+    QVERIFY(!std::filesystem::exists(h.dir / "image/a.jpg"));
+    QCOMPARE(h.views().rowCount(), 2);
+    QCOMPARE(h.panel(2), QStringLiteral("0 : 2"));
+    QCOMPARE(h.panel(3), QStringLiteral("*"));
+    QVERIFY(!h.c().CmdDel->isEnabled());
+    // The identical record of another Subsection stays.
+    QCOMPARE(std::count(h.catalogue->section.lines().begin(), h.catalogue->section.lines().end(), std::string(kA)), 1);
+  }
+
+  void deleteAnsweredNoChangesNothingAndSeveralRowsSkipThePictureQuestion() {
+    Harness h;
+    h.views().showSubsection(1);
+    h.select({0, 1});
+    h.prompter.answers = {false};
+    h.window->menus().mnuLVDeleteUrl->trigger();
+    QCOMPARE(h.prompter.questions.size(), 1);
+    QVERIFY(h.prompter.questions[0].endsWith(QStringLiteral("\n2 records")));
+    QCOMPARE(h.views().rowCount(), 3);
+    QCOMPARE(h.panel(3), QString());
+
+    h.select({0, 1});
+    h.window->menus().mnuLVDeleteUrl->trigger();
+    QCOMPARE(h.prompter.questions.size(), 2);
+    QCOMPARE(h.views().rowCount(), 1);
+    QVERIFY(!std::filesystem::exists(h.dir / "image/a.jpg"));
+    QVERIFY(!std::filesystem::exists(h.dir / "image/b.jpg"));
+  }
+
+  void tabChangeWritesOnlyAModifiedSection() {
+    Harness h;
+    const std::string before = h.dir.read("Vkl1.raz");
+    h.c().TabS1->tabBarClicked(1);
+    QCOMPARE(h.catalogue->currentSection, 2);
+    QCOMPARE(h.dir.read("Vkl1.raz"), before);
+    QCOMPARE(h.c().TV1->model()->rowCount(), 1);
+    QVERIFY(!h.window->menus().mnu1RightSec->isEnabled());
+    QVERIFY(h.window->menus().mnu1LeftSec->isEnabled());
+
+    h.views().showSubsection(1);
+    h.catalogue->section.change([](mevro::Lines& l) { l.push_back("http://z*d**z"); });
+    h.views().selectSection(1);
+    QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#Far\r\nhttp://z*d**z\r\n"));
+    QCOMPARE(h.panel(1), QStringLiteral("0 / 4"));
+    QCOMPARE(h.panel(3), QString());
+  }
+
+  void dropsMoveRecordsAndSubsections() {
+    Harness h;
+    h.views().showSubsection(1);
+    h.views().dropRecordsOnSubsection({0, 1}, 1);  // onto Work
+    QCOMPARE(h.views().rowCount(), 1);
+    QCOMPARE(h.panel(2), QStringLiteral("0 : 1"));
+    QCOMPARE(h.panel(3), QStringLiteral("*"));
+    h.views().showSubsection(2);
+    QCOMPARE(h.cell(0, 0), QStringLiteral("http://b"));
+    QCOMPARE(h.cell(1, 0), QStringLiteral("http://a"));
+
+    h.views().dropSubsectionOnSubsection(1, 0);  // Work above the first News
+    auto* tv = h.c().TV1->model();
+    QCOMPARE(tv->index(0, 0).data().toString(), QStringLiteral("Work"));
+    QCOMPARE(h.views().currentSubsectionPosition(), 1);
+    QCOMPARE(h.views().rowCount(), 3);
+    QCOMPARE(h.catalogue->section.lines().front(), std::string("#Work"));
+
+    h.views().dropRecordOnRecord({2}, 0);
+    QCOMPARE(h.cell(0, 1), QStringLiteral("Gamma*star"));
+  }
+
+  void popUpMenusFollowOptionAndCounts() {
+    Harness h;
+    h.catalogue->options.set(mevro::kOptDoubleClickAction, "2");
+    h.views().showSubsection(1);
+    h.select({0});
+    // The default action of option 0 (the opening commands themselves are not run here).
+    for (QAction* a : {h.window->menus().mnuLVOpenUrl, h.window->menus().mnuLVOpenUrlNewW,
+                       h.window->menus().mnuLVCommand})
+      a->disconnect();
+    QSignalSpy opened(h.window->menus().mnuLVOpenUrlNewW, &QAction::triggered);
+    QTest::keyClick(h.c().LV1, Qt::Key_Return);
+    QCOMPARE(opened.count(), 1);
+    h.catalogue->options.set(mevro::kOptDoubleClickAction, "7");
+    QTest::keyClick(h.c().LV1, Qt::Key_Return);
+    QCOMPARE(opened.count(), 1);
+
+    h.c().LV1->customContextMenuRequested(QPoint(2, 2));
+    h.catalogue->options.set(mevro::kOptDoubleClickAction, "2");
+    h.c().LV1->customContextMenuRequested(QPoint(2, 2));
+    QVERIFY(h.window->menus().mnuLVOpenUrlNewW->isChecked());
+    QVERIFY(!h.window->menus().mnuLVOpenUrl->isChecked());
+    h.window->menus().mnuLV1->close();
+
+    h.dir.write("Vkl2.raz", "#Only\r\n");
+    h.views().selectSection(2);
+    h.c().TV1->customContextMenuRequested(QPoint(2, 2));
+    QVERIFY(!h.window->menus().mnuTVDel->isEnabled());
+    QVERIFY(!h.window->menus().mnuTVCopySec->isEnabled());
+    QVERIFY(h.window->menus().mnuTVNew->isEnabled());
+    h.window->menus().mnuTV->close();
+  }
+};
+
+QTEST_MAIN(CatalogueViewsTest)
+#include "catalogue_views_test.moc"
