@@ -13,8 +13,17 @@
 
 namespace {
 
+// A temporary data folder, removed when the benchmarks end.
+struct BenchFolder {
+  std::filesystem::path path;
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 std::filesystem::path benchFolder() {
-  static const std::filesystem::path dir = [] {
+  static const BenchFolder dir = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "mevro-bench-storage-XXXXXX").string();
     std::filesystem::path p = ::mkdtemp(pattern.data());
     mevro::Lines lines;
@@ -27,9 +36,9 @@ std::filesystem::path benchFolder() {
                         std::to_string(r));
     }
     mevro::writeLinesAtomic(p / "Vkl1.raz", lines);
-    return p;
+    return BenchFolder{p};
   }();
-  return dir;
+  return dir.path;
 }
 
 void BM_RawRead100kRecords(benchmark::State& state) {
