@@ -1,0 +1,159 @@
+// Protected Sections in the main window: marking, the lock at start-up and on a tab
+// change, the password frame and what a locked Section leaves reachable.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "core/secret/cipher.h"
+#include "core/secret/protection.h"
+#include "core/secret/secret_table.h"
+#include "core/storage/catalogue.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/main_window.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+using mevro::Catalogue;
+using mevro::DataFolder;
+using mevro::test::ScriptedPrompter;
+using mevro::test::TempDir;
+
+namespace {
+
+struct Harness {
+  explicit Harness(std::initializer_list<const char*> flags = {}) {
+    dir.write("Label.son", " 2\r\nLinks\r\nBank\r\n");
+    dir.write("Vkl1.raz", "#News\r\nhttp://a.example/*01-02-2003 04:05:06**A\r\n#Work\r\n");
+    dir.write("Vkl2.raz", "#Accounts\r\n");
+    if (flags.size() > 0) {
+      mevro::KeystreamGenerator g;
+      mevro::Cipher c(g);
+      c.setKey("Vorkelmas");
+      std::string file;
+      for (const char* f : flags) file += c.encrypt(f) + "\r\n";
+      dir.write("section.rin", file);
+    }
+    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
+    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
+  }
+  void start() {
+    window->startUp();
+    prompter.messages.clear();
+  }
+  void typePassword(const QString& text) {
+    auto* box = window->controls().TxtPassword;
+    box->setText(text);
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+  bool locked() {
+    auto& c = window->controls();
+    const bool frame = !c.FrameEnterPass->isHidden();
+    if (frame != catalogue->section.locked()) qWarning("password frame and lock disagree");
+    return frame && c.CmdPaswOK->property("tag").toString() == QStringLiteral("Cancel") && !c.CmdAdd->isEnabled() &&
+           !c.ChkSecretno->isEnabled() && !c.ComboVCommand->isEnabled() && !window->menus().mnu1DelSec->isEnabled() &&
+           c.TV1->model()->rowCount() == 0 && c.LV1->model()->rowCount() == 0;
+  }
+  bool open() {
+    auto& c = window->controls();
+    return c.FrameEnterPass->isHidden() && !catalogue->section.locked() &&
+           c.CmdPaswOK->property("tag").toString() == QStringLiteral("OK") && c.CmdAdd->isEnabled() &&
+           c.ChkSecretno->isEnabled() && window->menus().mnu1DelSec->isEnabled();
+  }
+
+  TempDir dir{"mevro-protect-gui"};
+  ScriptedPrompter prompter;
+  std::unique_ptr<Catalogue> catalogue;
+  std::unique_ptr<mevro::gui::MainWindow> window;
+};
+
+void seedTablePassword(const TempDir& dir, const std::string& password) {
+  mevro::KeystreamGenerator g;
+  mevro::SecretTable table(DataFolder(dir.path()), g, mevro::SecretWords::from(mevro::Settings::defaults()));
+  table.load();
+  table.checkPassword("4tav8");
+  table.reset();
+  table.changePassword(password);
+  table.save();
+}
+
+}  // namespace
+
+class SecretProtectionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void markingTheCurrentSectionLocksItAndTheTablePasswordOpensIt() {
+    Harness h;
+    seedTablePassword(h.dir, "old");
+    h.start();
+    auto& c = h.window->controls();
+    QCOMPARE(h.catalogue->secretFlags, (mevro::Lines{"0", "0"}));
+    QCOMPARE(c.TV1->model()->rowCount(), 2);
+    QCOMPARE(c.ChkSecretno->text(), QStringLiteral("Non secret"));
+
+    c.ChkSecretno->click();
+    QCOMPARE(h.catalogue->secretFlags[0], std::string("1"));
+    QCOMPARE(c.ChkSecretno->text(), QStringLiteral("Secret"));
+    QVERIFY(h.locked());
+    QCOMPARE(c.TxtPassword->echoMode(), QLineEdit::Password);
+
+    // The special word is no key while the table has a password of its own.
+    h.typePassword(QStringLiteral("4tav8"));
+    h.typePassword(QStringLiteral("wrong"));
+    QCOMPARE(h.prompter.messages, (QStringList{QStringLiteral("In access refused !"), QStringLiteral("In access refused !")}));
+    QVERIFY(h.locked());
+    QVERIFY(c.TxtPassword->text().isEmpty());
+
+    h.typePassword(QStringLiteral("old"));
+    QVERIFY(h.open());
+    QCOMPARE(c.TV1->model()->rowCount(), 2);
+    QCOMPARE(h.catalogue->section.size(), std::size_t{3});
+
+    // Unmarking changes the flag but not the view.
+    c.ChkSecretno->click();
+    QCOMPARE(h.catalogue->secretFlags[0], std::string("0"));
+    QVERIFY(h.open());
+  }
+
+  void protectedSectionsLockAtStartUpAndOnTabChangeAndFlagsAreWrittenAtShutdown() {
+    Harness h({"1", "0", "1"});
+    h.start();
+    QCOMPARE(h.catalogue->currentSection, 1);
+    QVERIFY(h.locked());
+    QVERIFY(h.window->controls().ChkSecretno->isChecked());
+    // Nothing reaches the lines of a locked Section.
+    QVERIFY(!h.catalogue->section.change([](mevro::Lines& l) { l.clear(); }));
+
+    auto* views = h.window->findChild<mevro::gui::CatalogueViews*>();
+    views->selectSection(2);
+    QVERIFY(h.open());
+    QCOMPARE(h.catalogue->section.lines(), (mevro::Lines{"#Accounts"}));
+    views->selectSection(1);
+    QVERIFY(h.locked());
+
+    // Without a table password the special word opens the Section (after the table's own
+    // read error).
+    h.typePassword(QStringLiteral("4tav8"));
+    QCOMPARE(h.prompter.messages,
+             QStringList{QString::fromStdString("Error read ! \r\n" + (h.dir / "Nast.rin").string())});
+    QVERIFY(h.open());
+    QCOMPARE(h.catalogue->section.size(), std::size_t{3});
+
+    h.window->shutDown(false);
+    mevro::KeystreamGenerator g;
+    const auto flags = mevro::readProtectionFlags(DataFolder(h.dir.path()), g, "Vorkelmas");
+    QVERIFY(flags.has_value());
+    QCOMPARE(*flags, (mevro::Lines{"1", "0"}));  // the surplus entry is gone
+  }
+};
+
+QTEST_MAIN(SecretProtectionTest)
+#include "secret_protection_test.moc"
