@@ -54,8 +54,6 @@ TEST_F(ProtectionTest, BlankLinesAreSkippedAndExtraOrMissingFlagsAreEvenedOut) {
   const std::string a = c.encrypt("1"), b = c.encrypt("0"), d = c.encrypt("1"), e = c.encrypt("1");
   ASSERT_TRUE(writeLinesAtomic(dir / "section.rin", {a, "", "  ", b, d, e}));
   readProtectionFile(catalogue, generator);
-  EXPECT_EQ(catalogue.secretFlags, (Lines{"1", "0", "1", "1"}));
-  catalogue.trimSecretFlags();  // the window's activation drops the surplus
   EXPECT_EQ(catalogue.secretFlags, (Lines{"1", "0", "1"}));
 
   ASSERT_TRUE(writeLinesAtomic(dir / "section.rin", {a}));

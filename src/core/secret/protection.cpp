@@ -25,7 +25,9 @@ void readProtectionFile(Catalogue& catalogue, KeystreamGenerator& generator) {
   const SecretWords words = SecretWords::from(catalogue.options);
   auto flags = readProtectionFlags(catalogue.folder(), generator, words.key);
   catalogue.secretFlags = flags ? std::move(*flags) : Lines{};
-  // Every Section has a flag, so that marking any of them has an entry to change.
+  // Exactly one flag per Section: a surplus flag would otherwise protect the next Section
+  // to be added, and a missing one would leave nothing to mark.
+  catalogue.trimSecretFlags();
   while (catalogue.secretFlags.size() < static_cast<std::size_t>(catalogue.sectionCount()))
     catalogue.secretFlags.emplace_back("0");
 }

@@ -15,7 +15,7 @@ namespace mevro {
 // Reads section.rin into catalogue.secretFlags (blank lines skipped, consuming no
 // keystream). A missing or unreadable file is not reported: every Section then reads as
 // not secret. The list ends with exactly one flag per Section: missing flags are "0",
-// surplus ones are kept until the window trims them.
+// surplus ones are dropped.
 void readProtectionFile(Catalogue& catalogue, KeystreamGenerator& generator);
 // Writes section.rin (owner-only). The caller reports nothing on failure.
 Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& generator);
