@@ -115,7 +115,10 @@ TEST(CommandList, DeleteRefusesFirstAndResetsDefault) {
 
   EXPECT_TRUE(replaceCommand(catalogue, 1, "d#Null#MIN#Null"));
   EXPECT_EQ(catalogue.commands[2], "d#Null#MIN#Null");
-  EXPECT_EQ(checkCommandProgram("   "), std::optional<std::string>("Введите имя программы"));
+  EXPECT_EQ(checkCommandFields("   ", "", ""), std::optional<std::string>("Введите имя программы"));
+  // A '#' would shift every later field of the entry.
+  EXPECT_TRUE(checkCommandFields("/bin/x", "-a#b", ""));
+  EXPECT_FALSE(checkCommandFields("/bin/x", "-a", "-b"));
 }
 
 }  // namespace

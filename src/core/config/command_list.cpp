@@ -12,8 +12,11 @@ Lines commandEntries(const Lines& commands) {
   return entries;
 }
 
-std::optional<std::string> checkCommandProgram(std::string_view program) {
+std::optional<std::string> checkCommandFields(std::string_view program, std::string_view parameter1,
+                                              std::string_view parameter2) {
   if (trimSpaces(program).empty()) return std::string("Введите имя программы");
+  for (std::string_view field : {program, parameter1, parameter2})
+    if (field.find('#') != std::string_view::npos) return std::string("The character # cannot be used in a command");
   return std::nullopt;
 }
 

@@ -12,8 +12,10 @@ namespace mevro {
 // The commands offered (entries 1 to the end); command k is entry k + 1 of the list.
 Lines commandEntries(const Lines& commands);
 
-// The message of a confirmed command dialog without a program; nullopt when it is fine.
-std::optional<std::string> checkCommandProgram(std::string_view program);
+// The message of a confirmed command dialog whose fields cannot make an entry (UTF-8):
+// no program, or a '#' (the field separator) in a field; nullopt when they can.
+std::optional<std::string> checkCommandFields(std::string_view program, std::string_view parameter1,
+                                              std::string_view parameter2);
 
 // Appends a command.
 void addCommand(Catalogue& catalogue, std::string entry);
