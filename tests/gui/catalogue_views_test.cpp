@@ -42,6 +42,7 @@ struct Harness {
     catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
     window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
     window->startUp();
+    prompter.messages.clear();  // start-up's notes about files this folder leaves out
   }
   mevro::gui::CatalogueViews& views() { return window->views(); }
   mevro::gui::MainControls& c() { return window->controls(); }

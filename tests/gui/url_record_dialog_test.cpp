@@ -1,0 +1,215 @@
+// The record dialog: its fields in each mode, the picture chooser, OK into the loaded
+// Section or another Section's file, refusals, and a new Subsection in another Section.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "core/storage/catalogue.h"
+#include "gui/editing/url_record_dialog.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/record_actions.h"
+#include "gui/mainwindow/url_list_model.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+using mevro::Catalogue;
+using mevro::DataFolder;
+using mevro::RecordMode;
+using mevro::gui::UrlRecordDialog;
+using mevro::test::ScriptedPrompter;
+using mevro::test::TempDir;
+
+Q_DECLARE_METATYPE(mevro::RecordMode)
+
+namespace {
+
+const char* const kA = "http://a*01-01-2020 10:00:00*a.jpg*Alpha";
+const char* const kB = "http://b*01-02-2020 10:00:00*b.jpg*Beta";
+
+struct Harness {
+  Harness() {
+    dir.write("Label.son", " 2\r\nLinks\r\nOther\r\n");
+    dir.write("Vkl1.raz", std::string("#News\r\n") + kA + "\r\n" + kB + "\r\n#Work\r\n");
+    dir.write("Vkl2.raz", "#Far\r\n\r\nhttp://f*d**f\r\n");
+    dir.write("image/a.jpg", "x");
+    dir.write("image/b.jpg", "x");
+    dir.write("image/c.bmp", "x");
+    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
+    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
+    window->startUp();
+    prompter.messages.clear();  // start-up's notes about files this folder leaves out
+    window->views().showSubsection(1);
+  }
+  void select(std::initializer_list<int> rows) {
+    auto* lv = window->controls().LV1;
+    auto* model = window->views().urlModel();
+    lv->clearSelection();
+    for (int r : rows)
+      lv->selectionModel()->select(model->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    lv->selectionModel()->setCurrentIndex(model->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
+    lv->clicked(model->index(*rows.begin(), 0));
+  }
+  UrlRecordDialog* open(RecordMode mode) {
+    return window->findChild<mevro::gui::RecordActions*>()->openRecordDialog(mode);
+  }
+  const mevro::Lines& lines() { return catalogue->section.lines(); }
+
+  TempDir dir;
+  ScriptedPrompter prompter;
+  std::unique_ptr<Catalogue> catalogue;
+  std::unique_ptr<mevro::gui::MainWindow> window;
+};
+
+}  // namespace
+
+class UrlRecordDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fieldsFollowTheMode_data() {
+    QTest::addColumn<RecordMode>("mode");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("picture");
+    // Enabled: target combos, address, description, picture label, chooser, new Subsection;
+    // then whether the http/mailto options show.
+    QTest::addColumn<QString>("states");
+    QTest::newRow("add") << RecordMode::Add << 1 << "Add Url" << "http://" << "" << "" << "111111+";
+    QTest::newRow("edit") << RecordMode::Edit << 1 << "Edit Url" << "http://b" << "Beta" << "b.jpg" << "011110-";
+    QTest::newRow("copy one") << RecordMode::Copy << 1 << "Copy Url" << "http://b" << "Beta" << "b.jpg" << "111111-";
+    QTest::newRow("copy several") << RecordMode::Copy << 2 << "Copy Url" << "Выбранных ссылок: 2" << ""
+                                  << "b.jpg" << "100001-";
+    QTest::newRow("cut one") << RecordMode::Cut << 1 << "Cut Url" << "http://b" << "Beta" << "b.jpg" << "100001-";
+    QTest::newRow("cut several") << RecordMode::Cut << 2 << "Cut Url" << "Выбранных ссылок: 2" << "" << "b.jpg"
+                                 << "100001-";
+  }
+  void fieldsFollowTheMode() {
+    QFETCH(RecordMode, mode);
+    QFETCH(int, selected);
+    Harness h;
+    if (selected == 2) h.select({1, 0});
+    else h.select({1});
+    UrlRecordDialog* d = h.open(mode);
+    QVERIFY(d);
+    QTEST(d->windowTitle(), "title");
+    QCOMPARE(d->ComboSection->currentText(), QStringLiteral("1. Links"));
+    QCOMPARE(d->ComboSubSection->currentText(), QStringLiteral("News"));
+    QTEST(d->TxtUrl->text(), "url");
+    QTEST(d->TxtOpisanie->toPlainText(), "description");
+    QTEST(d->LblPictureUrl->text(), "picture");
+    QString states;
+    for (QWidget* w : std::initializer_list<QWidget*>{d->ComboSection, d->TxtUrl, d->TxtOpisanie, d->LblPictureUrl,
+                                                     d->CmdAddPicture, d->CmdAdd})
+      states += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    states += d->OptUrl->isVisibleTo(d) && d->OptMail->isVisibleTo(d) ? QLatin1Char('+') : QLatin1Char('-');
+    QTEST(states, "states");
+    QCOMPARE(d->ComboSubSection->isEnabled(), mode != RecordMode::Edit);
+    if (mode == RecordMode::Edit) QCOMPARE(d->ComboSubSection->count(), 1);
+  }
+
+  void pictureChooserHoldsOkUntilClosed() {
+    Harness h;
+    UrlRecordDialog* d = h.open(RecordMode::Add);
+    d->CmdAddPicture->click();
+    QVERIFY(!d->CmdOK->isEnabled());
+    QVERIFY(d->ComboPic->isVisibleTo(d));
+    QCOMPARE(d->CmdAddPicture->text(), QStringLiteral("OK"));
+    QStringList items;
+    for (int i = 0; i < d->ComboPic->count(); ++i) items << d->ComboPic->itemText(i);
+    QCOMPARE(items, (QStringList{"", "c.bmp", "a.jpg", "b.jpg"}));
+    d->ComboPic->setCurrentIndex(2);
+    d->CmdAddPicture->click();
+    QVERIFY(d->CmdOK->isEnabled());
+    QVERIFY(!d->ComboPic->isVisibleTo(d));
+    QCOMPARE(d->LblPictureUrl->text(), QStringLiteral("a.jpg"));
+    d->OptMail->click();
+    QCOMPARE(d->TxtUrl->text(), QStringLiteral("mailto:"));
+  }
+
+  void addPutsTheRecordFirstAndCloses() {
+    Harness h;
+    QPointer<UrlRecordDialog> d = h.open(RecordMode::Add);
+    d->TxtUrl->setText(QStringLiteral("http://new"));
+    d->TxtOpisanie->setPlainText(QStringLiteral("two\nlines"));
+    d->ComboSubSection->setCurrentIndex(1);  // Work
+    d->CmdOK->click();
+    QTRY_VERIFY(d.isNull());
+    QCOMPARE(h.lines().size(), std::size_t{5});
+    QCOMPARE(h.lines()[3], std::string("#Work"));
+    QVERIFY(h.lines()[4].starts_with("http://new*"));
+    QVERIFY(h.lines()[4].ends_with("**two lines"));
+    QCOMPARE(h.window->panel(3), QStringLiteral("*"));
+  }
+
+  void editChangesTheRowInPlace() {
+    Harness h;
+    h.window->views().sortColumn(0);  // descending: b, a
+    h.select({1});                    // http://a
+    QPointer<UrlRecordDialog> d = h.open(RecordMode::Edit);
+    d->TxtOpisanie->setPlainText(QStringLiteral("Changed"));
+    d->CmdOK->click();
+    QTRY_VERIFY(d.isNull());
+    auto* model = h.window->views().urlModel();
+    QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Changed"));
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("http://b"));
+    QVERIFY(model->index(1, 2).data().toString() != QStringLiteral("01-01-2020 10:00:00"));
+    QVERIFY(h.lines()[1].starts_with("http://a*"));
+    QVERIFY(h.lines()[1].ends_with("*a.jpg*Changed"));
+    QVERIFY(!h.window->controls().CmdEdit->isEnabled());
+  }
+
+  void anAddressWithAStarIsRefusedAndTheDialogStays() {
+    Harness h;
+    QPointer<UrlRecordDialog> d = h.open(RecordMode::Add);
+    d->TxtUrl->setText(QStringLiteral("http://x*y"));
+    d->CmdOK->click();
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(h.prompter.messages[0].contains(QLatin1Char('*')));
+    QVERIFY(!d.isNull());
+    QCOMPARE(h.lines().size(), std::size_t{4});
+    QCOMPARE(h.window->panel(3), QString());
+  }
+
+  void cutOfSeveralRowsToAnotherSectionMovesThemUnchanged() {
+    Harness h;
+    h.select({0, 1});
+    QPointer<UrlRecordDialog> d = h.open(RecordMode::Cut);
+    d->ComboSection->setCurrentIndex(1);
+    d->ComboSection->activated(1);
+    QCOMPARE(d->ComboSubSection->currentText(), QStringLiteral("Far"));
+    d->CmdOK->click();
+    QTRY_VERIFY(d.isNull());
+    QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#Far\r\n") + kB + "\r\n" + kA + "\r\n\r\nhttp://f*d**f\r\n");
+    QCOMPARE(h.lines(), (mevro::Lines{"#News", "#Work"}));
+    QCOMPARE(h.window->views().rowCount(), 0);
+    QVERIFY(std::filesystem::exists(h.dir / "image/a.jpg"));
+  }
+
+  void newSubsectionInAnotherSectionRefusesANameDifferingOnlyInCase() {
+    Harness h;
+    UrlRecordDialog* d = h.open(RecordMode::Add);
+    d->ComboSection->setCurrentIndex(1);
+    d->ComboSection->activated(1);
+    h.prompter.inputs = {QStringLiteral("far"), QStringLiteral("Fresh")};
+    d->CmdAdd->click();
+    QCOMPARE(h.prompter.proposals.value(0), QStringLiteral("Subsection - 2"));
+    QCOMPARE(h.prompter.messages, QStringList{QStringLiteral("No unique name!")});
+    d->CmdAdd->click();
+    QCOMPARE(d->ComboSubSection->currentText(), QStringLiteral("Fresh"));
+    QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#Far\r\n\r\nhttp://f*d**f\r\n#Fresh\r\n"));
+  }
+};
+
+QTEST_MAIN(UrlRecordDialogTest)
+#include "url_record_dialog_test.moc"
