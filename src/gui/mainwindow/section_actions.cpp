@@ -1,12 +1,9 @@
 #include "gui/mainwindow/section_actions.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QToolButton>
 
-#include "core/editing/catalogue_view.h"
 #include "core/editing/section_ops.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -20,22 +17,17 @@ SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue)
     : QObject(&window), window_(window), catalogue_(catalogue) {
   setObjectName(QStringLiteral("SectionActions"));
   auto& m = window_.menus();
-  auto& c = window_.controls();
   connect(m.nmu1New, &QAction::triggered, this, &SectionActions::newSection);
   connect(m.mnu1EditSec, &QAction::triggered, this, &SectionActions::renameSection);
   connect(m.mnu1DelSec, &QAction::triggered, this, &SectionActions::deleteSection);
   connect(m.mnu1LeftSec, &QAction::triggered, this, &SectionActions::moveSectionLeft);
   connect(m.mnu1RightSec, &QAction::triggered, this, &SectionActions::moveSectionRight);
 
-  connect(c.CmdAddSubSec, &QToolButton::clicked, this, &SectionActions::newSubsection);
-  connect(c.CmdEditSubSec, &QToolButton::clicked, this, &SectionActions::renameSubsection);
-  connect(c.CmdDelSubSec, &QToolButton::clicked, this, &SectionActions::deleteSubsection);
   connect(m.mnuTVNew, &QAction::triggered, this, &SectionActions::newSubsection);
   connect(m.mnuTVEdit, &QAction::triggered, this, &SectionActions::renameSubsection);
   connect(m.mnuTVDel, &QAction::triggered, this, &SectionActions::deleteSubsection);
   connect(m.mnuTVCopySec, &QAction::triggered, this, &SectionActions::copySubsection);
   connect(m.mnuTVCutSec, &QAction::triggered, this, &SectionActions::moveSubsection);
-  connect(m.mnuTV, &QMenu::aboutToShow, this, &SectionActions::prepareSubsectionMenu);
 }
 
 CopySubsectionDialog* SectionActions::transferDialog() const { return transferDialog_.data(); }
@@ -192,16 +184,6 @@ void SectionActions::openTransfer(TransferMode mode) {
   connect(v, &CatalogueViews::sectionSelected, dialog, &QWidget::close);
   connect(&window_, &MainWindow::sectionLoaded, dialog, &QWidget::close);
   dialog->show();
-}
-
-void SectionActions::prepareSubsectionMenu() {
-  auto& m = window_.menus();
-  const int subsections = static_cast<int>(subsectionNames(catalogue_.section.lines()).size());
-  const bool several = subsections > 1;
-  const bool otherSections = catalogue_.sectionCount() > 1;
-  m.mnuTVDel->setEnabled(several);
-  m.mnuTVCutSec->setEnabled(several && otherSections);
-  m.mnuTVCopySec->setEnabled(several && otherSections);
 }
 
 }  // namespace mevro::gui

@@ -1,7 +1,7 @@
 #pragma once
 // Subsection and Section commands of the main window: the File menu entries for Sections
-// (new, rename, delete, move left and right), the Subsection buttons and the Subsection
-// pop-up menu (new, rename, delete, copy and move to another Section). The controller
+// (new, rename, delete, move left and right) and the Subsection pop-up menu (new, rename,
+// delete, copy and move to another Section), which the Subsection buttons also trigger. The controller
 // asks the questions, calls the core operation and refreshes the views.
 #include <QObject>
 #include <QPointer>
@@ -48,9 +48,6 @@ class SectionActions : public QObject {
   void showSections();
   void moveSection(bool left);
   void openTransfer(TransferMode mode);
-  // Before the Subsection pop-up opens: delete, cut and copy need a second Subsection,
-  // cut and copy a second Section.
-  void prepareSubsectionMenu();
   // Refills the Subsection list and shows the Subsection at a 1-based position again.
   void refillSubsections(int showPosition);
 
