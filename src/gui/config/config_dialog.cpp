@@ -67,9 +67,9 @@ ConfigDialog::ConfigDialog(Catalogue& catalogue, ConfigServices services, QWidge
   }
 }
 
-ConfigDialog::~ConfigDialog() {
-  if (addCommand_) addCommand_->close();
-}
+ConfigDialog::~ConfigDialog() = default;
+
+AddCommandDialog* ConfigDialog::addCommandDialog() const { return addCommand_; }
 
 QString ConfigDialog::caption(int position, const char* english) const {
   return fromUtf8(catalogue_.language.text(position, english));

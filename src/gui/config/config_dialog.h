@@ -110,7 +110,7 @@ class ConfigDialog : public QDialog {
   std::int32_t exampleTextColour() const { return exampleFore_; }
   const QFont& exampleFont() const { return exampleFont_; }
   const BrowserPage& browserPage() const { return browserPage_; }
-  AddCommandDialog* addCommandDialog() const { return addCommand_; }
+  AddCommandDialog* addCommandDialog() const;
   // Where the dialog and FrmAddCommand show their messages.
   Prompter& prompter();
 

@@ -68,7 +68,7 @@ void ConfigDialog::onAddCommand() {
   enableApply();
   if (addCommand_) addCommand_->close();
   addCommand_ = new AddCommandDialog(catalogue_, *this, AddCommandDialog::Mode::Add, -1, services_.dialogs);
-  addCommand_->open();
+  addCommand_->show();
 }
 
 void ConfigDialog::onEditCommand() {
@@ -79,7 +79,7 @@ void ConfigDialog::onEditCommand() {
   CmdDelCommand->setEnabled(false);
   if (addCommand_) addCommand_->close();
   addCommand_ = new AddCommandDialog(catalogue_, *this, AddCommandDialog::Mode::Edit, row, services_.dialogs);
-  addCommand_->open();
+  addCommand_->show();
 }
 
 void ConfigDialog::commandAdded(const std::string& entry) {

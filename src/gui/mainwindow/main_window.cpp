@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -36,6 +37,7 @@
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/protection_actions.h"
 #include "gui/mainwindow/section_actions.h"
@@ -90,6 +92,7 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
 
   new ProtectionActions(*this, catalogue_);
   new SectionActions(*this, catalogue_);
+  new LaunchActions(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -365,6 +368,13 @@ void MainWindow::buildMenus() {
   connect(m.mnu1Hide, &QAction::triggered, this, &QWidget::hide);
   connect(m.mnuPopMenuShow, &QAction::triggered, this, &MainWindow::toggleVisible);
   connect(m.mnu1HelpSpr, &QAction::triggered, this, &MainWindow::openHelp);
+  connect(m.mnu1About, &QAction::triggered, this, [this] {
+    QMessageBox::about(this, text(117),
+                       QStringLiteral("<b>Mevro %1</b><br>An organiser of web and mail addresses.<br>"
+                                      "Data folder: %2")
+                           .arg(QStringLiteral(MEVRO_VERSION),
+                                QString::fromStdString(catalogue_.folder().root().string()).toHtmlEscaped()));
+  });
   // The tray's entries forward to the main window's own commands.
   connect(m.mnuPopMenuAddUrl, &QAction::triggered, m.mnuLVAddUrl, &QAction::trigger);
   connect(m.mnuPopMenuAutoAddUrl, &QAction::triggered, m.mnuLVAutoAddUrl, &QAction::trigger);

@@ -1,0 +1,133 @@
+#include "gui/mainwindow/launch_actions.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTreeView>
+
+#include "core/config/browser_page.h"
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+#include "gui/config/appearance.h"
+#include "gui/config/config_dialog.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/desktop_launcher.h"
+#include "gui/mainwindow/main_window.h"
+
+namespace mevro::gui {
+
+LaunchActions::LaunchActions(MainWindow& window) : QObject(&window), window_(window) {
+  auto& m = window_.menus();
+  connect(m.mnuLVOpenUrl, &QAction::triggered, this, &LaunchActions::openUrl);
+  connect(m.mnuLVOpenUrlNewW, &QAction::triggered, this, &LaunchActions::openUrlNewWindow);
+  connect(m.mnuLVCommand, &QAction::triggered, this, &LaunchActions::executeCommand);
+  connect(m.mnuLVCopyUrlClipboard, &QAction::triggered, this, &LaunchActions::copyUrl);
+  connect(m.mnu1Options, &QAction::triggered, this, &LaunchActions::showConfiguration);
+  connect(window_.controls().ComboVCommand, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0) window_.catalogue().options.set(kOptDefaultCommand, std::to_string(index));
+  });
+  window_.hooks().applyAppearance = [this] { colorFon(window_); };
+  window_.hooks().loadBrowser = [this] { loadBrowser(); };
+}
+
+LaunchActions::~LaunchActions() = default;
+
+ConfigDialog* LaunchActions::configDialog() const { return config_; }
+
+void LaunchActions::finish(const LaunchOutcome& outcome) {
+  if (outcome.result == LaunchOutcome::Result::Failed) {
+    window_.prompter().message(&window_, fromUtf8(outcome.message));
+    return;
+  }
+  // Without a tray icon nothing would bring a hidden window back.
+  if (outcome.hideWindow && window_.trayAvailable()) window_.hide();
+}
+
+void LaunchActions::openUrl() {
+  const auto record = window_.views().selectedRecord();
+  if (!record) return;
+  finish(openAddress(window_.catalogue().folder(), record->address, *launcher_));
+}
+
+void LaunchActions::openUrlNewWindow() {
+  const auto record = window_.views().selectedRecord();
+  if (!record) return;
+  const Catalogue& catalogue = window_.catalogue();
+  finish(openInNewWindow(catalogue.folder(), catalogue.browser, record->address, *launcher_));
+}
+
+void LaunchActions::executeCommand() {
+  const auto record = window_.views().selectedRecord();
+  const int k = window_.controls().ComboVCommand->currentIndex();
+  const Catalogue& catalogue = window_.catalogue();
+  if (!record || k < 0 || static_cast<std::size_t>(k) + 1 >= catalogue.commands.size()) return;
+  finish(runCommand(catalogue.commands[static_cast<std::size_t>(k) + 1], record->address,
+                    QDir::homePath().toStdString(), *launcher_));
+}
+
+void LaunchActions::copyUrl() {
+  const auto record = window_.views().selectedRecord();
+  if (!record) return;
+  QGuiApplication::clipboard()->clear();
+  QGuiApplication::clipboard()->setText(fromBytes(record->address));
+}
+
+void LaunchActions::loadBrowser() {
+  Catalogue& catalogue = window_.catalogue();
+  if (!builtinKnown_) {
+    catalogue.builtinBrowser = detectDefaultBrowser();
+    builtinKnown_ = true;
+  }
+  loadBrowserDefinition(catalogue);
+  showBrowserName();
+}
+
+void LaunchActions::showBrowserName() {
+  if (QLabel* label = window_.controls().LblBRW) label->setText(fromBytes(window_.catalogue().browser.name));
+}
+
+void LaunchActions::refillCommandBox() {
+  auto* box = window_.controls().ComboVCommand;
+  const Catalogue& catalogue = window_.catalogue();
+  const QSignalBlocker block(box);
+  box->clear();
+  for (std::size_t i = 1; i < catalogue.commands.size(); ++i) box->addItem(fromBytes(catalogue.commands[i]));
+  const int wanted = catalogue.options.integer(kOptDefaultCommand);
+  if (wanted >= 0 && wanted < box->count())
+    box->setCurrentIndex(wanted);
+  else if (box->count() > 0)
+    box->setCurrentIndex(0);
+}
+
+ConfigDialog* LaunchActions::showConfiguration() {
+  if (!config_) {
+    ConfigServices services;
+    services.prompter = &window_.prompter();
+    services.launcher = launcher_;
+    services.dialogs = dialogs_;
+    services.readLanguage = [this] { window_.loadLanguage(); };
+    services.colorFon = [this] {
+      colorFon(window_);
+      showBrowserName();
+    };
+    services.commandsChanged = [this] { refillCommandBox(); };
+    services.listAppearance = [this](QColor& background, QColor& text, QFont& font) {
+      const QTreeView* list = window_.controls().LV1;
+      background = list->palette().color(QPalette::Base);
+      text = list->palette().color(QPalette::Text);
+      font = list->font();
+    };
+    config_ = new ConfigDialog(window_.catalogue(), std::move(services), &window_);
+    config_->setAttribute(Qt::WA_DeleteOnClose);
+    config_->setWindowFlag(Qt::Window);
+  }
+  config_->show();
+  config_->raise();
+  config_->activateWindow();
+  return config_;
+}
+
+}  // namespace mevro::gui

@@ -1,0 +1,54 @@
+#pragma once
+// Opening records and the configuration: the URL list's Open URL, Open URL new window,
+// Execute command and Copy Url in Clipboard, the command box's default command, the
+// browser definition and the colours and font of start-up, and the configuration dialog.
+#include <QObject>
+#include <QPointer>
+
+#include "core/launch/launcher.h"
+#include "core/launch/open_url.h"
+#include "gui/mainwindow/desktop_launcher.h"
+
+namespace mevro::gui {
+
+class ConfigDialog;
+class CommonDialogBackend;
+class MainWindow;
+
+class LaunchActions : public QObject {
+  Q_OBJECT
+ public:
+  // Starts programs through the desktop; fills the window's appearance and browser hooks.
+  explicit LaunchActions(MainWindow& window);
+  ~LaunchActions() override;
+
+  void openUrl();
+  void openUrlNewWindow();
+  void executeCommand();
+  void copyUrl();
+  // mnu1Options: shows the configuration dialog (one at a time).
+  ConfigDialog* showConfiguration();
+  ConfigDialog* configDialog() const;
+
+  // BRWRead at start-up: the desktop's default browser is looked up once, then the
+  // definition of setting 10 is loaded and its name shown.
+  void loadBrowser();
+  // The command box follows LstMevroCmd and selects the default command.
+  void refillCommandBox();
+  // Another launcher and other dialogs behind the file, colour and font choices (tests).
+  void setLauncher(Launcher* launcher) { launcher_ = launcher ? launcher : &desktop_; }
+  void setDialogBackend(CommonDialogBackend* dialogs) { dialogs_ = dialogs; }
+
+ private:
+  void finish(const LaunchOutcome& outcome);
+  void showBrowserName();
+
+  MainWindow& window_;
+  DesktopLauncher desktop_;
+  Launcher* launcher_ = &desktop_;
+  CommonDialogBackend* dialogs_ = nullptr;
+  bool builtinKnown_ = false;
+  QPointer<ConfigDialog> config_;
+};
+
+}  // namespace mevro::gui

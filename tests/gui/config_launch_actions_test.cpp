@@ -1,0 +1,132 @@
+// Opening records from the main window: Open URL, Open URL new window, Execute command,
+// Copy Url in Clipboard, the double click choice, the command box and the configuration.
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include "core/launch/launcher.h"
+#include "core/storage/catalogue.h"
+#include "gui/config/config_dialog.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/launch_actions.h"
+#include "gui/mainwindow/main_window.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+using namespace mevro;
+
+namespace {
+
+struct Harness {
+  Harness() {
+    dir.write("Label.son", " 1\r\nLinks\r\n");
+    dir.write("Vkl1.raz",
+              "#News\r\nhttp://host.example.org/a b*01-01-2020 10:00:00**Web\r\n"
+              "mailto:me@example.org*01-01-2020 10:00:00**Mail\r\n");
+    dir.write("mevro.ini", "1\r\nEnglish(Default)\r\n1\r\n1\r\n1\r\n1\r\n6255\r\n8340\r\n3000\r\n1\r\nfox.brw\r\n1\r\n");
+    dir.write("mevrocmd.ini", "commands\r\n/bin/first#Null#MAX#Null\r\n/opt/tools/whois#-v#MIN#Null\r\n");
+    dir.write("brw/fox.brw", "Fox\r\nfirefox-esr --new-window\r\nMozilla Firefox\r\n[Frame]\r\nMozillaWindowClass\r\n");
+    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
+    window = std::make_unique<gui::MainWindow>(*catalogue, prompter);
+    actions = window->findChild<gui::LaunchActions*>();
+    actions->setLauncher(&launcher);
+    window->startUp();
+    prompter.messages.clear();
+    window->views().showSubsection(1);
+  }
+  void select(int row) {
+    auto* lv = window->controls().LV1;
+    const QModelIndex index = lv->model()->index(row, 0);
+    lv->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit lv->clicked(index);
+  }
+  gui::MainMenus& menus() { return window->menus(); }
+
+  test::TempDir dir;
+  test::ScriptedPrompter prompter;
+  RecordingLauncher launcher;
+  std::unique_ptr<Catalogue> catalogue;
+  std::unique_ptr<gui::MainWindow> window;
+  gui::LaunchActions* actions = nullptr;
+};
+
+}  // namespace
+
+class LaunchActionsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startUpLoadsBrowserDefinition() {
+    Harness h;
+    QCOMPARE(h.catalogue->browser.titleMarker, std::string("Mozilla Firefox"));
+    QCOMPARE(h.catalogue->browser.framePath, (Lines{"[Frame]", "MozillaWindowClass"}));
+    QCOMPARE(h.window->controls().LblBRW->text(), QStringLiteral("Fox"));
+    QVERIFY(!h.catalogue->builtinBrowser.program.empty());
+  }
+
+  void openActionsHandTheAddressOver() {
+    Harness h;
+    h.menus().mnuLVOpenUrl->trigger();  // no record chosen yet
+    QVERIFY(h.launcher.opened.empty());
+
+    h.select(0);
+    h.menus().mnuLVOpenUrl->trigger();
+    QCOMPARE(h.launcher.opened, std::vector<std::string>{"http://host.example.org/a b"});
+    QCOMPARE(h.dir.read("temp.url"), std::string("[InternetShortcut]\r\nUrl=http://host.example.org/a b\r\n"));
+
+    h.menus().mnuLVOpenUrlNewW->trigger();
+    QCOMPARE(h.launcher.started.size(), size_t(1));
+    QCOMPARE(h.launcher.started[0].program, std::string("firefox-esr"));
+    QCOMPARE(h.launcher.started[0].arguments, (Arguments{"--new-window", "http://host.example.org/a b"}));
+
+    h.window->controls().ComboVCommand->setCurrentIndex(1);
+    h.menus().mnuLVCommand->trigger();
+    QCOMPARE(h.launcher.started.size(), size_t(2));
+    QCOMPARE(h.launcher.started[1], (LaunchRequest{"/opt/tools/whois", {"-v", "host.example.org"}, "/opt/tools/"}));
+
+    h.menus().mnuLVCopyUrlClipboard->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("http://host.example.org/a b"));
+
+    h.select(1);  // a mail address goes to the desktop's handler even for a new window
+    h.menus().mnuLVOpenUrlNewW->trigger();
+    QCOMPARE(h.launcher.opened.back(), std::string("mailto:me@example.org"));
+    QCOMPARE(h.launcher.started.size(), size_t(2));
+  }
+
+  void failedStartNamesTheProgram() {
+    Harness h;
+    h.launcher.startResult = false;
+    h.select(0);
+    h.menus().mnuLVOpenUrlNewW->trigger();
+    QCOMPARE(h.prompter.messages, QStringList{QStringLiteral("Cannot start firefox-esr")});
+  }
+
+  void commandBoxChoiceIsTheDefaultCommand() {
+    Harness h;
+    QCOMPARE(h.window->controls().ComboVCommand->currentIndex(), 1);
+    emit h.window->controls().ComboVCommand->activated(0);
+    QCOMPARE(h.catalogue->options.get(kOptDefaultCommand), std::string("0"));
+  }
+
+  void configurationDeletesCommandAndRefillsBox() {
+    Harness h;
+    gui::ConfigDialog* config = h.actions->showConfiguration();
+    QVERIFY(config);
+    QCOMPARE(h.actions->showConfiguration(), config);  // one at a time
+    config->LstCommand->setCurrentRow(1);
+    config->CmdDelCommand->click();
+    QCOMPARE(h.window->controls().ComboVCommand->count(), 1);
+    QCOMPARE(h.window->controls().ComboVCommand->currentIndex(), 0);
+    config->CmdOK->click();
+    QTRY_VERIFY(!h.actions->configDialog());
+    QCOMPARE(h.dir.read("mevrocmd.ini"), std::string("commands\r\n/bin/first#Null#MAX#Null\r\n"));
+  }
+};
+
+QTEST_MAIN(LaunchActionsTest)
+#include "config_launch_actions_test.moc"
