@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -204,6 +205,21 @@ class CatalogueViewsTest : public QObject {
 
     h.views().dropRecordOnRecord({2}, 0);
     QCOMPARE(h.cell(0, 1), QStringLiteral("Gamma*star"));
+  }
+
+  void dragPayloadsReachTheMovesAfterTheDropEvent() {
+    Harness h;
+    h.views().showSubsection(1);
+    auto* urls = h.views().urlModel();
+    auto* tv = h.c().TV1->model();
+    std::unique_ptr<QMimeData> rows(urls->mimeData({urls->index(1, 0), urls->index(1, 2)}));
+    QCOMPARE(rows->text(), QStringLiteral("http://b\r\n"));
+    QVERIFY(!tv->dropMimeData(rows.get(), Qt::CopyAction, -1, -1, tv->index(1, 0)));
+    QTRY_COMPARE(h.views().rowCount(), 2);  // b went to Work
+    std::unique_ptr<QMimeData> item(tv->mimeData({tv->index(1, 0)}));
+    tv->dropMimeData(item.get(), Qt::CopyAction, -1, -1, tv->index(0, 0));
+    QTRY_COMPARE(tv->index(0, 0).data().toString(), QStringLiteral("Work"));
+    QCOMPARE(h.views().rowCount(), 2);  // Work is shown: b and its own record
   }
 
   void popUpMenusFollowOptionAndCounts() {

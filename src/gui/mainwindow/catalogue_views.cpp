@@ -40,7 +40,6 @@ CatalogueViews::CatalogueViews(MainWindow& window)
   c.TV1->setDragDropMode(QAbstractItemView::DragDrop);
   c.TV1->setDragDropOverwriteMode(true);
   c.TV1->setDefaultDropAction(Qt::CopyAction);
-  c.TV1->setMovement(QListView::Snap);
   c.TV1->installEventFilter(this);
   c.TV1->viewport()->installEventFilter(this);
 
@@ -157,8 +156,8 @@ void CatalogueViews::showSubsection(int position) {
   if (position < 1 || position > count) return;
   subsectionPosition_ = position;
   subsections_->setOpenRow(position - 1);
-  c.TV1->setCurrentIndex(subsections_->index(position - 1));
   userOnSubsections_ = false;
+  c.TV1->setCurrentIndex(subsections_->index(position - 1));
   c.CmdDelSubSec->setEnabled(count > 1);
 
   auto filled = subsectionRows(window_.catalogue().section.lines(), subsections_->names()[position - 1]);
