@@ -82,6 +82,7 @@ TEST_F(SubsectionOps, ChangesAreRefusedWhileTheSectionIsLocked) {
   EXPECT_FALSE(newSubsection(*cat, "New").changed);
   EXPECT_FALSE(renameSubsection(*cat, 1, "New").changed);
   EXPECT_FALSE(deleteSubsection(*cat, 1).changed);
+  EXPECT_FALSE(beginSubsectionTransfer(*cat, 1, TransferMode::Copy).refusal.ok());
   EXPECT_EQ(lines(1), (Lines{"#News", R1, "#Work", R2, "#News", R3, "#Misc"}));
 }
 

@@ -142,6 +142,11 @@ TransferStart beginSubsectionTransfer(const Catalogue& c, int position, Transfer
                                              : c.language.text(137, "Cut Subsection");
   const auto name = nameAt(c.section.lines(), position);
   if (!name) return start;
+  // While locked the lines in memory are not the current Section's own.
+  if (c.section.locked()) {
+    start.refusal = EditResult::refused(lockedMessage());
+    return start;
+  }
   if (mode == TransferMode::Move && leavesNoSubsection(c.section.lines(), *name)) {
     start.refusal = EditResult::refused(c.language.text(93, "No cut single subsection!"));
     return start;

@@ -61,7 +61,8 @@ struct SectionChoice {
 };
 
 // Opening the copy/move dialog. Move of the only Subsection is refused with "No cut single
-// subsection!" (the result carries the message and `transfer` stays empty).
+// subsection!", and both are refused while the Section is locked (the result carries the
+// message and `transfer` stays empty). An unknown position gives an empty transfer.
 struct TransferStart {
   EditResult refusal;
   SubsectionTransfer transfer;

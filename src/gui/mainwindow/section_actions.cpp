@@ -173,6 +173,7 @@ void SectionActions::openTransfer(TransferMode mode) {
     showMessages(start.refusal);
     return;
   }
+  if (start.transfer.lines.empty()) return;
   if (transferDialog_) transferDialog_->close();
   auto* dialog = new CopySubsectionDialog(catalogue_, window_.prompter(), std::move(start), &window_);
   transferDialog_ = dialog;
