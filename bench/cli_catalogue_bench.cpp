@@ -2,6 +2,7 @@
 // read from disk in every iteration, as a command run reads them.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,7 @@ constexpr int kSubsectionsPerSection = 10;
 const fs::path& catalogueFolder() {
   static const fs::path dir = [] {
     const fs::path d = fs::temp_directory_path() / "mevro-cli-bench";
+    fs::remove_all(d);
     fs::create_directories(d);
     const std::string description = mevro::encodeOrDie("Описание записи номер ");
     const std::string needle = mevro::encodeOrDie("Иголка");
@@ -45,6 +47,11 @@ const fs::path& catalogueFolder() {
       big.push_back("http://example.org/big/" + std::to_string(r) + "*03-27-2004 18:05:09**" + description +
                     std::to_string(r));
     mevro::writeLinesAtomic(d / "Big.raz", big);
+    // About 90 MB: removed when the benchmark program ends.
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(fs::temp_directory_path() / "mevro-cli-bench", ec);
+    });
     return d;
   }();
   return dir;
