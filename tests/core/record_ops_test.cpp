@@ -1,6 +1,9 @@
 // Record rules of the catalogue views: listing, removal, moves and the record dialog's OK.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -239,6 +242,25 @@ TEST_F(RecordOps, CutChangesNothingWhenTheTargetCannotTakeTheRecords) {
     EXPECT_NE(result.outcome.message.find(c.expected), std::string::npos) << c.what << ": " << result.outcome.message;
     EXPECT_EQ(lines(), start) << c.what;
     EXPECT_FALSE(catalogue->section.modified()) << c.what;
+  }
+  EXPECT_EQ(readSection(2), (Lines{"#Far"}));
+
+  // The target's file cannot be written (the size limit fails writes like a full disk).
+  {
+    setLines(start);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    RecordRequest r{RecordMode::Cut, 2, "Far", "", "", "", {A, B}, "News", "", 0, ""};
+    const auto result = applyRecordDialog(*catalogue, r);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result.outcome.message, "Error write " + catalogue->folder().sectionFile(2).string());
+    EXPECT_EQ(lines(), start);
+    EXPECT_FALSE(catalogue->section.modified());
   }
   EXPECT_EQ(readSection(2), (Lines{"#Far"}));
 
