@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QTreeView>
@@ -70,6 +71,10 @@ QFont fontFromSettings(const Settings& options, const QFont& desktopDefault) {
     font.setItalic(style.italic);
   }
   return font;
+}
+
+double pointsOf(const QFont& font) {
+  return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
 }
 
 void setWidgetColours(QWidget* widget, const QColor& background, const QColor& text) {

@@ -28,6 +28,9 @@ QColor systemColour(int index, const QPalette& palette);
 // default font. Without a stored size the default font's size stays.
 QFont fontFromSettings(const Settings& options, const QFont& desktopDefault);
 
+// The point size a font shows (fonts the desktop sizes in pixels have none of their own).
+double pointsOf(const QFont& font);
+
 // Applies settings 12 to 16 to the widgets: background, text colour and font. Entries
 // that are empty leave the widget's own values.
 void applyAppearance(const Settings& options, std::initializer_list<QWidget*> widgets);

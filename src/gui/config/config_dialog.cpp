@@ -321,7 +321,7 @@ void ConfigDialog::apply() {
   std::string name;
   if (!toBytes(exampleFontName_, name)) name = std::string(kWindowsDefaultFont);
   o.set(kOptFontName, name);
-  o.set(kOptFontSize, QString::number(exampleFont_.pointSizeF()).toStdString());
+  o.set(kOptFontSize, QString::number(pointsOf(exampleFont_)).toStdString());
   o.set(kOptFontStyle, fontStyleCode(exampleFont_.bold(), exampleFont_.italic()));
   if (const Outcome browser = applyBrowserPage(browserPage_, catalogue_); !browser) return message(browser.message);
   if (services_.colorFon) services_.colorFon();

@@ -161,7 +161,7 @@ void ConfigDialog::showExample() {
   const QPalette desktop = QApplication::palette();
   setWidgetColours(TxtExample, colourFromNumber(exampleBack_, desktop), colourFromNumber(exampleFore_, desktop));
   TxtExample->setFont(exampleFont_);
-  LblFont->setText(fromUtf8(fontLabel(exampleFontName_.toStdString(), exampleFont_.pointSizeF())));
+  LblFont->setText(fromUtf8(fontLabel(exampleFontName_.toStdString(), pointsOf(exampleFont_))));
   LblFontColor->setText(fromUtf8(colourLabel(exampleFore_)));
 }
 
@@ -192,7 +192,7 @@ void ConfigDialog::onFont() {
   dialog.Max = 12;
   dialog.FontName = exampleFont_.family();
   dialog.Color = exampleFore_;
-  dialog.FontSize = exampleFont_.pointSizeF();
+  dialog.FontSize = pointsOf(exampleFont_);
   dialog.FontBold = exampleFont_.bold();
   dialog.FontItalic = exampleFont_.italic();
   dialog.FontStrikethru = exampleFont_.strikeOut();
