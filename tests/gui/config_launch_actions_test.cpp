@@ -1,10 +1,13 @@
 // Opening records from the main window: Open URL, Open URL new window, Execute command,
 // Copy Url in Clipboard, the double click choice, the command box and the configuration.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -104,6 +107,25 @@ class LaunchActionsTest : public QObject {
     h.select(0);
     h.menus().mnuLVOpenUrlNewW->trigger();
     QCOMPARE(h.prompter.messages, QStringList{QStringLiteral("Cannot start firefox-esr")});
+  }
+
+  void colorFonAppliesColoursAndFont() {
+    Harness h;
+    auto& o = h.catalogue->options;
+    o.set(kOptBackColor, "255");          // red, in the low byte
+    o.set(kOptForeColor, "-2147483633");  // the button face of the desktop palette
+    o.set(kOptFontName, "MS Sans Serif");
+    o.set(kOptFontSize, "11");
+    o.set(kOptFontStyle, "4");
+    h.window->hooks().applyAppearance();
+    auto& c = h.window->controls();
+    for (QWidget* w : std::initializer_list<QWidget*>{c.LV1, c.TV1, c.ComboVCommand, c.TxtOp}) {
+      QCOMPARE(w->palette().color(QPalette::Base), QColor(Qt::red));
+      QCOMPARE(w->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Button));
+      QCOMPARE(w->font().family(), QApplication::font().family());
+      QCOMPARE(w->font().pointSizeF(), 11.0);
+      QVERIFY(w->font().bold() && w->font().italic());
+    }
   }
 
   void commandBoxChoiceIsTheDefaultCommand() {
