@@ -7,7 +7,7 @@
 #include "core/launch/default_browser.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
-#include "launch_temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +15,7 @@ namespace mevro {
 namespace {
 
 TEST(BrowserDefinitionFile, ReadsSectionsAndWritesFrameFirst) {
-  test::LaunchTempFolder dir;
+  test::TempDir dir;
   const fs::path file = dir.path() / "ie.brw";
   ASSERT_TRUE(writeLinesAtomic(file, {"Explorer", "C:\\ie.exe", "  Internet Explorer  ", "[Url]", "ReBarWindow32",
                                       "   ", "[Frame]", "Shell DocObject View"}));
@@ -43,7 +43,7 @@ TEST(BrowserDefinitionFile, LinesBeforeFirstMarkerAreAddressStepsWrittenAfterFra
 }
 
 TEST(BrowserDefinitionFile, MissingFileKeepsNameAndProgramButClearsPaths) {
-  test::LaunchTempFolder dir;
+  test::TempDir dir;
   BrowserDefinition def{"Old", "old-prog", "Old", {"[Frame]", "x"}, {"[Url]", "y"}};
   EXPECT_FALSE(readBrowserDefinition(dir.path() / "none.brw", def));
   EXPECT_EQ(def.name, "Old");
@@ -61,7 +61,7 @@ TEST(BrowserDefinition, EmptyMarkerMatchesNoWindow) {
 }
 
 TEST(DefaultBrowser, DesktopEntryGivesNameProgramAndMarker) {
-  test::LaunchTempFolder dir;
+  test::TempDir dir;
   fs::create_directories(dir.path() / "applications");
   ASSERT_TRUE(writeFileAtomic(dir.path() / "applications" / "firefox-esr.desktop",
                               "[Desktop Entry]\nName=Firefox ESR\nExec=/usr/lib/firefox-esr/firefox-esr %u\n"
@@ -97,7 +97,7 @@ class BrowserPageTest : public ::testing::Test {
     catalogue.builtinBrowser = {"Desk", "xdg-open", "", {}, {}};
     loadBrowserDefinition(catalogue);
   }
-  test::LaunchTempFolder dir;
+  test::TempDir dir;
   Catalogue catalogue{DataFolder(dir.path())};
   ProgramCheck exists = [](const std::string& p) { return p == "/bin/good" || p == "xdg-open"; };
 };

@@ -3,7 +3,7 @@
 #include "core/config/command_list.h"
 #include "core/launch/command_entry.h"
 #include "core/launch/open_url.h"
-#include "launch_temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
@@ -98,7 +98,7 @@ TEST(CommandEntry, EditFieldsOfEntries) {
 }
 
 TEST(CommandList, DeleteRefusesFirstAndResetsDefault) {
-  test::LaunchTempFolder dir;
+  test::TempDir dir;
   Catalogue catalogue{DataFolder(dir.path())};
   catalogue.options = Settings::defaults();
   catalogue.commands = {"#Mevro#MAX#Null", "a#Null#MAX#Null", "b#Null#MAX#Null", "c#Null#MAX#Null"};

@@ -2,14 +2,14 @@
 
 #include "core/launch/open_url.h"
 #include "core/storage/line_file.h"
-#include "launch_temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
 
 class OpenTest : public ::testing::Test {
  protected:
-  test::LaunchTempFolder dir;
+  test::TempDir dir;
   DataFolder folder{dir.path()};
   RecordingLauncher launcher;
   BrowserDefinition browser{"Fox", "firefox-esr --new-window", "Mozilla Firefox", {}, {}};
