@@ -48,6 +48,17 @@ TEST_F(OpenTest, NewWindowStartsBrowserWithAddressAsOneArgument) {
   EXPECT_EQ(launcher.started[0].arguments, (Arguments{"--new-window", address}));
 }
 
+TEST_F(OpenTest, AddressThatLooksLikeAnOptionIsNeverHandedToAProgram) {
+  auto outcome = openInNewWindow(folder, browser, "--headless", launcher);
+  EXPECT_EQ(outcome.result, LaunchOutcome::Result::Failed);
+  EXPECT_NE(outcome.message.find("--headless"), std::string::npos);
+  outcome = runCommand("/bin/tool#Null#MAX#Null", "-rf", "/home", launcher);
+  EXPECT_EQ(outcome.result, LaunchOutcome::Result::Failed);
+  outcome = runCommand("/bin/tool#Null#MIN#Null", "http://-o/x", "/home", launcher);
+  EXPECT_EQ(outcome.result, LaunchOutcome::Result::Failed);
+  EXPECT_TRUE(launcher.started.empty());
+}
+
 TEST_F(OpenTest, MailtoGoesToDesktopHandlerOnlyInExactCase) {
   openInNewWindow(folder, browser, "mailto:me@x.org", launcher);
   EXPECT_EQ(launcher.opened, std::vector<std::string>{"mailto:me@x.org"});

@@ -62,6 +62,10 @@ bool isFile(const std::string& path) {
 
 std::string startFailedMessage(std::string_view program) { return "Cannot start " + std::string(program); }
 
+std::string optionLikeAddressMessage(std::string_view addressUtf8) {
+  return "The address begins with \"-\" and is not handed to a program: " + std::string(addressUtf8);
+}
+
 std::string desktopUrl(std::string_view address) {
   const std::string_view a = trimSpaces(address);
   if (!a.empty() && a.front() == '/') return percentEncodePath(a);
@@ -84,6 +88,7 @@ LaunchOutcome openInNewWindow(const DataFolder& folder, const BrowserDefinition&
                               Launcher& launcher) {
   if (address.empty()) return {};
   if (address.substr(0, 7) == "mailto:") return openAddress(folder, address, launcher);
+  if (address.front() == '-') return failed(optionLikeAddressMessage(decode(address)));
   auto words = programArguments(decode(browser.program), isFile);
   if (!words) return failed(startFailedMessage(decode(browser.program)));
   LaunchRequest request;
@@ -97,6 +102,11 @@ LaunchOutcome openInNewWindow(const DataFolder& folder, const BrowserDefinition&
 LaunchOutcome runCommand(std::string_view entry, std::string_view address, const fs::path& fallbackFolder,
                          Launcher& launcher) {
   if (address.empty()) return {};
+  if (const auto split = splitCommandEntry(entry)) {
+    const auto argument = split->fullAddress() ? std::optional<std::string>(address) : serverName(address);
+    if (argument && !argument->empty() && argument->front() == '-')
+      return failed(optionLikeAddressMessage(decode(*argument)));
+  }
   auto request = commandRequest(entry, address, fallbackFolder, isFile);
   if (!request) return {};
   if (!launcher.start(*request)) return failed(startFailedMessage(request->program));

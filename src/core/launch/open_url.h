@@ -24,6 +24,10 @@ struct LaunchOutcome {
 // The message shown when a program cannot be started (the program in UTF-8).
 std::string startFailedMessage(std::string_view program);
 
+// The message for an address a program would take for one of its options (it begins
+// with '-'); such an address is never handed to a program.
+std::string optionLikeAddressMessage(std::string_view addressUtf8);
+
 // The URL handed to the desktop for an address (UTF-8): an address with a scheme as it
 // stands, an absolute local path as a file: URL, anything else as a web address.
 std::string desktopUrl(std::string_view address);
@@ -36,12 +40,14 @@ Lines internetShortcutLines(std::string_view address);
 LaunchOutcome openAddress(const DataFolder& folder, std::string_view address, Launcher& launcher);
 
 // Open in new window: a "mailto:" address (exact case) goes to Open; any other starts
-// the browser's program with the address as one more argument.
+// the browser's program with the address as one more argument (refused when it begins
+// with '-').
 LaunchOutcome openInNewWindow(const DataFolder& folder, const BrowserDefinition& browser, std::string_view address,
                               Launcher& launcher);
 
 // Execute command: runs a command entry on an address; the main window stays. Nothing is
-// done for an empty address or an entry that cannot run on it.
+// done for an empty address or an entry that cannot run on it; an address argument that
+// begins with '-' is refused.
 LaunchOutcome runCommand(std::string_view entry, std::string_view address, const std::filesystem::path& fallbackFolder,
                          Launcher& launcher);
 
