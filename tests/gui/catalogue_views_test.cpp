@@ -170,7 +170,7 @@ class CatalogueViewsTest : public QObject {
   void tabChangeWritesOnlyAModifiedSection() {
     Harness h;
     const std::string before = h.dir.read("Vkl1.raz");
-    h.c().TabS1->tabBarClicked(1);
+    h.c().TabS1->setCurrentIndex(1);
     QCOMPARE(h.catalogue->currentSection, 2);
     QCOMPARE(h.dir.read("Vkl1.raz"), before);
     QCOMPARE(h.c().TV1->model()->rowCount(), 1);
@@ -183,6 +183,17 @@ class CatalogueViewsTest : public QObject {
     QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#Far\r\nhttp://z*d**z\r\n"));
     QCOMPARE(h.panel(1), QStringLiteral("0 / 4"));
     QCOMPARE(h.panel(3), QString());
+
+    // A Section whose changes cannot be written stays current, tab included.
+    h.catalogue->section.change([](mevro::Lines& l) { l.push_back("http://y*d**y"); });
+    std::filesystem::remove(h.dir / "Vkl1.raz");
+    std::filesystem::create_directory(h.dir / "Vkl1.raz");
+    h.c().TabS1->setCurrentIndex(1);
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(h.prompter.messages[0].startsWith(QStringLiteral("Error write ")));
+    QCOMPARE(h.catalogue->currentSection, 1);
+    QCOMPARE(h.c().TabS1->currentIndex(), 0);
+    QCOMPARE(h.panel(3), QStringLiteral("*"));
   }
 
   void dropsMoveRecordsAndSubsections() {

@@ -54,7 +54,8 @@ CatalogueViews::CatalogueViews(MainWindow& window)
   c.LV1->header()->setSectionsClickable(true);
   c.LV1->header()->setSortIndicatorShown(false);
 
-  connect(c.TabS1, &QTabBar::tabBarClicked, this, &CatalogueViews::onTabClicked);
+  // The user made another tab current (the window's own changes block the tab bar's signals).
+  connect(c.TabS1, &QTabBar::currentChanged, this, &CatalogueViews::onTabChanged);
   connect(&window_, &MainWindow::sectionLoaded, this, &CatalogueViews::refillSubsections);
   connect(&window_, &MainWindow::textsApplied, this, [this] {
     urls_->setHeaders({window_.text(29, "Address"), window_.text(30, "Description"), window_.text(31, "Date"),
@@ -264,7 +265,7 @@ void CatalogueViews::sortColumn(int column) {
   }
 }
 
-void CatalogueViews::onTabClicked(int index) {
+void CatalogueViews::onTabChanged(int index) {
   if (index < 0 || index + 1 == window_.catalogue().currentSection) return;
   selectSection(index + 1);
 }

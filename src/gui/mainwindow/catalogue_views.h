@@ -95,7 +95,7 @@ class CatalogueViews : public QObject {
   void showRecord(const QModelIndex& index);
   void showPicture(const UrlRecord* record);
   void resetRecordDetails();
-  void onTabClicked(int index);
+  void onTabChanged(int index);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   MainWindow& window_;
