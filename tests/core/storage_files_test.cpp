@@ -1,19 +1,19 @@
 // Section files, the index, the settings and language files, and safe writes, on real files.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <unistd.h>
 
 #include "core/storage/catalogue.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
 
+using test::FileSizeLimit;
 using test::TempDir;
 
 // Windows-1251 bytes of a Section as another installation writes it: Cyrillic text,
@@ -93,27 +93,6 @@ TEST(SectionFile, MissingFileReportsTheReadErrorAndKeepsTheLines) {
   EXPECT_EQ(o.message, "Error read " + (dir / "Vkl3.raz").string());
   EXPECT_EQ(cat.section.lines(), Lines{"#Kept"});
 }
-
-// Writing more than the file size limit allows fails the way a full disk does, for
-// root as for anybody.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST(SectionFile, FailedSaveKeepsTheOldFileAndTheMark) {
   TempDir dir;
