@@ -365,7 +365,12 @@ void MainWindow::buildMenus() {
   });
   connect(m.mnu1Exit, &QAction::triggered, this, &MainWindow::exitProgram);
   connect(m.mnuPopMenuExit, &QAction::triggered, this, &MainWindow::exitProgram);
-  connect(m.mnu1Hide, &QAction::triggered, this, &QWidget::hide);
+  // Hidden, the window comes back from the tray; without a tray it is minimised instead,
+  // so that it is never out of reach.
+  connect(m.mnu1Hide, &QAction::triggered, this, [this] {
+    if (tray_) hide();
+    else showMinimized();
+  });
   connect(m.mnuPopMenuShow, &QAction::triggered, this, &MainWindow::toggleVisible);
   connect(m.mnu1HelpSpr, &QAction::triggered, this, &MainWindow::openHelp);
   connect(m.mnu1About, &QAction::triggered, this, [this] {

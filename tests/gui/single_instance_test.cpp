@@ -1,0 +1,47 @@
+// Socket names per data folder, and a socket left by a copy that died. (The hand-over
+// between two running copies is tested on the real program in program_test.)
+#include <QDir>
+#include <QLocalServer>
+#include <QFile>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "gui/mainwindow/single_instance.h"
+
+using mevro::gui::SingleInstance;
+
+class SingleInstanceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void namesDifferPerDataFolder() {
+    QCOMPARE(SingleInstance::serverName(QStringLiteral("/tmp/a/../b")), SingleInstance::serverName(QStringLiteral("/tmp/b")));
+    QVERIFY(SingleInstance::serverName(QStringLiteral("/tmp/a")) != SingleInstance::serverName(QStringLiteral("/tmp/b")));
+  }
+
+  void aStaleSocketIsReplaced() {
+    const QString name = SingleInstance::serverName(QDir::tempPath() + QStringLiteral("/mevro-si-stale"));
+    const QByteArray path = QDir(QDir::tempPath()).filePath(name).toLocal8Bit();
+    // A socket file nobody listens on, as a copy that was killed leaves it.
+    QLocalServer::removeServer(name);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    QVERIFY(QFile::exists(QString::fromLocal8Bit(path)));
+
+    SingleInstance next(name);
+    QVERIFY(!next.askRunningCopyToShow(200));
+    QVERIFY(next.listen());
+  }
+};
+
+QTEST_MAIN(SingleInstanceTest)
+#include "single_instance_test.moc"
