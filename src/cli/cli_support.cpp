@@ -102,7 +102,11 @@ void Output::row(std::initializer_list<std::string_view> rawFields) {
   for (const auto field : rawFields) {
     if (!first) buffer_ += '\t';
     first = false;
+    // A tab inside a field would split it into two columns: it is shown as a blank.
+    const std::size_t start = buffer_.size();
     buffer_ += decode(field);
+    for (std::size_t i = start; i < buffer_.size(); ++i)
+      if (buffer_[i] == '\t') buffer_[i] = ' ';
   }
   buffer_ += '\n';
   if (buffer_.size() > (1u << 16)) flush();
@@ -145,6 +149,10 @@ void Session::open() {
 }
 
 void Session::lockForWriting() {
+  // A missing or empty folder fails as open() reports it, before the lock file is made:
+  // a folder holding only that file would no longer count as new to the window, which
+  // then would not create its first catalogue there.
+  if (isNewDataFolder(folder().root())) open();
   lock_.emplace(FolderLock::tryAcquire(folder().root(), kLockHolderCli));
   if (!lock_->held()) failure(lock_->message());
 }

@@ -26,12 +26,16 @@ std::string joined(const std::vector<std::string>& messages) {
   return text;
 }
 
-// The outcome of a window operation: refusals end the command, other messages are
-// printed as information.
-void finish(const EditResult& result, const std::string& whenNothingChanged) {
+// The outcome of a window operation. A refusal ends the command; so does a change that
+// came with a message (a file of the change could not be written), which must not pass
+// for success. Only `information` (the window's own notice of success) is printed.
+void finish(const EditResult& result, const std::string& whenNothingChanged, const std::string& information = {}) {
   if (!result.changed) failure(result.messages.empty() ? whenNothingChanged : joined(result.messages));
-  Output out;
-  for (const auto& m : result.messages) out.line(m);
+  std::vector<std::string> errors;
+  for (const auto& m : result.messages)
+    if (m != information) errors.push_back(m);
+  if (!errors.empty()) failure(joined(errors));
+  if (!information.empty()) Output().line(information);
 }
 
 // Section operations renumber Sections, so the protection flags on disk must follow at
@@ -79,12 +83,14 @@ int runAdd(const Arguments& args) {
 
 int runNewSection(const Arguments& args) {
   expectArguments(args, 1, 1);
-  requireName(args.positional[0], "Section name");
+  // As in the window, only an empty name is refused.
+  if (args.positional[0].empty()) usageError("the Section name is empty");
   Session session(args);
   openForWriting(session);
   const EditResult result = newSection(session.catalogue(), args.positional[0]);
-  if (!result.changed) failure(result.messages.empty() ? "the Section was not created" : joined(result.messages));
-  writeProtection(session);
+  // The flags follow first: a Section that exists must have its entry in section.rin.
+  if (result.changed) writeProtection(session);
+  finish(result, "the Section was not created");
   Output out;
   const int n = session.catalogue().sectionCount();
   out.row({std::to_string(n), session.catalogue().captions.back()});
@@ -122,10 +128,8 @@ int runDeleteSection(const Arguments& args) {
   if (const std::string refusal = deleteSectionRefusal(session.catalogue()); !refusal.empty()) failure(refusal);
   session.requireAccess(n);
   const EditResult result = deleteSection(session.catalogue(), n);
-  if (!result.changed) failure(result.messages.empty() ? "the Section was not deleted" : joined(result.messages));
-  writeProtection(session);
-  Output out;
-  for (const auto& m : result.messages) out.line(m);
+  if (result.changed) writeProtection(session);
+  finish(result, "the Section was not deleted", session.catalogue().language.text(45, "Section removed!"));
   return kExitOk;
 }
 
@@ -141,8 +145,8 @@ int runMoveSection(const Arguments& args) {
     failure("Section " + sectionLabel(session.catalogue(), n) + " is already the " +
             (direction == MoveDirection::Left ? "first" : "last"));
   const EditResult result = moveSection(session.catalogue(), n, direction);
-  if (!result.changed) failure(result.messages.empty() ? "the Section was not moved" : joined(result.messages));
-  writeProtection(session);
+  if (result.changed) writeProtection(session);
+  finish(result, "the Section was not moved");
   return kExitOk;
 }
 

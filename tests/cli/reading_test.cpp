@@ -29,9 +29,10 @@ TEST_F(Reading, TablesShowTheCatalogueInUtf8) {
 }
 
 TEST_F(Reading, ListTakesEveryHeaderOfTheNameAndStopsAtALineThatCannotBeSplit) {
-  writeCp1251("Vkl3.raz", {"#A", "a1*d**x", "#B", "b1*d**x", "#A", "a2*d**x", "broken line", "a3*d**x"});
+  // A tab inside a field is shown as a blank, so that it cannot split the column.
+  writeCp1251("Vkl3.raz", {"#A", "a1*d**x\ty", "#B", "b1*d**x", "#A", "a2*d**x", "broken line", "a3*d**x"});
   const CliRun r = cli({"list", "Music", "A"});
-  EXPECT_EQ(r.out, "a1\tx\td\t\na2\tx\td\t\n");
+  EXPECT_EQ(r.out, "a1\tx y\td\t\na2\tx\td\t\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot be split"), std::string::npos) << r.err;
 }

@@ -2,6 +2,7 @@
 // refusal of every writing command while the window holds the folder's lock.
 #include <regex>
 
+#include "../support/file_size_limit.h"
 #include "cli_fixture.h"
 #include "core/storage/folder_lock.h"
 
@@ -46,13 +47,41 @@ TEST_F(Writing, RefusalsChangeNothing) {
   }
   EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
   EXPECT_EQ(readFile(dir / "Label.son"), index);
-  EXPECT_EQ(cli({"new-section", " "}).status, 2);
+  EXPECT_EQ(cli({"new-section", ""}).status, 2);
 
   writeCp1251("Label.son", {" 1", "Один"});
   const CliRun last = cli({"delete-section", "1"});
   EXPECT_EQ(last.status, 1);
   EXPECT_NE(last.err.find("Non remove first section!"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "Vkl1.raz"));
+}
+
+TEST_F(Writing, AChangeThatCannotBeSavedIsAFailure) {
+  std::vector<std::string> section = {"#Новости"};
+  for (int i = 0; i < 200; ++i) section.push_back("http://example.org/" + std::to_string(i) + "*d**Описание");
+  writeCp1251("Vkl1.raz", section);
+  const auto before = readFile(dir / "Vkl1.raz");
+  ASSERT_GT(before->size(), 4096u);
+  CliRun r;
+  {
+    // Writes beyond 4096 bytes fail as on a full disk: the Section file cannot be saved.
+    test::FileSizeLimit full(4096);
+    r = cli({"new-subsection", "1", "Новая"});
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error write"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
+}
+
+TEST_F(Writing, AnEmptyFolderGetsNoLockFileFromAFailedCommand) {
+  // The window creates its first catalogue only in a missing or empty folder.
+  const fs::path empty = dir / "empty";
+  fs::create_directories(empty);
+  const CliRun r = cliNoDataDir({"--data-dir", empty.string(), "new-section", "A"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Label.son"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(empty));
 }
 
 TEST_F(Writing, SubsectionAndSectionOperationsKeepFilesAndIndexInStep) {
