@@ -7,6 +7,7 @@
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
+#include "support/file_size_limit.h"
 
 namespace mevro {
 namespace {
@@ -139,17 +140,29 @@ TEST_F(SecretTableTest, RowCommandsAndDragReorderAreStoredInTheirNewOrder) {
 }
 
 TEST_F(SecretTableTest, AFailedSaveKeepsTheTableOpenWithItsPlainRows) {
+  saveTable("pw", {{"old", "", ""}});
+  const auto before = readLines(dir / "Nast.rin");
   auto t = table();
   t.load();
-  t.checkPassword("4tav8");
-  t.reset();
-  t.changePassword("pw");
-  t.addRow({"keep", "me", ""});
-  fs::create_directory(dir / "Nast.rin");  // a folder in the file's place cannot be replaced
-  const Outcome saved = t.save();
+  ASSERT_EQ(t.checkPassword("pw"), SecretTable::Check::Opened);
+  const SecretRow added{std::string(200, 'k'), "me", ""};
+  ASSERT_TRUE(t.addRow(added));
+  Outcome saved;
+  {
+    test::FileSizeLimit full(64);  // the disk fills up in the middle of the write
+    saved = t.save();
+  }
   EXPECT_EQ(saved.message, "Error Write ! \r\n" + displayPath(dir / "Nast.rin"));
   EXPECT_TRUE(t.isOpen());
-  EXPECT_EQ(t.rows(), (SecretRows{{"keep", "me", ""}}));
+  EXPECT_EQ(t.rows(), (SecretRows{{"old", "", ""}, added}));
+  EXPECT_EQ(readLines(dir / "Nast.rin"), before) << "the last saved table is kept";
+
+  // With room again the same rows are saved and open with the same password.
+  ASSERT_TRUE(t.save());
+  auto reread = table();
+  reread.load();
+  ASSERT_EQ(reread.checkPassword("pw"), SecretTable::Check::Opened);
+  EXPECT_EQ(reread.rows(), (SecretRows{{"old", "", ""}, added}));
 }
 
 TEST_F(SecretTableTest, ADamagedRowLineStopsLoadingWithTheRowsBeforeIt) {
