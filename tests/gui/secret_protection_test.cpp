@@ -49,7 +49,7 @@ struct Harness {
     prompter.messages.clear();
   }
   void typePassword(const QString& text) {
-    auto* box = window->controls().TxtPassword;
+    auto* box = window->controls().TxtEnterPass;
     box->setText(text);
     QTest::keyClick(box, Qt::Key_Return);
   }
@@ -103,14 +103,14 @@ class SecretProtectionTest : public QObject {
     QCOMPARE(h.catalogue->secretFlags[0], std::string("1"));
     QCOMPARE(c.ChkSecretno->text(), QStringLiteral("Secret"));
     QVERIFY(h.locked());
-    QCOMPARE(c.TxtPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(c.TxtEnterPass->echoMode(), QLineEdit::Password);
 
     // The special word is no key while the table has a password of its own.
     h.typePassword(QStringLiteral("4tav8"));
     h.typePassword(QStringLiteral("wrong"));
     QCOMPARE(h.prompter.messages, (QStringList{QStringLiteral("In access refused !"), QStringLiteral("In access refused !")}));
     QVERIFY(h.locked());
-    QVERIFY(c.TxtPassword->text().isEmpty());
+    QVERIFY(c.TxtEnterPass->text().isEmpty());
 
     h.typePassword(QStringLiteral("old"));
     QVERIFY(h.open());

@@ -185,14 +185,14 @@ void MainWindow::buildControls() {
   c.FrameEnterPass->setFrameShape(QFrame::StyledPanel);
   auto* pass = new QVBoxLayout(c.FrameEnterPass);
   c.LblEnterPass = new QLabel(c.FrameEnterPass);
-  c.TxtPassword = new QLineEdit(c.FrameEnterPass);
-  c.TxtPassword->setObjectName(QStringLiteral("TxtPassword"));
-  c.TxtPassword->setEchoMode(QLineEdit::Password);
+  c.TxtEnterPass = new QLineEdit(c.FrameEnterPass);
+  c.TxtEnterPass->setObjectName(QStringLiteral("TxtEnterPass"));
+  c.TxtEnterPass->setEchoMode(QLineEdit::Password);
   c.CmdPaswOK = new QPushButton(QStringLiteral("OK"), c.FrameEnterPass);
   c.CmdPaswOK->setObjectName(QStringLiteral("CmdPaswOK"));
   pass->addStretch(1);
   pass->addWidget(c.LblEnterPass);
-  pass->addWidget(c.TxtPassword);
+  pass->addWidget(c.TxtEnterPass);
   pass->addWidget(c.CmdPaswOK);
   pass->addStretch(1);
   c.FrameEnterPass->hide();

@@ -126,7 +126,7 @@ struct MainControls {
   QCheckBox* ChkSecretno = nullptr;  // protection of the current Section
   QFrame* FrameEnterPass = nullptr;  // password frame of a locked Section
   QLabel* LblEnterPass = nullptr;
-  QLineEdit* TxtPassword = nullptr;
+  QLineEdit* TxtEnterPass = nullptr;
   QPushButton* CmdPaswOK = nullptr;
   QSplitter* splitter = nullptr;     // FramSptitter
   QLabel* LblPanel = nullptr;

@@ -31,7 +31,7 @@ ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue)
   window_.hooks().writeProtection = [this] { writeProtection(); };
   c.CmdPaswOK->setProperty("tag", QStringLiteral("OK"));
   connect(c.CmdPaswOK, &QPushButton::clicked, this, &ProtectionActions::checkPassword);
-  connect(c.TxtPassword, &QLineEdit::returnPressed, this, &ProtectionActions::checkPassword);
+  connect(c.TxtEnterPass, &QLineEdit::returnPressed, this, &ProtectionActions::checkPassword);
   connect(c.ChkSecretno, &QCheckBox::clicked, this, &ProtectionActions::setSecret);
   connect(m.mnuToolsSecret, &QAction::triggered, this, &ProtectionActions::openSecretWindow);
   connect(&window_, &MainWindow::textsApplied, this, &ProtectionActions::applyTexts);
@@ -123,7 +123,7 @@ void ProtectionActions::setLockedControls(bool locked) {
     if (w) w->setEnabled(enabled);
   c.FrameEnterPass->setVisible(locked);
   c.CmdPaswOK->setProperty("tag", QString::fromLatin1(passwordButtonTag(catalogue_).data()));
-  c.TxtPassword->clear();
+  c.TxtEnterPass->clear();
 }
 
 void ProtectionActions::lock() {
@@ -133,7 +133,7 @@ void ProtectionActions::lock() {
     v->clearViews();
     v->setRecordButtonsEnabled(false);
   }
-  window_.controls().TxtPassword->setFocus();
+  window_.controls().TxtEnterPass->setFocus();
   closeRecordDialogs();
 }
 
@@ -153,7 +153,7 @@ void ProtectionActions::checkPassword() {
   auto& c = window_.controls();
   if (!catalogue_.section.locked()) return;
   std::string typed;
-  const bool representable = toBytes(c.TxtPassword->text(), typed);
+  const bool representable = toBytes(c.TxtEnterPass->text(), typed);
   const std::string expected = secretTable().expectedPassword();
   Outcome loaded;
   if (representable && unlockCurrentSection(catalogue_, typed, expected, &loaded)) {
@@ -164,8 +164,8 @@ void ProtectionActions::checkPassword() {
     return;
   }
   window_.prompter().message(&window_, window_.text(83, "In access refused !"));
-  c.TxtPassword->clear();
-  c.TxtPassword->setFocus();
+  c.TxtEnterPass->clear();
+  c.TxtEnterPass->setFocus();
 }
 
 void ProtectionActions::applyTexts() {
