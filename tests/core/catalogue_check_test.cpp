@@ -78,6 +78,11 @@ TEST_F(CatalogueCheckTest, AnIndexShortOfCaptionsOrMissingIsAProblem) {
   write("Vkl1.raz", {"#S"});
   auto report = checkDataFolder(DataFolder(dir));
   EXPECT_TRUE(has(report, "Label.son names 3 Sections but holds 1 captions"));
+  // A count below 1 still shows tab 1, whose file then belongs to a Section.
+  write("Label.son", {" 0", "One"});
+  report = checkDataFolder(DataFolder(dir));
+  EXPECT_EQ(report.problems,
+            std::vector<std::string>{"Label.son gives \"0\" as the number of Sections; Mevro shows one Section"});
   fs::remove(dir / "Label.son");
   report = checkDataFolder(DataFolder(dir));
   EXPECT_TRUE(has(report, "Label.son cannot be read"));

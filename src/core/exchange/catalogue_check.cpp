@@ -84,7 +84,11 @@ CheckReport checkDataFolder(const DataFolder& folder) {
     report.problems.push_back(fileName(index) + " cannot be read");
   } else {
     const double count = numericValue((*indexLines)[0]);
-    report.sections = count > 0 ? static_cast<int>(std::min(count, 32767.0)) : 0;
+    // The window always builds tab 1 from line 2, whatever the count says.
+    report.sections = count >= 1 ? static_cast<int>(std::min(count, 32767.0)) : 1;
+    if (count < 1)
+      report.problems.push_back(fileName(index) + " gives \"" + decode(trimSpaces((*indexLines)[0])) +
+                                "\" as the number of Sections; Mevro shows one Section");
     for (int i = 1; i <= report.sections && static_cast<std::size_t>(i) < indexLines->size(); ++i)
       captions.push_back((*indexLines)[static_cast<std::size_t>(i)]);
     if (static_cast<int>(captions.size()) < report.sections)
