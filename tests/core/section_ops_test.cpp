@@ -2,6 +2,8 @@
 // delete and move, after which every Section must still be found under its tab's number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "core/editing/section_ops.h"
@@ -42,10 +44,11 @@ class SectionOps : public mevro::testing::SectionFolder {
   std::map<std::string, Lines> original;
 };
 
-// Fails the n-th file access (read, write or remove), counting from 1.
+// Fails the n-th file access (read, write or remove), counting from 1, and optionally a
+// second one.
 class FailingIo : public SectionFileIo {
  public:
-  explicit FailingIo(int failAt) : failAt_(failAt) {}
+  explicit FailingIo(int failAt, int alsoAt = 0) : failAt_(failAt), alsoAt_(alsoAt) {}
   std::optional<std::string> read(const fs::path& p) override {
     return step() ? SectionFileIo::read(p) : std::nullopt;
   }
@@ -54,8 +57,12 @@ class FailingIo : public SectionFileIo {
   bool failed() const { return calls_ >= failAt_; }
 
  private:
-  bool step() { return ++calls_ != failAt_; }
+  bool step() {
+    ++calls_;
+    return calls_ != failAt_ && calls_ != alsoAt_;
+  }
   int failAt_;
+  int alsoAt_;
   int calls_ = 0;
 };
 
@@ -142,7 +149,6 @@ TEST_F(SectionOps, RenameCutsToThirtyCharactersAndIgnoresAnEmptyAnswer) {
 
 TEST_F(SectionOps, MovingTabThreeLeftSwapsFilesCaptionsAndFlagsAfterSavingAndKeepsItSelected) {
   openFour();
-  ASSERT_TRUE(writeLinesAtomic(cat->folder().scratchSectionFile(), {"#from a crash"}));
   select(3);
   cat->section.change([](Lines& l) { l.push_back("fresh*x**y"); });
   original["C"].push_back("fresh*x**y");
@@ -200,13 +206,40 @@ TEST_F(SectionOps, AFileErrorAtAnyStepOfDeleteOrMoveLeavesEverySectionUnderItsTa
   }
 }
 
-TEST_F(SectionOps, AFolderInTheWayOfTheScratchFileStopsTheMoveAndIsLeftAlone) {
+TEST_F(SectionOps, AFailedRestoreNeverOverwritesTheLastCopyOfASection) {
+  // Deleting tab 1 of 4: accesses 1-7 shift B, C, D down, 8 (removing Vkl4.raz) fails,
+  // and so does 10, the first write that puts a file back.
   openFour();
-  fs::create_directory(cat->folder().scratchSectionFile());
-  const auto r = moveSection(*cat, 2, MoveDirection::Right);
+  FailingIo io(8, 10);
+  const auto r = deleteSection(*cat, 1, io);
   EXPECT_FALSE(r.changed);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"Error write " + (root / "Vklx.raz").string()});
-  EXPECT_TRUE(fs::is_directory(cat->folder().scratchSectionFile()));
-  fs::remove(cat->folder().scratchSectionFile());
-  expectInStep();
+  std::vector<Lines> onDisk;
+  for (int i = 1; i <= 4; ++i) onDisk.push_back(lines(i));
+  for (const char* kept : {"B", "C", "D"})
+    EXPECT_NE(std::find(onDisk.begin(), onDisk.end(), original[kept]), onDisk.end()) << kept;
+}
+
+TEST_F(SectionOps, AScratchFileLeftByACrashIsNeverOverwrittenByAMove) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder" : "a file");
+    TearDown();
+    SetUp();
+    openFour();
+    const fs::path scratch = root / "vklx.raz";  // found whatever the case of its name
+    if (folder)
+      fs::create_directory(scratch);
+    else
+      ASSERT_TRUE(writeLinesAtomic(scratch, {"#only copy"}));
+    const auto r = moveSection(*cat, 2, MoveDirection::Right);
+    EXPECT_FALSE(r.changed);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find(scratch.string()), std::string::npos) << r.messages[0];
+    if (folder)
+      EXPECT_TRUE(fs::is_directory(scratch));
+    else
+      EXPECT_EQ(readLines(scratch), Lines{"#only copy"});
+    EXPECT_EQ(index(), (Lines{" 4", "A", "B", "C", "D"}));
+    fs::remove(scratch);
+    expectInStep();
+  }
 }

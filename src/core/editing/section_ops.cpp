@@ -49,10 +49,12 @@ void fitSecretFlags(Catalogue& c) { c.secretFlags.resize(c.captions.size(), "0")
 std::string fileErrorText() { return "Error file *.raz Input/Output"; }
 
 // Puts files d .. last back after files d .. last had each taken the content of the next
-// file: file j's own content now sits in file j - 1, the first one's is `first`.
+// file: file j's own content now sits in file j - 1, the first one's is `first`. Stops at
+// the first file it cannot put back: going on would overwrite the only other copy of it.
 void restoreShifted(Catalogue& c, SectionFileIo& io, int d, int last, const std::optional<std::string>& first) {
   for (int j = last; j > d; --j) {
-    if (auto content = io.read(c.folder().sectionFile(j - 1))) io.write(c.folder().sectionFile(j), *content);
+    const auto content = io.read(c.folder().sectionFile(j - 1));
+    if (!content || !io.write(c.folder().sectionFile(j), *content)) return;
   }
   if (last >= d) {
     if (first)
@@ -89,7 +91,8 @@ bool shiftFilesDown(Catalogue& c, SectionFileIo& io, int d, int count) {
 }
 
 // Swaps files k and p through the scratch file, which is gone afterwards. On failure both
-// files hold their own content again and the message names the file that failed.
+// files hold their own content again and the message names the file that failed. The
+// scratch copy of Section k is removed only once file k holds that content again.
 std::string swapFiles(Catalogue& c, SectionFileIo& io, int k, int p) {
   const auto fileK = c.folder().sectionFile(k);
   const auto fileP = c.folder().sectionFile(p);
@@ -104,17 +107,22 @@ std::string swapFiles(Catalogue& c, SectionFileIo& io, int k, int p) {
     return writeErrorMessage(fileK);
   }
   if (!io.write(fileP, *contentK)) {
-    io.write(fileK, *contentK);
-    io.remove(scratch);
+    if (io.write(fileK, *contentK)) io.remove(scratch);
     return writeErrorMessage(fileP);
   }
   if (!io.remove(scratch)) {
-    io.write(fileK, *contentK);
-    io.write(fileP, *contentP);
-    io.remove(scratch);
+    if (io.write(fileK, *contentK) && io.write(fileP, *contentP)) io.remove(scratch);
     return writeErrorMessage(scratch);
   }
   return {};
+}
+
+// A scratch file already there may be the only copy of a Section, left by a move that
+// was cut short: it is never overwritten.
+std::string scratchLeftMessage(const Catalogue& c) {
+  return "A Section move was interrupted and left " + displayPath(c.folder().scratchSectionFile()) +
+         ", which may hold the only copy of a Section. Look at that file and move or remove it, "
+         "then move the Section again.";
 }
 
 // Saves the loaded Section before its number may change; a locked Section's lines are
@@ -225,6 +233,9 @@ EditResult moveSection(Catalogue& c, int tab, MoveDirection direction, SectionFi
   if (!canMoveSection(c, tab, direction)) return EditResult::unchanged();
   const int k = tab;
   const int p = direction == MoveDirection::Left ? k - 1 : k + 1;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(c.folder().scratchSectionFile(), ec)))
+    return EditResult::refused(scratchLeftMessage(c));
   if (auto saved = saveLoaded(c); !saved) return EditResult::refused(saved.message);
   if (auto error = swapFiles(c, io, k, p); !error.empty()) return EditResult::refused(error);
 

@@ -69,7 +69,8 @@ bool canMoveSection(const Catalogue& catalogue, int tab, MoveDirection direction
 // unlocked), the two files are swapped through Vklx.raz (removed afterwards), captions and
 // protection entries swap, the moved Section becomes the current one under its new number,
 // and Label.son is written. A file error restores both files and reports a message naming
-// the file; nothing else changes.
+// the file; nothing else changes. While a Vklx.raz is there (left by a move cut short, it
+// may hold the only copy of a Section) the move is refused with a message naming it.
 EditResult moveSection(Catalogue& catalogue, int tab, MoveDirection direction,
                        SectionFileIo& io = defaultSectionFileIo());
 
