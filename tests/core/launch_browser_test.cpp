@@ -5,6 +5,7 @@
 #include "core/config/browser_page.h"
 #include "core/launch/browser_definition.h"
 #include "core/launch/default_browser.h"
+#include "core/storage/data_folder.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
 #include "support/temp_dir.h"
@@ -140,6 +141,21 @@ TEST_F(BrowserPageTest, ApplyStoresChosenProgramInTheFile) {
   ASSERT_TRUE(applyBrowserPage(page, catalogue));
   EXPECT_EQ(catalogue.options.get(kOptBrowser), "1");
   EXPECT_EQ(catalogue.browser, catalogue.builtinBrowser);
+}
+
+TEST(ShippedBrowsers, NewDataFolderOffersThemAndTheyLoadAsWritten) {
+  test::TempDir dir;
+  const DataFolder folder(dir.path() / "new");
+  ASSERT_TRUE(createFirstRunCatalogue(folder).ok);
+  Catalogue catalogue{folder};
+  catalogue.options = Settings::defaults();
+  EXPECT_EQ(fillBrowserPage(catalogue).entries, (Lines{" (Default)", "Chromium.brw", "Firefox.brw"}));
+  catalogue.options.set(kOptBrowser, "Firefox.brw");
+  ASSERT_TRUE(loadBrowserDefinition(catalogue).ok);
+  EXPECT_EQ(catalogue.browser.program, "firefox");
+  EXPECT_TRUE(catalogue.browser.matchesTitle("Start Page - Mozilla Firefox"));
+  EXPECT_EQ(catalogue.browser.framePath, Lines{"[Frame]"});
+  EXPECT_EQ(catalogue.browser.urlPath, Lines{"[Url]"});
 }
 
 }  // namespace

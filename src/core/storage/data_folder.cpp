@@ -1,5 +1,6 @@
 #include "core/storage/data_folder.h"
 
+#include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
 #include "core/storage/language.h"
 #include "core/storage/record.h"
@@ -90,6 +91,11 @@ Outcome createFirstRunCatalogue(const DataFolder& folder) {
   };
   for (const auto& f : files) {
     if (!writeLinesAtomic(f.path, f.lines)) return Outcome::failure(writeErrorMessage(f.path));
+  }
+  for (const auto& browser : shippedBrowserDefinitions()) {
+    const fs::path path = folder.browserDir() / browser.fileName;
+    if (!writeLinesAtomic(path, browserDefinitionLines(browser.definition)))
+      return Outcome::failure(writeErrorMessage(path));
   }
   return Outcome::success();
 }

@@ -57,7 +57,7 @@ bool isNewDataFolder(const std::filesystem::path& root);
 
 // Creates a working catalogue in a missing or empty folder: the index with one Section,
 // its file with one Subsection, settings and commands, the image, language and brw
-// folders, and the shipped language files.
+// folders, and the shipped language and browser files.
 Outcome createFirstRunCatalogue(const DataFolder& folder);
 
 }  // namespace mevro

@@ -1,0 +1,20 @@
+#pragma once
+// The browser definitions a new data folder starts with in brw/: the common desktop
+// browsers, started by their program name (looked up in PATH) and recognised by the
+// text their windows carry in their titles. Their paths hold only the section markers:
+// the browser window itself is the frame and the place its address is read from.
+#include <string>
+#include <vector>
+
+#include "core/launch/browser_definition.h"
+
+namespace mevro {
+
+struct ShippedBrowser {
+  std::string fileName;  // in brw/, with extension
+  BrowserDefinition definition;
+};
+
+std::vector<ShippedBrowser> shippedBrowserDefinitions();
+
+}  // namespace mevro
