@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     const auto it = commands().find(args.command);
     if (it == commands().end()) usageError("no command " + args.command + " (see mevro-cli --help)");
     const int status = it->second(args);
-    std::fflush(stdout);
+    // Output lost to a full disk or a closed pipe is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) failure("the output could not be written");
     return status;
   } catch (const CliError& e) {
     std::fflush(stdout);

@@ -1,4 +1,5 @@
 // sections, subsections, list, find, check, help and the usage errors.
+#include "../support/file_size_limit.h"
 #include "cli_fixture.h"
 
 namespace mevro::clitest {
@@ -35,6 +36,16 @@ TEST_F(Reading, ListTakesEveryHeaderOfTheNameAndStopsAtALineThatCannotBeSplit) {
   EXPECT_EQ(r.out, "a1\tx y\td\t\na2\tx\td\t\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot be split"), std::string::npos) << r.err;
+}
+
+TEST_F(Reading, OutputThatCannotBeWrittenIsAFailure) {
+  CliRun r;
+  {
+    // Writes beyond 16 bytes fail as on a full disk, standard output included.
+    test::FileSizeLimit full(16);
+    r = cli({"list", "1"});
+  }
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(Reading, FindReportsEveryMatchWithSectionSubsectionAndRow) {
