@@ -58,6 +58,8 @@ UrlRecordDialog::UrlRecordDialog(MainWindow& window, CatalogueViews& views, Reco
 }
 
 void UrlRecordDialog::build() {
+  // Wide enough for a usual address, and the same width in every mode.
+  setMinimumWidth(fontMetrics().averageCharWidth() * 64);
   auto* outer = new QVBoxLayout(this);
 
   auto* target = new QGroupBox(this);
@@ -107,6 +109,8 @@ void UrlRecordDialog::build() {
   LblPictureUrl = new QLabel(record);
   LblPictureUrl->setObjectName(QStringLiteral("LblPictureUrl"));
   LblPictureUrl->setFrameShape(QFrame::StyledPanel);
+  // Room for a picture name even while it is empty.
+  LblPictureUrl->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("12-31-2000 23-59-59.jpg")));
   CmdAddPicture = new QPushButton(kChooserClosed, record);
   CmdAddPicture->setObjectName(QStringLiteral("CmdAddPicture"));
   LblViborPic = new QLabel(record);
@@ -267,10 +271,14 @@ void UrlRecordDialog::addSubsection() {
   Catalogue& c = window_.catalogue();
   const int n = chosenSection();
   if (n == c.currentSection) {
-    // The main window's own command (prompt, uniqueness, save).
+    // The main window's own command (prompt, uniqueness, save). When it added nothing
+    // (cancelled or refused), the chosen Subsection stays chosen.
+    const int before = static_cast<int>(subsectionNames_.size());
+    const int chosen = ComboSubSection->currentIndex();
     window_.menus().mnuTVNew->trigger();
     listSubsections();
-    ComboSubSection->setCurrentIndex(ComboSubSection->count() - 1);
+    const int count = ComboSubSection->count();
+    ComboSubSection->setCurrentIndex(count > before || chosen >= count ? count - 1 : chosen);
     return;
   }
   const auto answer =

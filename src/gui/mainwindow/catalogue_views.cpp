@@ -60,6 +60,9 @@ CatalogueViews::CatalogueViews(MainWindow& window)
   connect(&window_, &MainWindow::textsApplied, this, [this] {
     urls_->setHeaders({window_.text(29, "Address"), window_.text(30, "Description"), window_.text(31, "Date"),
                        window_.text(32, "Picture")});
+    // TV1 has no header to carry its caption, so the caption names the list for
+    // assistive tools instead.
+    window_.controls().TV1->setAccessibleName(window_.text(33, "Subsections"));
   });
 
   // TV1Klik runs for an item chosen by the user (a mouse button or key went down on TV1).
@@ -248,7 +251,16 @@ Selection CatalogueViews::selectedRecords() const {
   return collectSelection(records, std::move(rows));
 }
 
-void CatalogueViews::updateRow(int row, const UrlRecord& record) { urls_->updateRow(row, record); }
+void CatalogueViews::updateRow(int row, const UrlRecord& record) {
+  urls_->updateRow(row, record);
+  // The details below the list follow the row they describe.
+  if (row != shownRow_) return;
+  window_.setPanel(4, fromBytes(record.date));
+  window_.setPanel(5, fromBytes(record.address));
+  window_.controls().TxtOp->setText(fromBytes(record.description));
+  window_.controls().TxtOp->setCursorPosition(0);
+  if (window_.controls().LV1->selectionModel()->selectedRows().size() < 2) showPicture(&record);
+}
 
 void CatalogueViews::sortColumn(int column) {
   if (column < 0 || column > 3) return;

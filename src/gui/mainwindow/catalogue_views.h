@@ -59,7 +59,8 @@ class CatalogueViews : public QObject {
   int rowCount() const;
   // CollectSelection: the selected rows of LV1 in row order.
   Selection selectedRecords() const;
-  // Updates one row in place (after "Edit"): the row keeps its position in the list.
+  // Updates one row in place (after "Edit"): the row keeps its position in the list, and
+  // the description, date, address and picture shown for it follow.
   void updateRow(int row, const UrlRecord& record);
 
   // The three drag-and-drop moves (0-based rows and items, as the views report them):
