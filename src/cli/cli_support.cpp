@@ -3,8 +3,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 
 #include "core/secret/protection.h"
 #include "core/secret/secret_table.h"
@@ -193,13 +195,32 @@ std::optional<std::string> Session::passwordFromFile() {
   return content->substr(0, end);
 }
 
+namespace {
+
+// The terminal's settings while the password is asked, for the signal handler below.
+termios savedTerminal{};
+
+// Ctrl-C (or any ending signal) at the password prompt gives the terminal its echo back
+// before the program ends as the signal says.
+void restoreTerminalAndEnd(int sig) {
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+}  // namespace
+
 std::optional<std::string> Session::passwordFromTerminal(int n) {
   if (!isatty(STDIN_FILENO)) return std::nullopt;
   // Echo goes off before the prompt appears, so nothing typed after it is ever shown.
-  termios saved{};
-  const bool haveTerm = tcgetattr(STDIN_FILENO, &saved) == 0;
+  const bool haveTerm = tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
+  void (*previous[std::size(kEndingSignals)])(int) = {};
   if (haveTerm) {
-    termios quiet = saved;
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+      previous[i] = std::signal(kEndingSignals[i], restoreTerminalAndEnd);
+    termios quiet = savedTerminal;
     quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
     quiet.c_lflag |= ECHONL;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
@@ -207,7 +228,10 @@ std::optional<std::string> Session::passwordFromTerminal(int n) {
   std::cerr << "Section " << sectionLabel(catalogue_, n) << " is secret. Password: " << std::flush;
   std::string typed;
   const bool got = static_cast<bool>(std::getline(std::cin, typed));
-  if (haveTerm) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (haveTerm) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) std::signal(kEndingSignals[i], previous[i]);
+  }
   if (!got) return std::nullopt;
   if (!typed.empty() && typed.back() == '\r') typed.pop_back();
   return typed;

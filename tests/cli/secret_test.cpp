@@ -101,18 +101,24 @@ bool readUntil(int master, std::string& seen, const std::string& wanted) {
   return true;
 }
 
-TEST_F(Secret, OnATerminalThePasswordIsAskedWithoutEcho) {
+// Starts `mevro-cli --data-dir DIR list 2` on a new terminal; `master` is its other side.
+pid_t listOnTerminal(const fs::path& dir, int& master) {
   std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", dir.string(), "list", "2"};
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
-  int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     execv(cargv[0], cargv.data());
     _exit(127);
   }
+  return pid;
+}
+
+TEST_F(Secret, OnATerminalThePasswordIsAskedWithoutEcho) {
+  int master = -1;
+  const pid_t pid = listOnTerminal(dir, master);
+  ASSERT_GE(pid, 0);
   std::string seen;
   ASSERT_TRUE(readUntil(master, seen, "Password: ")) << seen;
   EXPECT_NE(seen.find("Section 2 \"Дом\" is secret"), std::string::npos) << seen;
@@ -126,6 +132,23 @@ TEST_F(Secret, OnATerminalThePasswordIsAskedWithoutEcho) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
   EXPECT_NE(rest.find("http://recipes.org"), std::string::npos) << rest;
   EXPECT_EQ(rest.find("Пароль"), std::string::npos) << "the password was echoed: " << rest;
+}
+
+TEST_F(Secret, CtrlCAtThePasswordPromptGivesTheTerminalItsEchoBack) {
+  int master = -1;
+  const pid_t pid = listOnTerminal(dir, master);
+  ASSERT_GE(pid, 0);
+  std::string seen;
+  ASSERT_TRUE(readUntil(master, seen, "Password: ")) << seen;
+  ASSERT_EQ(write(master, "\x03", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  // The terminal's settings, read from its other side, after the program ended.
+  termios after{};
+  ASSERT_EQ(tcgetattr(master, &after), 0);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  close(master);
 }
 
 }  // namespace
