@@ -189,6 +189,29 @@ class SecretTableTest : public QObject {
     QCOMPARE(h.dir.read("secret.txt"), std::string("B\tp\td\r\nn1\tp1\td1\r\nn2\t\t\r\n"));
     QVERIFY(h.prompter.messages.isEmpty());
   }
+
+  // Edit writes the boxes over the current row, so the boxes must hold that row however it
+  // became current: a drag (whose press makes the dragged row current) or the arrow keys.
+  void theEditBoxesFollowTheCurrentRow() {
+    Harness h;
+    seedTable(h.dir, {"a", "b", "c"});
+    h.open();
+    h.typePassword(QStringLiteral("old"));
+    SecretWindow* w = h.actions->secretWindow();
+    auto* list = h.child<QTreeWidget>("LVSecret");
+    auto* name = h.child<QLineEdit>("Text1");
+    w->selectRow(0);
+    list->setCurrentItem(list->topLevelItem(2));
+    w->dropRow(2, 0);
+    QCOMPARE(h.names(), (QStringList{"c", "a", "b"}));
+    QCOMPARE(name->text(), QStringLiteral("c"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(name->text(), QStringLiteral("a"));
+    h.child<QLineEdit>("Text3")->setText(QStringLiteral("changed"));
+    h.child<QPushButton>("CmdEdit")->click();
+    QCOMPARE(w->table().rows(),
+             (mevro::SecretRows{{"c", "p", "d"}, {"a", "p", "changed"}, {"b", "p", "d"}}));
+  }
 };
 
 QTEST_MAIN(SecretTableTest)

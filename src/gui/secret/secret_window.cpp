@@ -136,6 +136,11 @@ void SecretWindow::buildControls() {
   connect(CmdDel, &QPushButton::clicked, this, &SecretWindow::deleteRow);
   connect(LVSecret, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { selectRow(LVSecret->indexOfTopLevelItem(item)); });
+  // The edit boxes always hold the current row, however it became current (the arrow
+  // keys, the press that starts a drag), so Edit never writes one row's fields over another.
+  connect(LVSecret, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (item) selectRow(LVSecret->indexOfTopLevelItem(item));
+  });
   connect(LVSecret, &SecretRowList::rowDropped, this, &SecretWindow::dropRow);
   connect(LVSecret, &SecretRowList::deletePressed, this, [this] {
     if (table_->isOpen() && !table_->rows().empty()) deleteRow();
