@@ -42,7 +42,7 @@ TEST(FindMatching, NoFieldLineWithoutThreeStarsOrBlankTextNeverMatch) {
   EXPECT_FALSE(FindQuery(" a", FindFields::all()).matchesLine("a*b*c*d"));
 }
 
-TEST(FindAll, SectionScopeCountsRowsFromEachHeaderAndSkipsRecordsBeforeTheFirst) {
+TEST(FindAll, SectionScopeCountsRowsAsTheListShowsThemAndSkipsRecordsBeforeTheFirst) {
   const Lines lines = {"orphan x*1*p*d", "#One", "a*1**d", "x1*1**d", "broken x", "#Two", "x2*1**d", "#One", "x3*1**d"};
   const auto found = findAll(lines, FindQuery("X", only('u')));
   ASSERT_EQ(found.size(), 3u);
@@ -52,8 +52,9 @@ TEST(FindAll, SectionScopeCountsRowsFromEachHeaderAndSkipsRecordsBeforeTheFirst)
   EXPECT_EQ(found[0].row, 2);
   EXPECT_EQ(found[1].subsection, 2);
   EXPECT_EQ(found[1].row, 1);
+  // The second header One continues the rows of the first, as the list of One shows them.
   EXPECT_EQ(found[2].subsection, 3);
-  EXPECT_EQ(found[2].row, 1);
+  EXPECT_EQ(found[2].row, 4);
 }
 
 TEST(FindAll, SubsectionScopeTakesEveryHeaderOfTheNameAndCountsRowsAcrossThem) {

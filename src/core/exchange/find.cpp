@@ -1,5 +1,7 @@
 #include "core/exchange/find.h"
 
+#include <map>
+
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
 
@@ -47,26 +49,23 @@ std::vector<FindMatch> findAll(const Lines& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection) {
   std::vector<FindMatch> found;
   if (query.empty() || !query.fields().any()) return found;
+  // The URL list shows a Subsection with the records of every header of its name, so a
+  // row counts on across headers that share a name.
+  std::map<std::string_view, int> rowsOf;
   int headers = 0;
-  int row = 0;
-  bool inside = false;
+  int* row = nullptr;
   std::string_view name;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (isHeader(line)) {
       ++headers;
       name = headerName(line);
-      if (subsection) {
-        inside = name == *subsection;
-      } else {
-        inside = true;
-        row = 0;
-      }
+      row = !subsection || name == *subsection ? &rowsOf[name] : nullptr;
       continue;
     }
-    if (!inside) continue;
-    ++row;
-    if (query.matchesLine(line)) found.push_back({i, headers, std::string(name), row});
+    if (!row) continue;
+    ++*row;
+    if (query.matchesLine(line)) found.push_back({i, headers, std::string(name), *row});
   }
   return found;
 }

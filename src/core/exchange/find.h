@@ -56,9 +56,9 @@ struct FindMatch {
 };
 
 // Every match in `lines`, in line order. With `subsection` only the records under the
-// headers of that name (exact, case-sensitive) are searched and rows count across all of
-// them, as the URL list shows them; otherwise rows count from each header. Records before
-// the first header belong to no Subsection and are never searched.
+// headers of that name (exact, case-sensitive) are searched. A row counts across every
+// header of its Subsection's name, as the URL list shows them. Records before the first
+// header belong to no Subsection and are never searched.
 std::vector<FindMatch> findAll(const Lines& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection = std::nullopt);
 
