@@ -199,6 +199,21 @@ class UrlRecordDialogTest : public QObject {
     QVERIFY(std::filesystem::exists(h.dir / "image/a.jpg"));
   }
 
+  void cutOfOneRowMovesTheSelectedRowWhenTheFocusRestsOnAnother() {
+    Harness h;
+    h.select({0});  // A selected; then the focus moves to B without selecting it (Ctrl+Space)
+    auto* lv = h.window->controls().LV1;
+    lv->selectionModel()->setCurrentIndex(h.window->views().urlModel()->index(1, 0), QItemSelectionModel::NoUpdate);
+    QPointer<UrlRecordDialog> d = h.open(RecordMode::Cut);
+    QCOMPARE(d->TxtUrl->text(), QStringLiteral("http://a"));
+    d->ComboSubSection->setCurrentIndex(1);  // Work
+    d->CmdOK->click();
+    QTRY_VERIFY(d.isNull());
+    QCOMPARE(h.lines().size(), 4u);
+    QCOMPARE(h.lines()[1], std::string(kB));
+    QVERIFY(h.lines()[3].starts_with("http://a*") && h.lines()[3].ends_with("*a.jpg*Alpha"));
+  }
+
   void newSubsectionInAnotherSectionRefusesANameDifferingOnlyInCase() {
     Harness h;
     UrlRecordDialog* d = h.open(RecordMode::Add);

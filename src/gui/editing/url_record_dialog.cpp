@@ -43,7 +43,12 @@ UrlRecordDialog::UrlRecordDialog(MainWindow& window, CatalogueViews& views, Reco
   setObjectName(QStringLiteral("FrmAddUrl"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
-  if (selection_.empty() && row_) {
+  if (selection_.size() == 1) {
+    // One selected row is the record the dialog works on, even when the focus rests on
+    // another (deselected) row: Cut must insert the record it removes.
+    row_ = splitRecord(selection_.lines.front());
+    rowIndex_ = selection_.rows.front();
+  } else if (selection_.empty() && row_) {
     selection_.rows = {rowIndex_};
     selection_.lines = {composeRecord(*row_)};
   }
