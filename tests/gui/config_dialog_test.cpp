@@ -231,6 +231,22 @@ class ConfigDialogTest : public QObject {
     QVERIFY(QString::fromStdString(launcher.opened[0]).startsWith(QStringLiteral("file:///")));
   }
 
+  // File names on disk are UTF-8: a name whose bytes are no Windows-1251 text (И is
+  // D0 98) is still listed under its name, chosen, and selected again on the next opening.
+  void languageFileNamedInUtf8IsListedAndChosen() {
+    const std::string name = "Итог.lng";
+    QVERIFY(writeLinesAtomic(catalogue->folder().languageDir() / name, russianLanguageFile()));
+    auto dialog = makeDialog();
+    const auto items = dialog->LstLang->findItems(QString::fromUtf8(name.c_str()), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    dialog->LstLang->setCurrentItem(items[0]);
+    QVERIFY(dialog->LblLngFile->text().endsWith(QString::fromUtf8(("language/" + name).c_str())));
+    emit dialog->LstLang->itemDoubleClicked(items[0]);
+    QCOMPARE(catalogue->options.get(kOptLanguage), name);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Настройка"));
+    QCOMPARE(makeDialog()->LstLang->currentItem()->text(), QString::fromUtf8(name.c_str()));
+  }
+
   void browserWithMissingProgramAsksToChangePath() {
     const std::filesystem::path brw = catalogue->folder().browserDir() / "fox.brw";
     QVERIFY(writeLinesAtomic(brw, {"Fox", "/no/such/fox", "Fox"}));

@@ -54,6 +54,8 @@ AddCommandDialog::AddCommandDialog(Catalogue& catalogue, ConfigDialog& config, M
   grid->addWidget(LblPar2, 3, 0);
   grid->addWidget(TxtPar2, 3, 1, 1, 2);
   layout->addWidget(FrameAddProgramm);
+  // Room for a full program path.
+  TxtProg->setMinimumWidth(TxtProg->fontMetrics().averageCharWidth() * 48);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   CmdOK = new QPushButton(QStringLiteral("OK"), this);

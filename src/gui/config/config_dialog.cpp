@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +137,7 @@ QWidget* ConfigDialog::buildOperationPage() {
     add->addWidget(*ptr);
   }
   add->addWidget(group(FrameJPG, "FrameJPG", {{&OptJPG, "OptJPG"}, {&OptBMP, "OptBMP"}}));
+  add->addStretch();  // the picture format keeps its own height beside the taller column
   grid->addWidget(FrameAddScreen, 0, 1, 3, 1);
 
   bindOption(OptExirProg, kOptCloseButton, "1");
@@ -270,12 +272,20 @@ QWidget* ConfigDialog::buildLanguagePage() {
   return page;
 }
 
+// Language files are listed under their names on disk; setting 1 keeps those bytes, so the
+// file is found again whatever the code page of its name.
+static std::string languageEntry(const QListWidgetItem* item) {
+  return item->data(Qt::UserRole).toByteArray().toStdString();
+}
+
 void ConfigDialog::fillLanguages() {
   LstLang->clear();
-  for (const auto& entry : languageEntries(catalogue_.folder().languageDir())) LstLang->addItem(fromBytes(entry));
-  const QString current = fromBytes(catalogue_.options.get(kOptLanguage));
-  for (int i = 0; i < LstLang->count(); ++i)
-    if (LstLang->item(i)->text() == current) LstLang->setCurrentRow(i);
+  const std::string& current = catalogue_.options.get(kOptLanguage);
+  for (const auto& entry : languageEntries(catalogue_.folder().languageDir())) {
+    auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(entry)), LstLang);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(entry));
+    if (entry == current) LstLang->setCurrentItem(item);
+  }
   onLanguageClicked();
 }
 
@@ -286,15 +296,14 @@ void ConfigDialog::onLanguageClicked() {
   if (row <= 0)
     LblLngFile->setText(row == 0 ? LstLang->item(0)->text() : QString());
   else
-    LblLngFile->setText(QString::fromStdString(
-        (catalogue_.folder().languageDir() / LstLang->currentItem()->text().toStdString()).string()));
+    LblLngFile->setText(QFile::decodeName(
+        (catalogue_.folder().languageDir() / languageEntry(LstLang->currentItem())).string().c_str()));
 }
 
 void ConfigDialog::applyLanguage() {
   const int row = LstLang->currentRow();
   if (row < 0) return;
-  std::string entry;
-  if (!toBytes(LstLang->item(row)->text(), entry)) return;
+  const std::string entry = languageEntry(LstLang->item(row));
   catalogue_.options.set(kOptLanguage, entry);
   if (row == 0) catalogue_.language.useBuiltin();
   if (services_.readLanguage)

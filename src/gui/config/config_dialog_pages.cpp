@@ -1,5 +1,6 @@
 // The Actions (commands), Color/Font and Browser pages of the configuration dialog.
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -253,7 +254,11 @@ void ConfigDialog::fillBrowsers() {
   {
     const QSignalBlocker block(LstBRW);
     LstBRW->clear();
-    for (const auto& entry : browserPage_.entries) LstBRW->addItem(fromBytes(entry));
+    // Entry 0 is the default browser's name; the others are file names as they are on disk.
+    for (std::size_t i = 0; i < browserPage_.entries.size(); ++i) {
+      const std::string& entry = browserPage_.entries[i];
+      LstBRW->addItem(i == 0 ? fromBytes(entry) : QFile::decodeName(QByteArray::fromStdString(entry)));
+    }
   }
   LstBRW->setCurrentRow(browserPage_.selected);  // checks the program, as a click does
 }
