@@ -340,7 +340,7 @@ void SecretWindow::writeReport() {
     prompter_.message(this, fromUtf8(written.message));
     return;
   }
-  if (openFile) openFile(QString::fromStdString(table_->reportPath().string()));
+  if (openFile) openFile(QFile::decodeName(QByteArray::fromStdString(table_->reportPath().string())));
 }
 
 void SecretWindow::loadFromText() {
