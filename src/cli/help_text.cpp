@@ -71,7 +71,8 @@ const std::map<std::string, std::string>& commandHelp() {
       {"check",
        "Usage: mevro-cli check\n"
        "Reads the whole data folder without changing anything and reports: an index\n"
-       "that names Section files the folder lacks, Section files no Section owns,\n"
+       "that cannot be read, whose count is below 1 or that lacks captions, Section\n"
+       "files the index names but the folder lacks, Section files no Section owns,\n"
        "record lines that cannot be split, pictures that records name but image/\n"
        "lacks, pictures no record names, and a Vklx.raz left behind.\n"
        "Exit status 1 when a problem was found. Record texts are never shown.\n"},
