@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/launch/default_browser.h"
 #include "core/launch/open_url.h"
 #include "core/storage/line_file.h"
 #include "support/temp_dir.h"
@@ -46,6 +47,12 @@ TEST_F(OpenTest, NewWindowStartsBrowserWithAddressAsOneArgument) {
   ASSERT_EQ(launcher.started.size(), 1u);
   EXPECT_EQ(launcher.started[0].program, "firefox-esr");
   EXPECT_EQ(launcher.started[0].arguments, (Arguments{"--new-window", address}));
+
+  // Without a default browser the desktop's opener gets a URL, never a bare name.
+  openInNewWindow(folder, fallbackBrowserDefinition(), "www.x.org", launcher);
+  ASSERT_EQ(launcher.started.size(), 2u);
+  EXPECT_EQ(launcher.started[1].program, "xdg-open");
+  EXPECT_EQ(launcher.started[1].arguments, Arguments{"http://www.x.org"});
 }
 
 TEST_F(OpenTest, AddressThatLooksLikeAnOptionIsNeverHandedToAProgram) {

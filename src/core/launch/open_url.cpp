@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/launch/command_entry.h"
+#include "core/launch/default_browser.h"
 #include "core/storage/codepage.h"
 #include "core/storage/safe_write.h"
 
@@ -94,7 +95,9 @@ LaunchOutcome openInNewWindow(const DataFolder& folder, const BrowserDefinition&
   LaunchRequest request;
   request.program = words->front();
   request.arguments.assign(words->begin() + 1, words->end());
-  request.arguments.push_back(decode(address));
+  // The desktop's opener (the built-in browser when the desktop names none) takes a URL:
+  // a bare host or a local path would otherwise be taken for a file name.
+  request.arguments.push_back(request.program == kDesktopOpener ? desktopUrl(decode(address)) : decode(address));
   if (!launcher.start(request)) return failed(startFailedMessage(request.program));
   return started(true);
 }
