@@ -7,6 +7,7 @@
 #include "core/secret/cipher.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
+#include "support/file_size_limit.h"
 
 namespace mevro {
 namespace {
@@ -89,8 +90,9 @@ TEST_F(ProtectionTest, MarkingLocksAndOnlyTheTablePasswordUnlocks) {
   EXPECT_EQ(catalogue.section.size(), 2u);
 
   // Unmarking does not change the view's lock state either way.
-  setCurrentSectionSecret(catalogue, true);
-  EXPECT_TRUE(setCurrentSectionSecret(catalogue, false));
+  ASSERT_TRUE(setCurrentSectionSecret(catalogue, true));
+  ASSERT_TRUE(setCurrentSectionSecret(catalogue, false));
+  EXPECT_TRUE(catalogue.section.locked());
   EXPECT_EQ(catalogue.secretFlags[1], "0");
 }
 
@@ -106,11 +108,28 @@ TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) 
   ASSERT_TRUE(unlockCurrentSection(catalogue, "pw", "pw"));
   EXPECT_EQ(catalogue.section.lines(), (Lines{"#Three"}));
 
-  // A change made just before marking the Section stays when it is opened again.
+  // A change made just before marking the Section is written as it is marked: nothing
+  // else writes a locked Section's lines, so a later Section command cannot lose it.
   ASSERT_TRUE(catalogue.section.change([](Lines& l) { l.push_back("http://new*01-01-2020 10:00:00**n"); }));
-  setCurrentSectionSecret(catalogue, true);
+  ASSERT_TRUE(setCurrentSectionSecret(catalogue, true));
+  EXPECT_FALSE(catalogue.section.modified());
+  EXPECT_EQ(readLines(dir / "Vkl3.raz")->size(), 2u);
   ASSERT_TRUE(unlockCurrentSection(catalogue, "pw", "pw"));
   EXPECT_EQ(catalogue.section.size(), 2u);
+
+  // When the change cannot be written the Section is neither marked nor locked.
+  catalogue.secretFlags[2] = "0";
+  ASSERT_TRUE(catalogue.section.change([](Lines& l) { l.push_back(std::string(200, 'x') + "*01-01-2020 10:00:00**"); }));
+  Outcome marked;
+  {
+    test::FileSizeLimit full(64);
+    marked = setCurrentSectionSecret(catalogue, true);
+  }
+  EXPECT_EQ(marked.message, writeErrorMessage(dir / "Vkl3.raz"));
+  EXPECT_EQ(catalogue.secretFlags[2], "0");
+  EXPECT_FALSE(catalogue.section.locked());
+  EXPECT_TRUE(catalogue.section.modified());
+  EXPECT_EQ(catalogue.section.size(), 3u);
 
   catalogue.currentSection = 1;
   EXPECT_FALSE(applySectionProtection(catalogue));

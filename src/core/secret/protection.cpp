@@ -47,15 +47,20 @@ Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& gene
   return Outcome::success();
 }
 
-bool setCurrentSectionSecret(Catalogue& catalogue, bool secret) {
+Outcome setCurrentSectionSecret(Catalogue& catalogue, bool secret) {
   const int n = catalogue.currentSection;
+  if (secret && n >= 1) {
+    // The lines of a locked Section are written by nothing else (Section commands take
+    // them for another Section's), so its unsaved changes reach the disk before the lock.
+    if (Outcome saved = catalogue.saveSection(n); !saved) return saved;
+  }
   if (n >= 1) {
     const auto index = static_cast<std::size_t>(n - 1);
     while (catalogue.secretFlags.size() <= index) catalogue.secretFlags.emplace_back("0");
     catalogue.secretFlags[index] = std::string(1, secret ? '1' : '0');
   }
   if (secret) lockCurrentSection(catalogue);
-  return catalogue.section.locked();
+  return Outcome::success();
 }
 
 void lockCurrentSection(Catalogue& catalogue) { catalogue.section.setLocked(true); }

@@ -24,9 +24,10 @@ Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& gene
 std::optional<Lines> readProtectionFlags(const DataFolder& folder, KeystreamGenerator& generator,
                                          std::string_view keyWord);
 
-// Marks or unmarks the current Section. Marking locks it; unmarking leaves the lock as
-// it is. Returns true when the Section is locked afterwards.
-bool setCurrentSectionSecret(Catalogue& catalogue, bool secret);
+// Marks or unmarks the current Section. Marking first writes the Section's unsaved
+// changes, then locks it; when they cannot be written nothing is marked and the outcome
+// carries the write error. Unmarking leaves the lock as it is.
+Outcome setCurrentSectionSecret(Catalogue& catalogue, bool secret);
 
 // The lock of the current Section: no change reaches its lines while it is set.
 void lockCurrentSection(Catalogue& catalogue);

@@ -98,9 +98,15 @@ bool ProtectionActions::selectSection(int section) {
 }
 
 void ProtectionActions::setSecret(bool secret) {
+  const Outcome marked = setCurrentSectionSecret(catalogue_, secret);
+  window_.refreshModifiedMark();
+  if (!marked) {
+    // The Section's changes could not be written: it stays unmarked and open.
+    window_.report(marked);
+    secret = false;
+  }
   window_.controls().ChkSecretno->setChecked(secret);
   showSecretCaption(secret);
-  setCurrentSectionSecret(catalogue_, secret);
   if (secret) lock();
 }
 
