@@ -85,7 +85,11 @@ void SectionActions::renameSection() {
       window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   const EditResult r = mevro::renameSection(catalogue_, tab, answer->toStdString());
-  if (r.changed) rebuildTabs();
+  if (r.changed) {
+    rebuildTabs();
+    // The target list of an open copy/move dialog shows the old caption.
+    if (transferDialog_) transferDialog_->close();
+  }
   showMessages(r);
 }
 
