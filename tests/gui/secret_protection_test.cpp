@@ -59,7 +59,8 @@ struct Harness {
     if (frame != catalogue->section.locked()) qWarning("password frame and lock disagree");
     return frame && c.CmdPaswOK->property("tag").toString() == QStringLiteral("Cancel") && !c.CmdAdd->isEnabled() &&
            !c.ChkSecretno->isEnabled() && !c.ComboVCommand->isEnabled() && !window->menus().mnu1DelSec->isEnabled() &&
-           c.TV1->model()->rowCount() == 0 && c.LV1->model()->rowCount() == 0;
+           c.TV1->model()->rowCount() == 0 && c.LV1->model()->rowCount() == 0 &&
+           window->panel(1) == QStringLiteral("0 / 0");
   }
   bool open() {
     auto& c = window->controls();

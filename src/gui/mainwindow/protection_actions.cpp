@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "core/editing/catalogue_view.h"
 #include "core/secret/protection.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -139,6 +140,9 @@ void ProtectionActions::lock() {
     v->clearViews();
     v->setRecordButtonsEnabled(false);
   }
+  // The status bar counts nothing of a locked Section either.
+  window_.setPanel(1, fromUtf8(subsectionPanelText(0, 0)));
+  window_.setPanel(2, fromUtf8(recordPanelText(0, 0)));
   window_.controls().TxtEnterPass->setFocus();
   closeRecordDialogs();
 }
