@@ -98,10 +98,12 @@ int main(int argc, char** argv) {
     QThread::msleep(100);
     lock = mevro::FolderLock::tryAcquire(root, mevro::kLockHolderWindow);
   }
-  if (!lock.held()) {
+  if (lock.state() == mevro::FolderLock::State::Busy) {
     prompter.message(nullptr, mevro::gui::fromUtf8(lock.message()));
     return 1;
   }
+  // Failed: the folder takes no lock file (read-only, for example). Nothing can be written
+  // there by anybody, so the catalogue is still shown.
 
   mevro::Catalogue catalogue{mevro::DataFolder(root)};
   mevro::gui::MainWindow window(catalogue, prompter);
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
   mevro::gui::connectShutdownTriggers(window, unixSignals);
 
   window.startUp();
+  if (window.isShutDown()) return 0;  // ended while start-up showed a message
   window.show();
   return app.exec();
 }

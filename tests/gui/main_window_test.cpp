@@ -92,6 +92,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.catalogue->options.get(mevro::kOptWindowWidth), std::string("8340"));
   }
 
+  void endingDuringStartUpWritesNothing() {
+    Harness h(optionsWith({}));
+    std::filesystem::remove(h.dir / "Label.son");
+    std::filesystem::remove(h.dir / "mevro.ini");
+    bool ended = false;
+    h.prompter.onMessage = [&] {
+      if (!ended) h.window->shutDown(false);
+      ended = true;
+    };
+    h.window->startUp();
+    QVERIFY(h.window->isShutDown());
+    QVERIFY(!h.window->isStartedUp());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(!std::filesystem::exists(h.dir / "mevro.ini"));
+    QVERIFY(!std::filesystem::exists(h.dir / "section.rin"));
+  }
+
   void languageFileGivesTheCaptionsWithTheirSuffixes() {
     Harness h(optionsWith({{mevro::kOptLanguage, "Russian.lng"}}));
     h.window->startUp();

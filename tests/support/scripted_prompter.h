@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "gui/common/prompter.h"
@@ -15,6 +16,7 @@ class ScriptedPrompter : public gui::Prompter {
   void message(QWidget*, const QString& text, const QString& title, QMessageBox::Icon) override {
     messages << text;
     titles << title;
+    if (onMessage) onMessage();
   }
   bool question(QWidget*, const QString& title, const QString& text, QMessageBox::Icon) override {
     questions << text;
@@ -38,6 +40,8 @@ class ScriptedPrompter : public gui::Prompter {
   }
 
   QStringList messages, questions, prompts, titles, proposals;
+  // Runs while a message is "on screen" (as a signal arriving in its event loop would).
+  std::function<void()> onMessage;
   std::deque<bool> answers;                     // Yes/No answers in order
   std::deque<QString> inputs;     // input box answers; a null QString cancels
   std::deque<QString> passwords;  // password box answers; a null QString cancels

@@ -450,25 +450,33 @@ void MainWindow::startUp() {
   }
   buildTray();
 
+  // A message box shown here runs an event loop, where a termination signal may end the
+  // program: start-up then stops, and the shutdown writes nothing (see shutDown).
   report(catalogue_.readSectionIndex());
+  if (shutDown_) return;
   buildTabs();
   catalogue_.currentSection = 1;
   const Outcome loaded = catalogue_.loadSection(1);
   report(loaded);
+  if (shutDown_) return;
   setPanel(1, QStringLiteral("0 / 0"));
   setPanel(2, QStringLiteral("0 : 0"));
   emit sectionLoaded();
 
   report(catalogue_.readSettings());
+  if (shutDown_) return;
   fillCommandBox();
   applyWindowSize();
   if (hooks_.readProtection) hooks_.readProtection();
+  if (shutDown_) return;
   applyViewOptions();
   if (hooks_.applyAppearance) hooks_.applyAppearance();
   loadLanguage();
   if (hooks_.loadBrowser) hooks_.loadBrowser();
+  if (shutDown_) return;
   refreshModifiedMark();
   autosave_->start();
+  startedUp_ = true;
 }
 
 void MainWindow::fillCommandBox() {
@@ -561,6 +569,9 @@ void MainWindow::shutDown(bool interactive) {
   if (shutDown_) return;
   shutDown_ = true;
   autosave_->stop();
+  // Ended before start-up had read everything: nothing can have changed yet, and writing
+  // now would put defaults over settings and protection flags that were never read.
+  if (!startedUp_) return;
   auto show = [&](const Outcome& outcome) {
     if (outcome.ok) return;
     if (interactive) prompter_.message(this, fromUtf8(outcome.message));

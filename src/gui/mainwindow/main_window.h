@@ -190,6 +190,8 @@ class MainWindow : public QMainWindow {
   // written to standard error.
   void shutDown(bool interactive = true);
   bool isShutDown() const { return shutDown_; }
+  // True once start-up has run to its end.
+  bool isStartedUp() const { return startedUp_; }
 
   // Exit (menu or tray): closing really ends the program.
   void exitProgram();
@@ -258,6 +260,7 @@ class MainWindow : public QMainWindow {
   QSystemTrayIcon* tray_ = nullptr;
   bool exiting_ = false;
   bool shutDown_ = false;
+  bool startedUp_ = false;
   bool trayBusy_ = false;
   bool trayAvailable_ = false;
 };
