@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListView>
 #include <QTreeView>
@@ -77,12 +79,36 @@ double pointsOf(const QFont& font) {
   return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
 }
 
+namespace {
+
+// Every role set explicitly, so that the widget no longer takes its parent's colours.
+void keepDesktopPalette(QWidget* widget) {
+  const QPalette desktop = QApplication::palette(widget);
+  QPalette own;
+  for (int g = 0; g < QPalette::NColorGroups; ++g)
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+      const auto group = static_cast<QPalette::ColorGroup>(g);
+      const auto role = static_cast<QPalette::ColorRole>(r);
+      own.setBrush(group, role, desktop.brush(group, role));
+    }
+  widget->setPalette(own);
+}
+
+}  // namespace
+
 void setWidgetColours(QWidget* widget, const QColor& background, const QColor& text) {
   QPalette p = widget->palette();
   for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) p.setColor(role, background);
   for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) p.setColor(role, text);
   widget->setPalette(p);
-  if (auto* view = qobject_cast<QAbstractScrollArea*>(widget)) view->viewport()->setPalette(p);
+  if (auto* view = qobject_cast<QAbstractScrollArea*>(widget)) {
+    view->viewport()->setPalette(p);
+    // Column headers and scroll bars keep the desktop's look; only the content changes.
+    QWidget* frames[] = {view->horizontalScrollBar(), view->verticalScrollBar(), nullptr};
+    if (auto* tree = qobject_cast<QTreeView*>(widget)) frames[2] = tree->header();
+    for (QWidget* frame : frames)
+      if (frame) keepDesktopPalette(frame);
+  }
 }
 
 void applyAppearance(const Settings& options, std::initializer_list<QWidget*> widgets) {
