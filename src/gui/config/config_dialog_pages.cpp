@@ -44,6 +44,8 @@ QWidget* ConfigDialog::buildActionsPage() {
   box->addWidget(Label1);
   outer->addWidget(FrameMnuCom);
   connect(LstCommand, &QListWidget::currentRowChanged, this, &ConfigDialog::onCommandSelected);
+  // A click on the entry already chosen counts too (after Edit disabled the buttons).
+  connect(LstCommand, &QListWidget::itemClicked, this, &ConfigDialog::onCommandSelected);
   connect(CmdAddCommand, &QPushButton::clicked, this, &ConfigDialog::onAddCommand);
   connect(CmdEditCommand, &QPushButton::clicked, this, &ConfigDialog::onEditCommand);
   connect(CmdDelCommand, &QPushButton::clicked, this, &ConfigDialog::onDeleteCommand);
