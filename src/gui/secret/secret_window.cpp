@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -350,6 +352,16 @@ void SecretWindow::loadFromText() {
   const Outcome loaded = table_->loadFromText(toPath(file));
   fillList();
   if (!loaded) prompter_.message(this, fromUtf8(loaded.message));
+}
+
+void SecretWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // A size below the minimum imposed from outside (a window manager that ignores the
+  // minimum) is raised back, unless the window is minimised.
+  if (isMinimized() || size().expandedTo(minimumSize()) == size()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!isMinimized()) resize(size().expandedTo(minimumSize()));
+  });
 }
 
 void SecretWindow::closeEvent(QCloseEvent* event) {
