@@ -1,6 +1,7 @@
 #include "gui/config/add_command_dialog.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,6 +105,8 @@ void AddCommandDialog::chooseProgram() {
   CommonDialog dialog(dialogs_);
   dialog.hWnd = this;
   dialog.DialogTitle = QStringLiteral("Chose the programm");
+  // Start beside the program already named, if it is a path.
+  if (const QFileInfo current(TxtProg->text().trimmed()); current.isAbsolute()) dialog.InitDir = current.absolutePath();
   dialog.Filter = QString::fromLatin1(kProgramFilter.data(), static_cast<qsizetype>(kProgramFilter.size()));
   dialog.ShowOpen();
   if (!dialog.FileName.isEmpty()) TxtProg->setText(dialog.FileName);

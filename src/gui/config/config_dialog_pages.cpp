@@ -1,6 +1,7 @@
 // The Actions (commands), Color/Font and Browser pages of the configuration dialog.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -281,6 +282,7 @@ void ConfigDialog::onBrowsePath() {
   CommonDialog dialog(services_.dialogs);
   dialog.hWnd = this;
   dialog.DialogTitle = QStringLiteral("Change the Browser");
+  if (const QFileInfo current(LblBrowsePath->text()); current.isAbsolute()) dialog.InitDir = current.absolutePath();
   dialog.Filter = QString::fromLatin1(kProgramFilter.data(), static_cast<qsizetype>(kProgramFilter.size()));
   dialog.ShowOpen();
   if (dialog.FileName.isEmpty()) return;
