@@ -40,7 +40,9 @@ TEST(Colour, FontStyleCodes) {
 TEST(FileFilter, PairsBecomeNameFilters) {
   EXPECT_EQ(nameFilters("Programm (*.exe)|*.exe"), std::vector<std::string>{"Programm (*.exe)"});
   EXPECT_EQ(nameFilters("Web page (*.htm;*.html)|*.htm;*.html|All|*.*"),
-            (std::vector<std::string>{"Web page (*.htm *.html)", "All (*.*)"}));
+            (std::vector<std::string>{"Web page (*.htm *.html)", "All (*)"}));
+  // "*.*" means every file, also names without a dot.
+  EXPECT_EQ(nameFilters("All files (*.*)|*.*"), std::vector<std::string>{"All files (*)"});
   EXPECT_EQ(nameFilters("Text"), std::vector<std::string>{"Text (*)"});
   EXPECT_TRUE(nameFilters("").empty());
   EXPECT_EQ(nameFilters(kProgramFilter), std::vector<std::string>{"Programm (*)"});

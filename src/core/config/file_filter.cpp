@@ -28,7 +28,7 @@ std::vector<std::string> nameFilters(std::string_view filter) {
     std::vector<std::string_view> patterns;
     if (i + 1 < parts.size())
       for (std::string_view p : splitOn(parts[i + 1], ';'))
-        if (!trimSpaces(p).empty()) patterns.push_back(trimSpaces(p));
+        if (!trimSpaces(p).empty()) patterns.push_back(trimSpaces(p) == "*.*" ? "*" : trimSpaces(p));
     // A trailing "|" leaves an empty description without a pattern: no filter.
     if (description.empty() && i + 1 >= parts.size()) continue;
     if (patterns.empty()) patterns.push_back("*");

@@ -10,7 +10,8 @@ namespace mevro {
 // One name filter per description/pattern pair, each "description (p1 p2 ...)": the
 // pattern's ';'-separated parts become blank-separated patterns, and a parenthesised
 // part that ends the description is replaced by them. A description without a pattern
-// gets "*". An empty filter gives no name filters (all files).
+// gets "*". "*.*" is every file, names without a dot included, so it becomes "*". An
+// empty filter gives no name filters (all files).
 std::vector<std::string> nameFilters(std::string_view filter);
 
 // The program chooser's filter: Linux programs have no extension, so it shows all files.
