@@ -27,14 +27,14 @@ using namespace mevro;
 namespace {
 
 struct Harness {
-  Harness() {
+  explicit Harness(const char* browserFile = "brw/fox.brw") {
     dir.write("Label.son", " 1\r\nLinks\r\n");
     dir.write("Vkl1.raz",
               "#News\r\nhttp://host.example.org/a b*01-01-2020 10:00:00**Web\r\n"
               "mailto:me@example.org*01-01-2020 10:00:00**Mail\r\n");
     dir.write("mevro.ini", "1\r\nEnglish(Default)\r\n1\r\n1\r\n1\r\n1\r\n6255\r\n8340\r\n3000\r\n1\r\nfox.brw\r\n1\r\n");
     dir.write("mevrocmd.ini", "commands\r\n/bin/first#Null#MAX#Null\r\n/opt/tools/whois#-v#MIN#Null\r\n");
-    dir.write("brw/fox.brw", "Fox\r\nfirefox-esr --new-window\r\nMozilla Firefox\r\n[Frame]\r\nMozillaWindowClass\r\n");
+    dir.write(browserFile, "Fox\r\nfirefox-esr --new-window\r\nMozilla Firefox\r\n[Frame]\r\nMozillaWindowClass\r\n");
     catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
     window = std::make_unique<gui::MainWindow>(*catalogue, prompter);
     actions = window->findChild<gui::LaunchActions*>();
@@ -70,6 +70,17 @@ class LaunchActionsTest : public QObject {
     QCOMPARE(h.catalogue->browser.framePath, (Lines{"[Frame]", "MozillaWindowClass"}));
     QCOMPARE(h.window->controls().LblBRW->text(), QStringLiteral("Fox"));
     QVERIFY(!h.catalogue->builtinBrowser.program.empty());
+  }
+
+  // A definition file that is gone leaves the built-in browser, not an empty program.
+  void missingDefinitionLeavesBuiltinBrowser() {
+    Harness h("brw/other.brw");
+    QCOMPARE(h.catalogue->browser.program, h.catalogue->builtinBrowser.program);
+    QVERIFY(h.catalogue->browser.framePath.empty());
+    h.select(0);
+    h.menus().mnuLVOpenUrlNewW->trigger();
+    QCOMPARE(h.launcher.started.size(), size_t(1));
+    QVERIFY(h.prompter.messages.isEmpty());
   }
 
   void openActionsHandTheAddressOver() {

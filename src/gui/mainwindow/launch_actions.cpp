@@ -80,6 +80,9 @@ void LaunchActions::loadBrowser() {
   if (!builtinKnown_) {
     catalogue.builtinBrowser = detectDefaultBrowser();
     builtinKnown_ = true;
+    // Until a definition file is read the built-in browser stands, so a missing .brw
+    // still leaves a browser to open new windows with.
+    catalogue.browser = catalogue.builtinBrowser;
   }
   loadBrowserDefinition(catalogue);
   showBrowserName();
