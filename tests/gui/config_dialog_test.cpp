@@ -145,8 +145,14 @@ class ConfigDialogTest : public QObject {
     QCOMPARE(dialog->LblColor->text(), QStringLiteral("Dec: 255"));
     dialog->CmdColorDef->click();
     QCOMPARE(dialog->LblColor->text(), QStringLiteral("Dec: -2147483633,  Hex: 8000000F"));
+    // The default font is kept under the name every installation reads as its default.
+    dialog->CmdFontDef->click();
+    QCOMPARE(dialog->LblFontColor->text(), QStringLiteral("Dec: 0,  Hex: 0"));
     dialog->CmdOK->click();
     QCOMPARE(catalogue->options.get(kOptBackColor), std::string("-2147483633"));
+    QCOMPARE(catalogue->options.get(kOptFontName), std::string("MS Sans Serif"));
+    QCOMPARE(catalogue->options.get(kOptForeColor), std::string("0"));
+    QCOMPARE(catalogue->options.get(kOptFontStyle), std::string("1"));
   }
 
   void firstCommandCannotBeDeleted() {

@@ -215,13 +215,14 @@ void ConfigDialog::onFont() {
 }
 
 void ConfigDialog::onFontDefault() {
-  // The desktop's default font stands for the Windows default "MS Sans Serif", 8.
+  // The example shows the desktop's default font, which stands for "MS Sans Serif": that
+  // name is what the settings keep, so the file means the default font on every system.
   exampleFont_ = QApplication::font();
   exampleFont_.setBold(false);
   exampleFont_.setItalic(false);
   exampleFont_.setStrikeOut(false);
   exampleFont_.setUnderline(false);
-  exampleFontName_ = exampleFont_.family();
+  exampleFontName_ = QString::fromLatin1(kWindowsDefaultFont.data(), static_cast<qsizetype>(kWindowsDefaultFont.size()));
   exampleFore_ = 0;
   showExample();
   enableApply();
