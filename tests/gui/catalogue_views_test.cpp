@@ -19,6 +19,7 @@
 #include "gui/mainwindow/url_list_model.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -31,7 +32,7 @@ const char* const kA = "http://a*01-01-2020 10:00:00*a.jpg*Alpha";
 const char* const kB = "http://b*01-02-2020 10:00:00*b.jpg*Beta";
 const char* const kC = "http://c*01-03-2020 10:00:00**Gamma*star";
 
-struct Harness {
+struct Harness : mevro::test::WindowHarness {
   Harness() {
     dir.write("Label.son", " 2\r\nLinks\r\nOther\r\n");
     dir.write("Vkl1.raz", std::string("#News\r\n") + kA + "\r\n" + kB + "\r\n#Work\r\n" + kC +
@@ -40,8 +41,7 @@ struct Harness {
     dir.write("Vkl2.raz", "#Far\r\n");
     dir.write("image/a.jpg", "not really a picture");
     dir.write("image/b.jpg", "not really a picture");
-    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
-    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
+    openWindow();
     window->startUp();
     prompter.messages.clear();  // start-up's notes about files this folder leaves out
   }
@@ -61,10 +61,6 @@ struct Harness {
     lv->clicked(views().urlModel()->index(*rows.begin(), 0));
   }
 
-  TempDir dir;
-  ScriptedPrompter prompter;
-  std::unique_ptr<Catalogue> catalogue;
-  std::unique_ptr<mevro::gui::MainWindow> window;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gui/mainwindow/unix_signals.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -43,16 +44,11 @@ std::string optionsWith(std::initializer_list<std::pair<int, std::string>> chang
   return out;
 }
 
-struct Harness {
+struct Harness : mevro::test::WindowHarness {
   explicit Harness(const std::string& options) {
     writeFolder(dir, options);
-    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
-    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
+    openWindow();
   }
-  TempDir dir;
-  ScriptedPrompter prompter;
-  std::unique_ptr<Catalogue> catalogue;
-  std::unique_ptr<mevro::gui::MainWindow> window;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "gui/mainwindow/main_window.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -28,7 +29,7 @@ using mevro::test::TempDir;
 
 namespace {
 
-struct Harness {
+struct Harness : mevro::test::WindowHarness {
   explicit Harness(std::initializer_list<const char*> flags = {}) {
     dir.write("Label.son", " 2\r\nLinks\r\nBank\r\n");
     dir.write("Vkl1.raz", "#News\r\nhttp://a.example/*01-02-2003 04:05:06**A\r\n#Work\r\n");
@@ -41,12 +42,7 @@ struct Harness {
       for (const char* f : flags) file += c.encrypt(f) + "\r\n";
       dir.write("section.rin", file);
     }
-    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
-    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
-  }
-  void start() {
-    window->startUp();
-    prompter.messages.clear();
+    openWindow();
   }
   void typePassword(const QString& text) {
     auto* box = window->controls().TxtEnterPass;
@@ -69,10 +65,6 @@ struct Harness {
            c.ChkSecretno->isEnabled() && window->menus().mnu1DelSec->isEnabled();
   }
 
-  TempDir dir{"mevro-protect-gui"};
-  ScriptedPrompter prompter;
-  std::unique_ptr<Catalogue> catalogue;
-  std::unique_ptr<mevro::gui::MainWindow> window;
 };
 
 void seedTablePassword(const TempDir& dir, const std::string& password) {

@@ -17,6 +17,7 @@
 #include "gui/secret/secret_window.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -27,13 +28,12 @@ using mevro::test::TempDir;
 
 namespace {
 
-struct Harness {
+struct Harness : mevro::test::WindowHarness {
   Harness() {
     dir.write("Label.son", " 1\r\nLinks\r\n");
     dir.write("Vkl1.raz", "#News\r\n");
-    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
+    openWindow();
     catalogue->options = mevro::Settings::defaults();
-    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
     actions = window->findChild<ProtectionActions*>();
   }
   // Opens the table window from the menu.
@@ -58,10 +58,6 @@ struct Harness {
   }
   std::string nast() { return (dir / "Nast.rin").string(); }
 
-  TempDir dir{"mevro-secret-gui"};
-  ScriptedPrompter prompter;
-  std::unique_ptr<Catalogue> catalogue;
-  std::unique_ptr<mevro::gui::MainWindow> window;
   ProtectionActions* actions = nullptr;
 };
 

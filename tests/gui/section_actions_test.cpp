@@ -16,6 +16,7 @@
 #include "gui/mainwindow/section_actions.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -24,14 +25,13 @@ using mevro::test::TempDir;
 
 namespace {
 
-struct Harness {
+struct Harness : mevro::test::WindowHarness {
   Harness() {
     dir.write("Label.son", " 3\r\nA\r\nB\r\nC\r\n");
     dir.write("Vkl1.raz", "#News\r\nhttp://a*01-02-2003 04:05:06**A\r\n#Work\r\n");
     dir.write("Vkl2.raz", "#Rock\r\n");
     dir.write("Vkl3.raz", "#Jazz\r\n#Blues\r\n");
-    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
-    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
+    openWindow();
     window->setTrayAvailable(false);
     window->startUp();
     prompter.messages.clear();
@@ -46,10 +46,6 @@ struct Harness {
   }
   int subsectionRows() { return window->controls().TV1->model()->rowCount(); }
 
-  TempDir dir;
-  ScriptedPrompter prompter;
-  std::unique_ptr<Catalogue> catalogue;
-  std::unique_ptr<mevro::gui::MainWindow> window;
 };
 
 }  // namespace

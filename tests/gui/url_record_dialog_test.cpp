@@ -20,6 +20,7 @@
 #include "gui/mainwindow/url_list_model.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -35,7 +36,7 @@ namespace {
 const char* const kA = "http://a*01-01-2020 10:00:00*a.jpg*Alpha";
 const char* const kB = "http://b*01-02-2020 10:00:00*b.jpg*Beta";
 
-struct Harness {
+struct Harness : mevro::test::WindowHarness {
   Harness() {
     dir.write("Label.son", " 2\r\nLinks\r\nOther\r\n");
     dir.write("Vkl1.raz", std::string("#News\r\n") + kA + "\r\n" + kB + "\r\n#Work\r\n");
@@ -43,8 +44,7 @@ struct Harness {
     dir.write("image/a.jpg", "x");
     dir.write("image/b.jpg", "x");
     dir.write("image/c.bmp", "x");
-    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
-    window = std::make_unique<mevro::gui::MainWindow>(*catalogue, prompter);
+    openWindow();
     window->startUp();
     prompter.messages.clear();  // start-up's notes about files this folder leaves out
     window->views().showSubsection(1);
@@ -63,10 +63,6 @@ struct Harness {
   }
   const mevro::Lines& lines() { return catalogue->section.lines(); }
 
-  TempDir dir;
-  ScriptedPrompter prompter;
-  std::unique_ptr<Catalogue> catalogue;
-  std::unique_ptr<mevro::gui::MainWindow> window;
 };
 
 }  // namespace
