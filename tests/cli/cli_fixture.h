@@ -19,6 +19,7 @@
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -46,10 +47,7 @@ struct CliRun {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("mevro-cli-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    fs::remove_all(dir);
+    dir = temp.path();
     fs::create_directories(dir / "image");
     // Section 1 "Работа": two Subsections; Section 2 "Дом": one; Section 3 "Music".
     writeCp1251("Label.son", {" 3", "Работа", "Дом", "Music"});
@@ -60,7 +58,6 @@ class CliTest : public ::testing::Test {
     writeCp1251("Vkl3.raz", {"#Temp"});
     ASSERT_TRUE(writeFileAtomic(dir / "image" / "pic1.jpg", "jpeg"));
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   void writeCp1251(const std::string& name, const std::vector<std::string>& utf8Lines) {
     Lines lines;
@@ -92,6 +89,7 @@ class CliTest : public ::testing::Test {
   CliRun cli(std::initializer_list<std::string> args) const { return runWith(args, true); }
   CliRun cliNoDataDir(std::initializer_list<std::string> args) const { return runWith(args, false); }
 
+  test::TempDir temp{"mevro-cli"};
   fs::path dir;
 
  private:

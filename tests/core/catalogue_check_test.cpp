@@ -8,6 +8,7 @@
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
@@ -16,12 +17,10 @@ namespace fs = std::filesystem;
 class CatalogueCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("mevro-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
+    dir = temp.path();
     fs::create_directories(dir / "image");
   }
-  void TearDown() override { fs::remove_all(dir); }
+  test::TempDir temp{"mevro-check"};
   void write(const std::string& name, const Lines& lines) { ASSERT_TRUE(writeLinesAtomic(dir / name, lines)); }
   void touchPicture(const std::string& name) { ASSERT_TRUE(writeFileAtomic(dir / "image" / name, "x")); }
   static bool has(const CheckReport& r, const std::string& part) {

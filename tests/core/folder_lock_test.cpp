@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
@@ -11,13 +12,9 @@ namespace fs = std::filesystem;
 class FolderLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir =
-        fs::temp_directory_path() / ("mevro-lock-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = temp.path();
   }
-  void TearDown() override { fs::remove_all(dir); }
+  test::TempDir temp{"mevro-lock"};
   fs::path dir;
 };
 

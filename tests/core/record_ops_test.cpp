@@ -12,6 +12,7 @@
 #include "core/editing/record_ops.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/safe_write.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace mevro;
@@ -21,15 +22,12 @@ namespace {
 class RecordOps : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("mevro-recordops-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = temp.path();
     fs::create_directories(root / "image");
     catalogue = std::make_unique<Catalogue>(DataFolder(root));
     catalogue->captions = {"One", "Two"};
   }
-  void TearDown() override { fs::remove_all(root); }
+  test::TempDir temp{"mevro-recordops"};
 
   void setLines(Lines lines) {
     catalogue->section.replaceFromDisk(std::move(lines));

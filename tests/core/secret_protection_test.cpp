@@ -8,6 +8,7 @@
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
@@ -15,18 +16,12 @@ namespace fs = std::filesystem;
 
 class ProtectionTest : public ::testing::Test {
  protected:
-  static fs::path freshDir() {
-    return fs::temp_directory_path() /
-           ("mevro-protect-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-  }
   void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     catalogue.options = Settings::defaults();
     catalogue.captions = {"One", "Two", "Three"};
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir = freshDir();
+  test::TempDir temp{"mevro-protect"};
+  fs::path dir = temp.path();
   Catalogue catalogue{DataFolder(dir)};
   KeystreamGenerator generator;
 };

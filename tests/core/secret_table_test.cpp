@@ -8,6 +8,7 @@
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
@@ -16,12 +17,9 @@ namespace fs = std::filesystem;
 class SecretTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("mevro-secret-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = temp.path();
   }
-  void TearDown() override { fs::remove_all(dir); }
+  test::TempDir temp{"mevro-secret"};
   SecretTable table() { return SecretTable(DataFolder(dir), generator, SecretWords::from(Settings::defaults())); }
   // An open table with a password, the given rows, saved to Nast.rin.
   void saveTable(const std::string& password, const SecretRows& rows) {

@@ -12,19 +12,16 @@
 
 #include "core/storage/catalogue.h"
 #include "core/storage/safe_write.h"
+#include "support/temp_dir.h"
 
 namespace mevro::testing {
 
 class SectionFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("mevro-sections-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
+    root = temp.path();
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
+  mevro::test::TempDir temp{"mevro-sections"};
 
   // Writes Label.son and Vkl1..n.raz, then opens the catalogue on them.
   void open(const std::vector<std::pair<std::string, Lines>>& sections, std::vector<std::string> flags = {}) {
