@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -193,6 +194,25 @@ class MainWindowTest : public QObject {
     std::raise(SIGTERM);
     QTRY_VERIFY(h.window->isShutDown());
     QVERIFY(h.dir.read("Vkl1.raz").ends_with("#BeforeSigterm\r\n"));
+  }
+
+  void commandsWithoutAFeatureAreNotOffered() {
+    Harness h(optionsWith({}));
+    h.window->startUp();
+    auto& m = h.window->menus();
+    // Built commands stay, in every place that offers them.
+    for (QAction* a : {m.mnuLVAddUrl, m.mnuPopMenuAddUrl, m.nmu1New, m.mnu1Options, m.mnuToolsSecret, m.mnu1Exit})
+      QVERIFY2(a->isVisible(), qPrintable(a->objectName()));
+    QVERIFY(h.window->controls().CmdAdd->isVisibleTo(h.window.get()));
+    // A tray entry or button shows exactly when the command it forwards to does.
+    QCOMPARE(m.mnuPopMenuAutoAddUrl->isVisible(), m.mnuLVAutoAddUrl->isVisible());
+    QCOMPARE(h.window->controls().CmdAutoAddUrl->isVisibleTo(h.window.get()), m.mnuLVAutoAddUrl->isVisible());
+    // A menu is shown exactly when one of its entries is.
+    for (QMenu* menu : {m.mnu1, m.mnu1Exch, m.mnu1Config, m.mnu1View, m.mnuTools, m.mnu1Help}) {
+      bool any = false;
+      for (QAction* a : menu->actions()) any = any || (a->isVisible() && !a->isSeparator());
+      QCOMPARE(menu->menuAction()->isVisible(), any);
+    }
   }
 
   void trayMenuShowsTheChoiceOfTheDoubleClick() {

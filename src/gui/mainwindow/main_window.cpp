@@ -86,6 +86,7 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   new ProtectionActions(*this, catalogue_);
   new SectionActions(*this, catalogue_);
   new LaunchActions(*this);
+  hideUnbuiltCommands();
 }
 
 MainWindow::~MainWindow() = default;
@@ -215,7 +216,7 @@ void MainWindow::applyViewOptions() {
   menus_.mnu1ViewTab->setChecked(style == 1 || style < 1 || style > 3);
   menus_.mnu1ViewMaxBut->setChecked(style == 2);
   menus_.mnu1ViewFlatBut->setChecked(style == 3);
-  const bool find = catalogue_.options.get(kOptFindPanel) == "1";
+  const bool find = findPanelBuilt_ && catalogue_.options.get(kOptFindPanel) == "1";
   controls_.FrameFindsPanel->setVisible(find);
   menus_.mnu1ViewFindsPanel->setChecked(find);
 }

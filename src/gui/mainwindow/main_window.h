@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/storage/catalogue.h"
@@ -249,6 +250,12 @@ class MainWindow : public QMainWindow {
   void applyViewOptions();
   void fillCommandBox();
   void onTrayActivated(int reason);
+  // A menu entry or button that runs another command.
+  void forward(QAction* from, QAction* to);
+  void forward(QToolButton* from, QAction* to);
+  // Commands whose feature the program does not have yet are not offered: an entry that
+  // does nothing is hidden, and so is a menu left empty, and the Find panel.
+  void hideUnbuiltCommands();
 
   Catalogue& catalogue_;
   Prompter& prompter_;
@@ -263,6 +270,9 @@ class MainWindow : public QMainWindow {
   bool startedUp_ = false;
   bool trayBusy_ = false;
   bool trayAvailable_ = false;
+  bool findPanelBuilt_ = false;
+  std::vector<std::pair<QAction*, QAction*>> actionForwards_;
+  std::vector<std::pair<QToolButton*, QAction*>> buttonForwards_;
 };
 
 class UnixSignals;

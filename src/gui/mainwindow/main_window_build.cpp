@@ -1,5 +1,7 @@
 #include "gui/mainwindow/main_window.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,23 @@
 namespace mevro::gui {
 
 namespace {
+// How many connections a signal of an object has. The count Qt offers is protected; a
+// pointer to the member, taken through a class derived from QObject, reaches it.
+struct ConnectionProbe : QObject {
+  static int receiverCount(const QObject* object, const char* signal) {
+    return (object->*(&ConnectionProbe::receivers))(signal);
+  }
+};
+
+// Whether a command has a handler of its own: the menus an action stands in connect to
+// its signal themselves, so only connections beyond theirs count.
+bool hasHandler(const QAction* action) {
+  int menus = 0;
+  for (const QObject* o : action->associatedObjects())
+    if (qobject_cast<const QMenu*>(o)) ++menus;
+  return ConnectionProbe::receiverCount(action, SIGNAL(triggered(bool))) > menus;
+}
+
 QToolButton* makeButton(QWidget* parent, QStyle::StandardPixmap icon, const char* name) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -323,23 +342,65 @@ void MainWindow::buildMenus() {
                                 QString::fromStdString(catalogue_.folder().root().string()).toHtmlEscaped()));
   });
   // The tray's entries forward to the main window's own commands.
-  connect(m.mnuPopMenuAddUrl, &QAction::triggered, m.mnuLVAddUrl, &QAction::trigger);
-  connect(m.mnuPopMenuAutoAddUrl, &QAction::triggered, m.mnuLVAutoAddUrl, &QAction::trigger);
-  connect(m.mnuPopMenuInfo, &QAction::triggered, m.mnuToolsSecret, &QAction::trigger);
-  connect(m.mnuPopMenuIEManager, &QAction::triggered, m.mnuToolsTask, &QAction::trigger);
-  connect(m.mnuPopMenuAbout, &QAction::triggered, m.mnu1About, &QAction::trigger);
+  forward(m.mnuPopMenuAddUrl, m.mnuLVAddUrl);
+  forward(m.mnuPopMenuAutoAddUrl, m.mnuLVAutoAddUrl);
+  forward(m.mnuPopMenuInfo, m.mnuToolsSecret);
+  forward(m.mnuPopMenuIEManager, m.mnuToolsTask);
+  forward(m.mnuPopMenuAbout, m.mnu1About);
   // Buttons forward to the menu commands they share.
   auto& c = controls_;
-  connect(c.CmdAdd, &QToolButton::clicked, m.mnuLVAddUrl, &QAction::trigger);
-  connect(c.CmdAutoAddUrl, &QToolButton::clicked, m.mnuLVAutoAddUrl, &QAction::trigger);
-  connect(c.CmdCut, &QToolButton::clicked, m.mnuLVCutUrl, &QAction::trigger);
-  connect(c.CmdCopy, &QToolButton::clicked, m.mnuLVCopyUrl, &QAction::trigger);
-  connect(c.CmdEdit, &QToolButton::clicked, m.mnuLVEditUrl, &QAction::trigger);
-  connect(c.CmdDel, &QToolButton::clicked, m.mnuLVDeleteUrl, &QAction::trigger);
-  connect(c.CmdAddSubSec, &QToolButton::clicked, m.mnuTVNew, &QAction::trigger);
-  connect(c.CmdEditSubSec, &QToolButton::clicked, m.mnuTVEdit, &QAction::trigger);
-  connect(c.CmdDelSubSec, &QToolButton::clicked, m.mnuTVDel, &QAction::trigger);
-  connect(c.CmdShowFind, &QToolButton::clicked, m.mnu1ViewFindsPanel, &QAction::trigger);
+  forward(c.CmdAdd, m.mnuLVAddUrl);
+  forward(c.CmdAutoAddUrl, m.mnuLVAutoAddUrl);
+  forward(c.CmdCut, m.mnuLVCutUrl);
+  forward(c.CmdCopy, m.mnuLVCopyUrl);
+  forward(c.CmdEdit, m.mnuLVEditUrl);
+  forward(c.CmdDel, m.mnuLVDeleteUrl);
+  forward(c.CmdAddSubSec, m.mnuTVNew);
+  forward(c.CmdEditSubSec, m.mnuTVEdit);
+  forward(c.CmdDelSubSec, m.mnuTVDel);
+  forward(c.CmdShowFind, m.mnu1ViewFindsPanel);
+}
+
+void MainWindow::forward(QAction* from, QAction* to) {
+  connect(from, &QAction::triggered, to, &QAction::trigger);
+  actionForwards_.emplace_back(from, to);
+}
+
+void MainWindow::forward(QToolButton* from, QAction* to) {
+  connect(from, &QToolButton::clicked, to, &QAction::trigger);
+  buttonForwards_.emplace_back(from, to);
+}
+
+void MainWindow::hideUnbuiltCommands() {
+  std::function<bool(QAction*)> built = [&](QAction* a) -> bool {
+    if (a->menu() || a->isSeparator()) return true;
+    for (const auto& [from, to] : actionForwards_)
+      if (from == a) return built(to);
+    return hasHandler(a);
+  };
+  for (QAction* a : findChildren<QAction*>())
+    if (!built(a)) a->setVisible(false);
+  for (const auto& [button, to] : buttonForwards_)
+    if (!built(to)) button->setVisible(false);
+  // A menu whose entries are all hidden is hidden too, from the innermost out.
+  std::function<bool(QMenu*)> anyVisible = [&](QMenu* menu) -> bool {
+    bool visible = false;
+    for (QAction* a : menu->actions()) {
+      if (a->menu()) a->setVisible(anyVisible(a->menu()));
+      if (a->isVisible() && !a->isSeparator()) visible = true;
+    }
+    return visible;
+  };
+  for (QMenu* menu : {menus_.mnu1, menus_.mnu1Exch, menus_.mnu1Config, menus_.mnu1View, menus_.mnuTools, menus_.mnu1Help})
+    menu->menuAction()->setVisible(anyVisible(menu));
+  for (QMenu* menu : {menus_.mnuLV1, menus_.mnuTV, menus_.mnuPopMenu}) anyVisible(menu);
+  // The Find panel shows only where searching is part of the program.
+  findPanelBuilt_ = ConnectionProbe::receiverCount(controls_.TxtFind, SIGNAL(returnPressed())) > 0 ||
+                    ConnectionProbe::receiverCount(controls_.TxtFind, SIGNAL(textChanged(QString))) > 0;
+  if (!findPanelBuilt_) {
+    controls_.FrameFindsPanel->hide();
+    controls_.CmdShowFind->hide();
+  }
 }
 
 }  // namespace mevro::gui
