@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
                                              std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 
   QApplication app(argc, argv);
+  // Termination signals are caught from here on and wait in the event loop for the window.
+  mevro::gui::UnixSignals unixSignals;
   QApplication::setApplicationName(QStringLiteral("Mevro"));
   QApplication::setApplicationVersion(QStringLiteral(MEVRO_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);
@@ -112,7 +114,6 @@ int main(int argc, char** argv) {
                    &mevro::gui::MainWindow::showAndRaise);
 
   // SIGTERM, SIGINT, the desktop's logout and any other end run the same shutdown as Exit.
-  mevro::gui::UnixSignals unixSignals;
   mevro::gui::connectShutdownTriggers(window, unixSignals);
 
   window.startUp();

@@ -89,7 +89,17 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   hideUnbuiltCommands();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The feature controllers go first: they watch widgets of this window, which are
+  // destroyed (and send their last events) before plain child objects would be.
+  QList<QPointer<QObject>> objects;
+  for (QObject* child : findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+    if (!child->isWidgetType()) objects.append(child);
+  for (const auto& child : objects) delete child.data();  // one may own another
+  views_ = nullptr;
+  autosave_ = nullptr;
+  tray_ = nullptr;
+}
 
 void MainWindow::buildTray() {
   if (!trayAvailable_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
