@@ -190,7 +190,7 @@ TEST(Settings, BlankLinesShiftEntriesAndShortFilesGetDefaultsNeverEmptyEntries) 
   EXPECT_EQ(cat.options.get(kOptLanguage), "English(Default)");
   EXPECT_EQ(cat.options.get(kOptDefaultCommand), "3");
   EXPECT_EQ(cat.options.get(kOptWindowHeight), "MAX");
-  EXPECT_EQ(cat.options.get(kOptBackColor), "-2147483633");
+  EXPECT_EQ(cat.options.get(kOptBackColor), "-2147483643");
   EXPECT_EQ(cat.options.get(kOptKeyWord), "Vorkelmas");
   EXPECT_EQ(cat.commands, (Lines{"header line", "xterm -e"}));
 

@@ -8,9 +8,9 @@ namespace mevro {
 namespace {
 constexpr std::array<std::string_view, kOptionCount> kDefaults = {
     "1", "English(Default)", "1", "1", "1", "0", "6255", "8340", "3000", "1", "1", "1",
-    // Appearance and layout: the values of the configuration dialog's default buttons and
-    // of the layout reset.
-    "-2147483633", "-2147483640", "MS Sans Serif", "8", "1", "1", "1", "1", "2440", "3440", "1740", "2240",
+    // Appearance and layout: the desktop's window and text colours (system colours 5 and 8),
+    // the default font name, and the sizes of the layout reset.
+    "-2147483643", "-2147483640", "MS Sans Serif", "8", "1", "1", "1", "1", "2440", "3440", "1740", "2240",
     // Secret table: the reset word and the cipher key word.
     "4tav8", "Vorkelmas"};
 const std::string kEmpty;

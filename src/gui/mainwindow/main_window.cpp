@@ -80,25 +80,18 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   help->setContext(Qt::ApplicationShortcut);
   connect(help, &QShortcut::activated, this, &MainWindow::openHelp);
 
+  // The feature controllers, each connecting itself to the controls and menus above.
   views_ = new CatalogueViews(*this);
-  new RecordActions(*this, *views_);
-
-  new ProtectionActions(*this, catalogue_);
-  new SectionActions(*this, catalogue_);
-  new LaunchActions(*this);
+  controllers_ = {views_, new RecordActions(*this, *views_), new ProtectionActions(*this, catalogue_),
+                  new SectionActions(*this, catalogue_), new LaunchActions(*this)};
   hideUnbuiltCommands();
 }
 
 MainWindow::~MainWindow() {
-  // The feature controllers go first: they watch widgets of this window, which are
-  // destroyed (and send their last events) before plain child objects would be.
-  QList<QPointer<QObject>> objects;
-  for (QObject* child : findChildren<QObject*>(Qt::FindDirectChildrenOnly))
-    if (!child->isWidgetType()) objects.append(child);
-  for (const auto& child : objects) delete child.data();  // one may own another
+  // The feature controllers go first, the last made first: they watch widgets of this
+  // window, which are destroyed (and send their last events) before plain child objects.
+  for (auto it = controllers_.rbegin(); it != controllers_.rend(); ++it) delete it->data();
   views_ = nullptr;
-  autosave_ = nullptr;
-  tray_ = nullptr;
 }
 
 void MainWindow::buildTray() {

@@ -271,6 +271,7 @@ class MainWindow : public QMainWindow {
   bool trayBusy_ = false;
   bool trayAvailable_ = false;
   bool findPanelBuilt_ = false;
+  std::vector<QPointer<QObject>> controllers_;
   std::vector<std::pair<QAction*, QAction*>> actionForwards_;
   std::vector<std::pair<QToolButton*, QAction*>> buttonForwards_;
 };
