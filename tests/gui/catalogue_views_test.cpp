@@ -42,8 +42,7 @@ struct Harness : mevro::test::WindowHarness {
     dir.write("image/a.jpg", "not really a picture");
     dir.write("image/b.jpg", "not really a picture");
     openWindow();
-    window->startUp();
-    prompter.messages.clear();  // start-up's notes about files this folder leaves out
+    start();
   }
   mevro::gui::CatalogueViews& views() { return window->views(); }
   mevro::gui::MainControls& c() { return window->controls(); }

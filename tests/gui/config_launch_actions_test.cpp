@@ -21,12 +21,13 @@
 #include "gui/mainwindow/main_window.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 
 using namespace mevro;
 
 namespace {
 
-struct Harness {
+struct Harness : test::WindowHarness {
   explicit Harness(const char* browserFile = "brw/fox.brw") {
     dir.write("Label.son", " 1\r\nLinks\r\n");
     dir.write("Vkl1.raz",
@@ -35,12 +36,10 @@ struct Harness {
     dir.write("mevro.ini", "1\r\nEnglish(Default)\r\n1\r\n1\r\n1\r\n1\r\n6255\r\n8340\r\n3000\r\n1\r\nfox.brw\r\n1\r\n");
     dir.write("mevrocmd.ini", "commands\r\n/bin/first#Null#MAX#Null\r\n/opt/tools/whois#-v#MIN#Null\r\n");
     dir.write(browserFile, "Fox\r\nfirefox-esr --new-window\r\nMozilla Firefox\r\n[Frame]\r\nMozillaWindowClass\r\n");
-    catalogue = std::make_unique<Catalogue>(DataFolder(dir.path()));
-    window = std::make_unique<gui::MainWindow>(*catalogue, prompter);
+    openWindow();
     actions = window->findChild<gui::LaunchActions*>();
     actions->setLauncher(&launcher);
-    window->startUp();
-    prompter.messages.clear();
+    start();
     window->views().showSubsection(1);
   }
   void select(int row) {
@@ -51,11 +50,7 @@ struct Harness {
   }
   gui::MainMenus& menus() { return window->menus(); }
 
-  test::TempDir dir;
-  test::ScriptedPrompter prompter;
   RecordingLauncher launcher;
-  std::unique_ptr<Catalogue> catalogue;
-  std::unique_ptr<gui::MainWindow> window;
   gui::LaunchActions* actions = nullptr;
 };
 

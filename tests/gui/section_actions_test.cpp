@@ -33,8 +33,7 @@ struct Harness : mevro::test::WindowHarness {
     dir.write("Vkl3.raz", "#Jazz\r\n#Blues\r\n");
     openWindow();
     window->setTrayAvailable(false);
-    window->startUp();
-    prompter.messages.clear();
+    start();
   }
   mevro::gui::CatalogueViews& views() { return *window->findChild<mevro::gui::CatalogueViews*>(); }
   mevro::gui::SectionActions& actions() { return *window->findChild<mevro::gui::SectionActions*>(); }

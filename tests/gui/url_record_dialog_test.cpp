@@ -45,8 +45,7 @@ struct Harness : mevro::test::WindowHarness {
     dir.write("image/b.jpg", "x");
     dir.write("image/c.bmp", "x");
     openWindow();
-    window->startUp();
-    prompter.messages.clear();  // start-up's notes about files this folder leaves out
+    start();
     window->views().showSubsection(1);
   }
   void select(std::initializer_list<int> rows) {
