@@ -1,0 +1,42 @@
+#pragma once
+// Long work (imports, exports, merging, reports, link checks): it reports how far it
+// got and stops when asked. The work runs on any thread; the caller decides which (the
+// window runs it off its thread, see gui/common/background_work.h; the command line runs
+// it in place).
+//
+//   Outcome importAll(const Lines& in, Catalogue& c, const Work& work) {
+//     for (std::size_t i = 0; i < in.size(); ++i) {
+//       if (work.stopRequested()) return Outcome::failure(...);
+//       ...
+//       work.report(i + 1, in.size());
+//     }
+//   }
+#include <cstddef>
+#include <functional>
+#include <stop_token>
+#include <utility>
+
+namespace mevro {
+
+// How far a piece of work got: `done` of `total` steps (total 0: unknown).
+using ProgressCallback = std::function<void(std::size_t done, std::size_t total)>;
+
+class Work {
+ public:
+  Work() = default;
+  Work(std::stop_token stop, ProgressCallback progress) : stop_(std::move(stop)), progress_(std::move(progress)) {}
+
+  // Whether the user asked to stop; the work then ends at the next step that leaves its
+  // files consistent.
+  bool stopRequested() const { return stop_.stop_requested(); }
+  // Reports progress; cheap enough to call for every step.
+  void report(std::size_t done, std::size_t total) const {
+    if (progress_) progress_(done, total);
+  }
+
+ private:
+  std::stop_token stop_;
+  ProgressCallback progress_;
+};
+
+}  // namespace mevro
