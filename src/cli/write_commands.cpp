@@ -129,7 +129,7 @@ int runDeleteSection(const Arguments& args) {
   session.requireAccess(n);
   const EditResult result = deleteSection(session.catalogue(), n);
   if (result.changed) writeProtection(session);
-  finish(result, "the Section was not deleted", session.catalogue().language.text(45, "Section removed!"));
+  finish(result, "the Section was not deleted", session.catalogue().language.text(Text::SectionRemoved));
   return kExitOk;
 }
 

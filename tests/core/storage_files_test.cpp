@@ -223,18 +223,18 @@ TEST(Language, PositionsCountNonBlankLinesAndKeepLeadingBlanks) {
   cat.options.set(kOptLanguage, "Test.lng");
   cat.loadLanguage();
   EXPECT_FALSE(cat.language.builtin());
-  EXPECT_EQ(cat.language.text(0), "Zero");
-  EXPECT_EQ(cat.language.text(1), "  One");
-  EXPECT_EQ(cat.language.text(2), "Три");
+  EXPECT_EQ(cat.language.text(Text::FileMenu), "Zero");
+  EXPECT_EQ(cat.language.text(Text::NewSection), "  One");
+  EXPECT_EQ(cat.language.text(Text::EditSection), "Три");
   // Beyond the file: the place's own built-in text.
-  EXPECT_EQ(cat.language.text(5), "Exit");
-  EXPECT_EQ(cat.language.text(29, "Address"), "Address");
+  EXPECT_EQ(cat.language.text(Text::Exit), "Exit");
+  EXPECT_EQ(cat.language.text(Text::UrlColumn, "Address"), "Address");
 
   for (const char* choice : {"English(Default)", "Missing.lng", "../language/Test.lng"}) {
     cat.options.set(kOptLanguage, choice);
     cat.loadLanguage();
     EXPECT_TRUE(cat.language.builtin()) << choice;
-    EXPECT_EQ(cat.language.text(29, "Url"), "Url");
+    EXPECT_EQ(cat.language.text(Text::UrlColumn), "Url");
   }
 }
 
@@ -245,11 +245,11 @@ TEST(Language, ShippedFilesHoldEveryPositionInTheCodePage) {
   ASSERT_EQ(ru.size(), static_cast<std::size_t>(kLanguageTextCount));
   for (int i = 0; i < kLanguageTextCount; ++i) {
     EXPECT_FALSE(isBlank(en[static_cast<std::size_t>(i)])) << i;
-    EXPECT_EQ(decode(ru[static_cast<std::size_t>(i)]), russianText(i)) << i;
-    EXPECT_EQ(en[static_cast<std::size_t>(i)], builtinText(i)) << i;
+    EXPECT_EQ(decode(ru[static_cast<std::size_t>(i)]), russianText(static_cast<Text>(i))) << i;
+    EXPECT_EQ(en[static_cast<std::size_t>(i)], builtinText(static_cast<Text>(i))) << i;
   }
-  EXPECT_EQ(builtinText(124), "Move Section");
-  EXPECT_EQ(builtinText(146), "New extension");
+  EXPECT_EQ(builtinText(Text::MoveSection), "Move Section");
+  EXPECT_EQ(builtinText(Text::NewExtension), "New extension");
 }
 
 TEST(DataFolder, ResolvedFromTheCommandLineThenTheEnvironment) {
@@ -275,7 +275,7 @@ TEST(DataFolder, FirstRunCreatesAWorkingCatalogue) {
   for (const char* sub : {"image", "language", "brw"}) EXPECT_TRUE(std::filesystem::is_directory(folder.root() / sub));
   cat.options.set(kOptLanguage, "Russian.lng");
   cat.loadLanguage();
-  EXPECT_EQ(cat.language.text(5), "Выход");
+  EXPECT_EQ(cat.language.text(Text::Exit), "Выход");
 }
 
 TEST(DataFolder, PicturesAreBareFileNamesOnly) {

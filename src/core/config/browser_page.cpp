@@ -91,7 +91,7 @@ Outcome applyBrowserPage(const BrowserPage& page, Catalogue& catalogue) {
 
 std::string changePathMessage(const LanguageTable& language, std::string_view pathUtf8) {
   if (language.builtin()) return "Change Path! " + std::string(pathUtf8);
-  return language.text(121) + " " + std::string(pathUtf8);
+  return language.text(Text::Path) + " " + std::string(pathUtf8);
 }
 
 }  // namespace mevro

@@ -47,18 +47,18 @@ std::string defaultCommandLabel(const Catalogue& catalogue) {
   else if (!entries.empty())
     command = decode(entries.front());
   if (catalogue.language.builtin()) return "Default command = " + command;
-  return catalogue.language.text(34) + " = " + command;
+  return catalogue.language.text(Text::DefaultCommand) + " = " + command;
 }
 
 std::string commandSampleLabel(const LanguageTable& language) {
   if (language.builtin()) return "Programm.exe Parameter 1 Url Parameter 2";
-  return language.text(67) + ".exe " + language.text(68) + " Url " + language.text(69);
+  return language.text(Text::Program) + ".exe " + language.text(Text::Parameter1) + " Url " + language.text(Text::Parameter2);
 }
 
 Prompt deleteCommandPrompt(const LanguageTable& language, std::string_view entry) {
   const std::string shown = decode(entry);
   if (language.builtin()) return {"Delete", "Are you sure you want to Delete?\r\n" + shown};
-  return {language.text(82), language.text(44) + "\r\n" + shown};
+  return {language.text(Text::Delete), language.text(Text::ConfirmDelete) + "\r\n" + shown};
 }
 
 CommandFields commandFields(std::string_view entry) {

@@ -138,7 +138,7 @@ Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std:
   if (!lines) return Outcome::failure(readErrorMessage(file));
   const std::string wanted = foldCase(makeHeader(name));
   for (const auto& line : *lines)
-    if (foldCase(line) == wanted) return Outcome::failure(catalogue.language.text(41, "No unique name!"));
+    if (foldCase(line) == wanted) return Outcome::failure(catalogue.language.text(Text::NoUniqueName));
   lines->push_back(makeHeader(name));
   if (!writeLinesAtomic(file, *lines)) return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();
@@ -199,10 +199,10 @@ RecordDialogFields recordDialogFields(RecordMode mode, std::size_t selected) {
 
 std::string recordDialogCaption(const Catalogue& catalogue, RecordMode mode) {
   switch (mode) {
-    case RecordMode::Add: return catalogue.language.text(22, "Add Url");
-    case RecordMode::Edit: return catalogue.language.text(26, "Edit Url");
-    case RecordMode::Copy: return catalogue.language.text(25, "Copy Url");
-    case RecordMode::Cut: return catalogue.language.text(24, "Cut Url");
+    case RecordMode::Add: return catalogue.language.text(Text::AddUrl, "Add Url");
+    case RecordMode::Edit: return catalogue.language.text(Text::EditUrl, "Edit Url");
+    case RecordMode::Copy: return catalogue.language.text(Text::CopyUrl, "Copy Url");
+    case RecordMode::Cut: return catalogue.language.text(Text::CutUrl, "Cut Url");
   }
   return {};
 }

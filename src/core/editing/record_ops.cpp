@@ -86,15 +86,15 @@ Question deleteRecordsQuestion(const Catalogue& catalogue, const Selection& sele
                                std::string_view focusedAddress) {
   const std::string subject =
       selection.size() > 1 ? std::to_string(selection.size()) + " records" : decode(focusedAddress);
-  return {catalogue.language.text(82, "Delete"),
-          catalogue.language.text(44, "Are you sure you want to Delete?") + "\n" + subject};
+  return {catalogue.language.text(Text::Delete),
+          catalogue.language.text(Text::ConfirmDelete) + "\n" + subject};
 }
 
 Question deletePictureQuestion(const Catalogue& catalogue, std::string_view picture) {
   const auto path = catalogue.folder().picturePath(picture);
   if (!path) return {};
-  return {catalogue.language.text(82, "Delete"),
-          catalogue.language.text(92, "Delete picture?") + displayPath(*path)};
+  return {catalogue.language.text(Text::Delete),
+          catalogue.language.text(Text::DeletePicture) + displayPath(*path)};
 }
 
 void deletePictureFile(const Catalogue& catalogue, std::string_view picture) {

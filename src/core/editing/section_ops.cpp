@@ -139,8 +139,8 @@ void addIndexOutcome(Catalogue& c, EditResult& r) {
 }  // namespace
 
 InputPrompt newSectionPrompt(const Catalogue& c) {
-  return {c.language.text(1, "New section"), c.language.text(90, "Enter name"),
-          c.language.text(95, "Section") + " - " + std::to_string(c.sectionCount() + 1)};
+  return {c.language.text(Text::NewSection), c.language.text(Text::EnterName),
+          c.language.text(Text::Section) + " - " + std::to_string(c.sectionCount() + 1)};
 }
 
 EditResult newSection(Catalogue& c, std::string_view nameUtf8) {
@@ -173,7 +173,7 @@ EditResult newSection(Catalogue& c, std::string_view nameUtf8) {
 }
 
 InputPrompt renameSectionPrompt(const Catalogue& c, int tab) {
-  return {c.language.text(39, "Edit"), c.language.text(37, "Enter new name"),
+  return {c.language.text(Text::Edit), c.language.text(Text::EnterNewName),
           validTab(c, tab) ? decode(c.captions[static_cast<std::size_t>(tab - 1)]) : std::string()};
 }
 
@@ -189,13 +189,13 @@ EditResult renameSection(Catalogue& c, int tab, std::string_view nameUtf8) {
 }
 
 std::string deleteSectionRefusal(const Catalogue& c) {
-  if (c.sectionCount() <= 1) return c.language.text(42, "Non remove first section!");
+  if (c.sectionCount() <= 1) return c.language.text(Text::CannotRemoveOnlySection);
   return {};
 }
 
 YesNoQuestion deleteSectionQuestion(const Catalogue& c, int tab) {
-  return {c.language.text(82, "Delete"),
-          c.language.text(44, "Are you sure you want to Delete?") + "\r\n" +
+  return {c.language.text(Text::Delete),
+          c.language.text(Text::ConfirmDelete) + "\r\n" +
               (validTab(c, tab) ? decode(c.captions[static_cast<std::size_t>(tab - 1)]) : std::string())};
 }
 
@@ -220,7 +220,7 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   c.section.clearModified();
   c.currentSection = 1;
   addIndexOutcome(c, r);
-  r.messages.push_back(c.language.text(45, "Section removed!"));
+  r.messages.push_back(c.language.text(Text::SectionRemoved));
   return r;
 }
 

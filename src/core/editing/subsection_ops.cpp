@@ -60,7 +60,7 @@ bool encodeName(std::string_view utf8, std::string& out, EditResult& refusal) {
   return true;
 }
 
-std::string notUniqueText(const Catalogue& c) { return c.language.text(41, "No unique name!"); }
+std::string notUniqueText(const Catalogue& c) { return c.language.text(Text::NoUniqueName); }
 
 // Saves the loaded Section after a change; a failed write is reported, the mark stays.
 EditResult savedChange(Catalogue& c) {
@@ -79,7 +79,7 @@ bool leavesNoSubsection(const Lines& lines, const std::string& name) {
 
 InputPrompt newSubsectionPrompt(const Catalogue& c) {
   const auto count = subsectionNames(c.section.lines()).size();
-  return {c.language.text(40, "Add new subsection"), c.language.text(90, "Enter name"),
+  return {c.language.text(Text::AddNewSubsection), c.language.text(Text::EnterName),
           "Subsection - " + std::to_string(count + 1)};
 }
 
@@ -95,7 +95,7 @@ EditResult newSubsection(Catalogue& c, std::string_view nameUtf8) {
 }
 
 InputPrompt renameSubsectionPrompt(const Catalogue& c, int position) {
-  return {c.language.text(39, "Edit"), c.language.text(37, "Enter new name"),
+  return {c.language.text(Text::Edit), c.language.text(Text::EnterNewName),
           decode(nameAt(c.section.lines(), position).value_or(""))};
 }
 
@@ -119,12 +119,12 @@ EditResult renameSubsection(Catalogue& c, int position, std::string_view newName
 std::string deleteSubsectionRefusal(const Catalogue& c, int position) {
   const auto name = nameAt(c.section.lines(), position);
   if (!name || leavesNoSubsection(c.section.lines(), *name))
-    return c.language.text(93, "No delete single subsection!");
+    return c.language.text(Text::CannotDeleteOnlySubsection);
   return {};
 }
 
 YesNoQuestion deleteSubsectionQuestion(const Catalogue& c, int position) {
-  return {c.language.text(82, "Delete"), c.language.text(44, "Are you sure you want to Delete?") + "\r\n" +
+  return {c.language.text(Text::Delete), c.language.text(Text::ConfirmDelete) + "\r\n" +
                                              decode(nameAt(c.section.lines(), position).value_or(""))};
 }
 
@@ -138,8 +138,8 @@ EditResult deleteSubsection(Catalogue& c, int position) {
 
 TransferStart beginSubsectionTransfer(const Catalogue& c, int position, TransferMode mode) {
   TransferStart start;
-  start.caption = mode == TransferMode::Copy ? c.language.text(135, "Copy Subsection")
-                                             : c.language.text(137, "Cut Subsection");
+  start.caption = mode == TransferMode::Copy ? c.language.text(Text::CopySubsection)
+                                             : c.language.text(Text::CutSubsection);
   const auto name = nameAt(c.section.lines(), position);
   if (!name) return start;
   // While locked the lines in memory are not the current Section's own.
@@ -148,7 +148,7 @@ TransferStart beginSubsectionTransfer(const Catalogue& c, int position, Transfer
     return start;
   }
   if (mode == TransferMode::Move && leavesNoSubsection(c.section.lines(), *name)) {
-    start.refusal = EditResult::refused(c.language.text(93, "No cut single subsection!"));
+    start.refusal = EditResult::refused(c.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
     return start;
   }
   start.transfer.mode = mode;
@@ -175,7 +175,7 @@ TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfe
       return out;
     }
     if (leavesNoSubsection(c.section.lines(), t.name)) {
-      out.result = EditResult::refused(c.language.text(93, "No cut single subsection!"));
+      out.result = EditResult::refused(c.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
       return out;
     }
     if (collectSubsection(c.section.lines(), t.name) != t.lines) {

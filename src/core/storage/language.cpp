@@ -318,14 +318,16 @@ Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {
 
 }  // namespace
 
-std::string_view builtinText(int position) {
-  if (position < 0 || position >= kLanguageTextCount) return {};
-  return kEnglish[static_cast<std::size_t>(position)];
+std::string_view builtinText(Text text) {
+  const int at = position(text);
+  if (at < 0 || at >= kLanguageTextCount) return {};
+  return kEnglish[static_cast<std::size_t>(at)];
 }
 
-std::string_view russianText(int position) {
-  if (position < 0 || position >= kLanguageTextCount) return {};
-  return kRussian[static_cast<std::size_t>(position)];
+std::string_view russianText(Text text) {
+  const int at = position(text);
+  if (at < 0 || at >= kLanguageTextCount) return {};
+  return kRussian[static_cast<std::size_t>(at)];
 }
 
 Lines englishLanguageFile() { return toFile(kEnglish); }
@@ -347,10 +349,10 @@ void LanguageTable::useBuiltin() {
   builtin_ = true;
 }
 
-std::string LanguageTable::text(int position, std::string_view builtinEnglish) const {
-  if (builtin_ || position < 0 || static_cast<std::size_t>(position) >= entries_.size())
-    return std::string(builtinEnglish);
-  return decode(entries_[static_cast<std::size_t>(position)]);
+std::string LanguageTable::text(Text id, std::string_view builtinEnglish) const {
+  const int at = position(id);
+  if (builtin_ || at < 0 || static_cast<std::size_t>(at) >= entries_.size()) return std::string(builtinEnglish);
+  return decode(entries_[static_cast<std::size_t>(at)]);
 }
 
 }  // namespace mevro

@@ -9,12 +9,168 @@
 
 namespace mevro {
 
-inline constexpr int kLanguageTextCount = 147;
+// The positions of the interface texts, in the order of a language file. Reserved
+// positions keep their names so that the later ones keep their numbers.
+enum class Text : int {
+  FileMenu,  // 0 "File"
+  NewSection,  // 1 "New section"
+  EditSection,  // 2 "Edit section"
+  RemoveSection,  // 3 "Remove section"
+  Hide,  // 4 "Hide"
+  Exit,  // 5 "Exit"
+  ExchangeMenu,  // 6 "Exchange"
+  SectionEntry,  // 7 "Section..."
+  SubsectionEntry,  // 8 "Subsection..."
+  ExportSection,  // 9 "Export section"
+  FindUrlInFile,  // 10 "Find Url in file"
+  LoadFromFavorites,  // 11 "Load from Favorites..."
+  ConfigurationMenu,  // 12 "Configuration"
+  Options,  // 13 "Options..."
+  DefaultSize,  // 14 "Default size"
+  SecretSection,  // 15 "Secret section"
+  NewSubsection,  // 16 "New subsection"
+  EditSubsection,  // 17 "Edit subsection"
+  DeleteSubsection,  // 18 "Delete subsection"
+  OpenUrl,  // 19 "Open URL"
+  OpenUrlNewWindow,  // 20 "Open URL new window"
+  ExecuteCommand,  // 21 "Execute command"
+  AddUrl,  // 22 "Add URL"
+  AutoAddUrl,  // 23 "Auto add URL"
+  CutUrl,  // 24 "Cut URL"
+  CopyUrl,  // 25 "Copy URL"
+  EditUrl,  // 26 "Edit URL"
+  DeleteUrl,  // 27 "Delete URL"
+  Show,  // 28 "Show"
+  UrlColumn,  // 29 "Url"
+  DescriptionColumn,  // 30 "Decription"
+  DateColumn,  // 31 "Date"
+  PictureColumn,  // 32 "Picture"
+  Subsections,  // 33 "Subsections"
+  DefaultCommand,  // 34 "Default command"
+  Secret,  // 35 "Secret"
+  NonSecret,  // 36 "Non secret"
+  EnterNewName,  // 37 "Enter new name"
+  Rename,  // 38 "Rename"
+  Edit,  // 39 "Edit"
+  AddNewSubsection,  // 40 "Add new subsection"
+  NoUniqueName,  // 41 "No unique name!"
+  CannotRemoveOnlySection,  // 42 "Non remove first section!"
+  Error,  // 43 "Error"
+  ConfirmDelete,  // 44 "Are you sure you want to Delete?"
+  SectionRemoved,  // 45 "Section removed!"
+  DataWillLoadIn,  // 46 "Data will be load in:"
+  OperationPage,  // 47 "Operation"
+  ActionsPage,  // 48 "Actions"
+  CloseButtonClick,  // 49 "Button Close click"
+  HideProgram,  // 50 "Hide programm"
+  ExitProgram,  // 51 "Exit programm"
+  UrlDoubleClick,  // 52 "Double click on the Url"
+  TrayDoubleClick,  // 53 "Double click on the icon in tray"
+  CreatePicture,  // 54 "Create picture"
+  CaptureFrame,  // 55 "Frame"
+  CaptureWindow,  // 56 "Window"
+  CaptureFullScreen,  // 57 "Full screen"
+  AutoDescription,  // 58 "Auto description Url"
+  LanguagePage,  // 59 "Language"
+  MenuCommands,  // 60 "Menu commands"
+  Apply,  // 61 "Apply"
+  Cancel,  // 62 "Cancel"
+  AddCommand,  // 63 "Add command"
+  EditCommand,  // 64 "Edit command"
+  DeleteCommand,  // 65 "Delete command"
+  ChooseProgram,  // 66 "Chose programm"
+  Program,  // 67 "Programm"
+  Parameter1,  // 68 "Parameter 1"
+  Parameter2,  // 69 "Parameter 2"
+  FullAddress,  // 70 "Full address"
+  OnlyServerName,  // 71 "Only server name"
+  EditRow,  // 72 "Edit"
+  CloseWindow,  // 73 "Close window"
+  Refresh,  // 74 "Refresh"
+  Save,  // 75 "Save"
+  SecretTableIntro,  // 76 "Here possible keep name and passwords, this table is encoded"
+  ChangePassword,  // 77 "Change Password"
+  LoadFromTxt,  // 78 "Load from .txt..."
+  NameColumn,  // 79 "Name"
+  PasswordColumn,  // 80 "Password"
+  NewRow,  // 81 "New"
+  Delete,  // 82 "Delete"
+  AccessRefused,  // 83 "In access refused !"
+  DeletePassword,  // 84 "Delete Password"
+  SecretDataDestroyed,  // 85 "All secret Data be Destroy! Continue ?"
+  Find,  // 86 "Find"
+  Clear,  // 87 "Clear"
+  SaveMenu,  // 88 "Save"
+  LoadMenu,  // 89 "Load"
+  EnterName,  // 90 "Enter name"
+  Open,  // 91 "Open"
+  DeletePicture,  // 92 "Delete picture?"
+  CannotDeleteOnlySubsection,  // 93 "No delete single subsection!"
+  FilesRead,  // 94 "Read files:"
+  Section,  // 95 "Section"
+  Subsection,  // 96 "Subsection"
+  EnterAddress,  // 97 "Enter address Url, or mail"
+  EnterDescription,  // 98 "Enter description"
+  PictureFile,  // 99 "File of picture"
+  NoPicture,  // 100 "No picture"
+  Rescan,  // 101 "Rescan"
+  EnterPassword,  // 102 "Enter password:"
+  HelpContents,  // 103 "Contents"
+  ChoosePicture,  // 104 "Chose picture"
+  EnterNewPassword,  // 105 "Enter new password"
+  NoEmptyPassword,  // 106 "No empty password !"
+  UrlsFound,  // 107 "It Is Found Url:"
+  DeleteDuplicates,  // 108 "Delete duplicate"
+  CheckFinished,  // 109 "Check is finished"
+  SaveSubsection,  // 110 "Save subsection..."
+  LoadSubsection,  // 111 "Load subsection..."
+  Colour,  // 112 "Color"
+  Font,  // 113 "Font"
+  Example,  // 114 "Example"
+  ServiceMenu,  // 115 "Service"
+  BrowserManager,  // 116 "IE Manager"
+  About,  // 117 "About"
+  HelpMenu,  // 118 "Help"
+  BrowserPage,  // 119 "Browser"
+  ChangeBrowser,  // 120 "Change the Browser"
+  Path,  // 121 "Path"
+  PictureFormat,  // 122 "Format of picture"
+  LoadFromMevro,  // 123 "Load from Mevro..."
+  MoveSection,  // 124 "Move Section"
+  MergeSections,  // 125 "Merger of Sections"
+  ViewMenu,  // 126 "View"
+  SectionButtons,  // 127 "Buttons of sections"
+  TabButtons,  // 128 "Tab Buttons"
+  MaxButtons,  // 129 "Max Buttons"
+  FlatButtons,  // 130 "Flat Buttons"
+  FindPanel,  // 131 "Panel of searching"
+  FindInAll,  // 132 "In all"
+  FindInSection,  // 133 "In sector"
+  FindInSubsection,  // 134 "In subsector"
+  CopySubsection,  // 135 "Copy Subsection"
+  ChooseSection,  // 136 "Choose section"
+  CutSubsection,  // 137 "Cut Subsection"
+  ChooseSeparators,  // 138 "Choose to separators:"
+  Separator,  // 139 "Separator"
+  IncludeLastSeparator,  // 140 "To Comprise Of Url last separator"
+  CreateLinksOnFiles,  // 141 "Create Links on Files"
+  OtherExtension,  // 142 "Other..."
+  SavePosition,  // 143 "Save Position"
+  CopyUrlToClipboard,  // 144 "Copy Url in Clipboard"
+  EnterExtension,  // 145 "Enter extension"
+  NewExtension,  // 146 "New extension"
+};
 
-// The built-in English text of a position (0..146); empty beyond.
-std::string_view builtinText(int position);
-// The shipped Russian text of a position (UTF-8); empty beyond.
-std::string_view russianText(int position);
+inline constexpr int kLanguageTextCount = 147;
+static_assert(static_cast<int>(Text::NewExtension) + 1 == kLanguageTextCount);
+
+// The position of a text in a language file (0-based).
+constexpr int position(Text text) { return static_cast<int>(text); }
+
+// The built-in English text of a position; empty beyond the table.
+std::string_view builtinText(Text text);
+// The shipped Russian text of a position (UTF-8); empty beyond the table.
+std::string_view russianText(Text text);
 
 // The shipped language files, as Windows-1251 lines in position order.
 Lines englishLanguageFile();
@@ -33,11 +189,12 @@ class LanguageTable {
   bool builtin() const { return builtin_; }
   const Lines& entries() const { return entries_; }
 
-  // The text (UTF-8) of a position: the place's own built-in English text while the
+  // The text (UTF-8) at a position: the place's own built-in English text while the
   // built-in texts are in use, else the loaded line. A position beyond the end of the
-  // loaded file falls back to the built-in text.
-  std::string text(int position, std::string_view builtinEnglish) const;
-  std::string text(int position) const { return text(position, builtinText(position)); }
+  // loaded file falls back to the built-in text. Most places use the table's English;
+  // the few that show their own pass it.
+  std::string text(Text id, std::string_view builtinEnglish) const;
+  std::string text(Text id) const { return text(id, builtinText(id)); }
 
  private:
   Lines entries_;

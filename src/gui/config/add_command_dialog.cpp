@@ -90,15 +90,15 @@ AddCommandDialog::AddCommandDialog(Catalogue& catalogue, ConfigDialog& config, M
 }
 
 void AddCommandDialog::setCaptions() {
-  auto t = [this](int position, const char* english) { return fromUtf8(catalogue_.language.text(position, english)); };
-  setWindowTitle(t(63, "Add command"));
-  FrameAddProgramm->setTitle(t(66, "Chose programm"));
-  LblProg->setText(t(67, "Programm"));
-  LblPar1->setText(t(68, "Parameter 1"));
-  LblPar2->setText(t(69, "Parameter 2"));
-  OptU1->setText(t(70, "Full address"));
-  OptU2->setText(t(71, "Only server name"));
-  CmdCancel->setText(t(62, "Cancel"));
+  auto t = [this](Text text) { return fromUtf8(catalogue_.language.text(text)); };
+  setWindowTitle(t(Text::AddCommand));
+  FrameAddProgramm->setTitle(t(Text::ChooseProgram));
+  LblProg->setText(t(Text::Program));
+  LblPar1->setText(t(Text::Parameter1));
+  LblPar2->setText(t(Text::Parameter2));
+  OptU1->setText(t(Text::FullAddress));
+  OptU2->setText(t(Text::OnlyServerName));
+  CmdCancel->setText(t(Text::Cancel));
 }
 
 void AddCommandDialog::chooseProgram() {

@@ -72,8 +72,8 @@ ConfigDialog::~ConfigDialog() = default;
 
 AddCommandDialog* ConfigDialog::addCommandDialog() const { return addCommand_; }
 
-QString ConfigDialog::caption(int position, const char* english) const {
-  return fromUtf8(catalogue_.language.text(position, english));
+QString ConfigDialog::caption(Text text) const {
+  return fromUtf8(catalogue_.language.text(text));
 }
 
 Prompter& ConfigDialog::prompter() {
@@ -204,47 +204,47 @@ void ConfigDialog::loadValues() {
 // --- Language ---------------------------------------------------------------------------
 
 void ConfigDialog::setCaptions() {
-  setWindowTitle(caption(12, "Configuration"));
-  CmdApply->setText(caption(61, "Apply"));
-  CmdCancel->setText(caption(62, "Cancel"));
-  FrameMnuCom->setTitle(caption(60, "Menu commands"));
-  TabOpt1->setTabText(0, caption(47, "Operation"));
-  TabOpt1->setTabText(1, caption(48, "Actions"));
-  TabOpt1->setTabText(2, caption(59, "Language"));
-  TabOpt1->setTabText(3, caption(112, "Color") + QLatin1Char('/') + caption(113, "Font"));
-  TabOpt1->setTabText(4, caption(119, "Browser"));
-  CmdAddCommand->setText(caption(63, "Add command"));
-  CmdEditCommand->setText(caption(64, "Edit command"));
-  CmdDelCommand->setText(caption(65, "Delete command"));
+  setWindowTitle(caption(Text::ConfigurationMenu));
+  CmdApply->setText(caption(Text::Apply));
+  CmdCancel->setText(caption(Text::Cancel));
+  FrameMnuCom->setTitle(caption(Text::MenuCommands));
+  TabOpt1->setTabText(0, caption(Text::OperationPage));
+  TabOpt1->setTabText(1, caption(Text::ActionsPage));
+  TabOpt1->setTabText(2, caption(Text::LanguagePage));
+  TabOpt1->setTabText(3, caption(Text::Colour) + QLatin1Char('/') + caption(Text::Font));
+  TabOpt1->setTabText(4, caption(Text::BrowserPage));
+  CmdAddCommand->setText(caption(Text::AddCommand));
+  CmdEditCommand->setText(caption(Text::EditCommand));
+  CmdDelCommand->setText(caption(Text::DeleteCommand));
   LblMnuCom->setText(fromUtf8(defaultCommandLabel(catalogue_)));
   Label1->setText(fromUtf8(commandSampleLabel(catalogue_.language)));
-  FrameKrest->setTitle(caption(49, "Button Close click"));
-  OptExirProg->setText(caption(51, "Exit programm"));
-  OptHideProg->setText(caption(50, "Hide programm"));
-  FrameDbClick->setTitle(caption(52, "Double click on the Url"));
-  FrameClickIcon->setTitle(caption(53, "Double click on the icon in tray"));
-  OptOpenUrl->setText(caption(19, "Open URL"));
-  OptOpenUrlNew->setText(caption(20, "Open URL new window"));
-  OptExCom->setText(caption(21, "Execute command"));
-  OptShowU->setText(caption(28, "Show") + QStringLiteral(" Mevro"));
-  OptAddUrlM->setText(caption(22, "Add URL"));
-  OptAddAutoM->setText(caption(23, "Auto add URL"));
-  FrameAddScreen->setTitle(caption(23, "Auto add URL"));
-  CheckPicture->setText(caption(54, "Create picture"));
-  CheckAutoUrl->setText(caption(58, "Auto description Url"));
-  OptFrame->setText(caption(55, "Frame"));
-  OptWindow->setText(caption(56, "Window"));
-  OptFullScreen->setText(caption(57, "Full screen"));
+  FrameKrest->setTitle(caption(Text::CloseButtonClick));
+  OptExirProg->setText(caption(Text::ExitProgram));
+  OptHideProg->setText(caption(Text::HideProgram));
+  FrameDbClick->setTitle(caption(Text::UrlDoubleClick));
+  FrameClickIcon->setTitle(caption(Text::TrayDoubleClick));
+  OptOpenUrl->setText(caption(Text::OpenUrl));
+  OptOpenUrlNew->setText(caption(Text::OpenUrlNewWindow));
+  OptExCom->setText(caption(Text::ExecuteCommand));
+  OptShowU->setText(caption(Text::Show) + QStringLiteral(" Mevro"));
+  OptAddUrlM->setText(caption(Text::AddUrl));
+  OptAddAutoM->setText(caption(Text::AutoAddUrl));
+  FrameAddScreen->setTitle(caption(Text::AutoAddUrl));
+  CheckPicture->setText(caption(Text::CreatePicture));
+  CheckAutoUrl->setText(caption(Text::AutoDescription));
+  OptFrame->setText(caption(Text::CaptureFrame));
+  OptWindow->setText(caption(Text::CaptureWindow));
+  OptFullScreen->setText(caption(Text::CaptureFullScreen));
   OptJPG->setText(QStringLiteral("JPEG"));
   OptBMP->setText(QStringLiteral("BMP"));
-  CmdEditLang->setText(caption(39, "Edit"));
-  FrameColor->setTitle(caption(112, "Color"));
-  FrameFont->setTitle(caption(113, "Font"));
-  FrameExample->setTitle(caption(114, "Example"));
-  Frame5->setTitle(caption(120, "Change the Browser"));
-  FrameJPG->setTitle(caption(122, "Format of picture"));
-  CmdColor->setText(caption(112, "Color") + QStringLiteral("..."));
-  CmdFont->setText(caption(113, "Font") + QStringLiteral("..."));
+  CmdEditLang->setText(caption(Text::Edit));
+  FrameColor->setTitle(caption(Text::Colour));
+  FrameFont->setTitle(caption(Text::Font));
+  FrameExample->setTitle(caption(Text::Example));
+  Frame5->setTitle(caption(Text::ChangeBrowser));
+  FrameJPG->setTitle(caption(Text::PictureFormat));
+  CmdColor->setText(caption(Text::Colour) + QStringLiteral("..."));
+  CmdFont->setText(caption(Text::Font) + QStringLiteral("..."));
   CmdColorDef->setText(QStringLiteral("Default"));
   CmdFontDef->setText(QStringLiteral("Default"));
   CmdBrowsePath->setText(QStringLiteral("..."));

@@ -152,7 +152,7 @@ class ConfigDialog : public QDialog {
   void onBrowsePath();
   void message(const std::string& utf8);
   void enableApply();
-  QString caption(int position, const char* english) const;
+  QString caption(Text text) const;
 
   Catalogue& catalogue_;
   ConfigServices services_;

@@ -20,6 +20,7 @@
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/url_list_model.h"
 
@@ -166,14 +167,14 @@ void UrlRecordDialog::build() {
 void UrlRecordDialog::applyTexts() {
   const Catalogue& c = window_.catalogue();
   setWindowTitle(fromUtf8(recordDialogCaption(c, mode_)));
-  LblSection->setText(window_.text(95, "Section"));
-  LblSubSection->setText(window_.text(96, "Subsection"));
-  LblUrl->setText(window_.text(97, "Enter address Url, or mail"));
-  LblDescription->setText(window_.text(98, "Enter description"));
-  LblPicTit->setText(window_.text(99, "File of picture"));
-  CmdCancel->setText(window_.text(62, "Cancel"));
-  LblViborPic->setText(window_.text(104, "Chose picture"));
-  CmdAdd->setToolTip(window_.text(16, "New subsection"));
+  LblSection->setText(window_.text(Text::Section));
+  LblSubSection->setText(window_.text(Text::Subsection));
+  LblUrl->setText(window_.text(Text::EnterAddress));
+  LblDescription->setText(window_.text(Text::EnterDescription));
+  LblPicTit->setText(window_.text(Text::PictureFile));
+  CmdCancel->setText(window_.text(Text::Cancel));
+  LblViborPic->setText(window_.text(Text::ChoosePicture));
+  CmdAdd->setToolTip(window_.text(Text::NewSubsection));
 }
 
 void UrlRecordDialog::applyFields() {
@@ -280,14 +281,14 @@ void UrlRecordDialog::addSubsection() {
     // (cancelled or refused), the chosen Subsection stays chosen.
     const int before = static_cast<int>(subsectionNames_.size());
     const int chosen = ComboSubSection->currentIndex();
-    window_.menus().mnuTVNew->trigger();
+    window_.commands().trigger(Command::NewSubsection);
     listSubsections();
     const int count = ComboSubSection->count();
     ComboSubSection->setCurrentIndex(count > before || chosen >= count ? count - 1 : chosen);
     return;
   }
   const auto answer =
-      window_.prompter().input(this, window_.text(90, "Enter name"), window_.text(40, "Add new subsection"),
+      window_.prompter().input(this, window_.text(Text::EnterName), window_.text(Text::AddNewSubsection),
                                fromUtf8(proposedSubsectionName(subsectionNames_.size())));
   if (!answer || answer->trimmed().isEmpty()) return;
   const Outcome added = addSubsectionToSectionFile(c, n, answer->toStdString());
@@ -341,7 +342,7 @@ void UrlRecordDialog::accept() {
   } else if (result.sectionChanged) {
     views_.refillRecords();
   }
-  views_.setRecordButtonsEnabled(false);
+  views_.setRecordChosen(false);
   window_.refreshModifiedMark();
   QDialog::accept();
 }

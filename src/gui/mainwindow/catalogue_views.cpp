@@ -58,11 +58,11 @@ CatalogueViews::CatalogueViews(MainWindow& window)
   connect(c.TabS1, &QTabBar::currentChanged, this, &CatalogueViews::onTabChanged);
   connect(&window_, &MainWindow::sectionLoaded, this, &CatalogueViews::refillSubsections);
   connect(&window_, &MainWindow::textsApplied, this, [this] {
-    urls_->setHeaders({window_.text(29, "Address"), window_.text(30, "Description"), window_.text(31, "Date"),
-                       window_.text(32, "Picture")});
+    urls_->setHeaders({window_.text(Text::UrlColumn, "Address"), window_.text(Text::DescriptionColumn, "Description"), window_.text(Text::DateColumn),
+                       window_.text(Text::PictureColumn)});
     // TV1 has no header to carry its caption, so the caption names the list for
     // assistive tools instead.
-    window_.controls().TV1->setAccessibleName(window_.text(33, "Subsections"));
+    window_.controls().TV1->setAccessibleName(window_.text(Text::Subsections));
   });
 
   // TV1Klik runs for an item chosen by the user (a mouse button or key went down on TV1).
@@ -105,9 +105,9 @@ bool CatalogueViews::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void CatalogueViews::setRecordButtonsEnabled(bool enabled) {
-  auto& c = window_.controls();
-  for (auto* b : {c.CmdCopy, c.CmdCut, c.CmdEdit, c.CmdDel}) b->setEnabled(enabled);
+void CatalogueViews::setRecordChosen(bool chosen) {
+  recordChosen_ = chosen;
+  window_.updateCommandStates();
 }
 
 void CatalogueViews::resetRecordDetails() {
@@ -143,8 +143,7 @@ void CatalogueViews::refillSubsections() {
   subsectionPosition_ = 0;
   shownRow_ = -1;
   urls_->clear();
-  setRecordButtonsEnabled(false);
-  window_.controls().CmdDelSubSec->setEnabled(count > 1);
+  setRecordChosen(false);
   window_.setPanel(1, fromUtf8(subsectionPanelText(0, count)));
   window_.setPanel(2, fromUtf8(recordPanelText(0, 0)));
   resetRecordDetails();
@@ -153,7 +152,7 @@ void CatalogueViews::refillSubsections() {
 
 void CatalogueViews::showSubsection(int position) {
   auto& c = window_.controls();
-  setRecordButtonsEnabled(false);
+  setRecordChosen(false);
   shownRow_ = -1;
   urls_->clear();
   const int count = subsections_->rowCount();
@@ -162,7 +161,6 @@ void CatalogueViews::showSubsection(int position) {
   subsections_->setOpenRow(position - 1);
   userOnSubsections_ = false;
   c.TV1->setCurrentIndex(subsections_->index(position - 1));
-  c.CmdDelSubSec->setEnabled(count > 1);
 
   auto filled = subsectionRows(window_.catalogue().section.lines(), subsections_->names()[position - 1]);
   const int rows = static_cast<int>(filled.rows.size());
@@ -202,7 +200,7 @@ void CatalogueViews::clearViews() {
 void CatalogueViews::clearRecords() {
   shownRow_ = -1;
   urls_->clear();
-  setRecordButtonsEnabled(false);
+  setRecordChosen(false);
   resetRecordDetails();
 }
 
@@ -223,7 +221,7 @@ void CatalogueViews::showRecord(const QModelIndex& index) {
   c.TxtOp->setText(fromBytes(record.description));
   c.TxtOp->setCursorPosition(0);
   window_.setPanel(4, fromBytes(record.date));
-  setRecordButtonsEnabled(true);
+  setRecordChosen(true);
   if (c.LV1->selectionModel()->selectedRows().size() < 2) showPicture(&record);
   emit recordShown();
 }
@@ -284,10 +282,9 @@ void CatalogueViews::onTabChanged(int index) {
 
 void CatalogueViews::selectSection(int tab) {
   auto& c = window_.controls();
-  auto& m = window_.menus();
   Catalogue& catalogue = window_.catalogue();
   if (tab < 1 || tab > catalogue.sectionCount()) return;
-  setRecordButtonsEnabled(false);
+  setRecordChosen(false);
   // A Section whose changes cannot be written stays current, so its lines are never lost
   // or written under another Section's number.
   if (!window_.report(catalogue.saveSection(catalogue.currentSection))) {
@@ -302,12 +299,11 @@ void CatalogueViews::selectSection(int tab) {
     QSignalBlocker block(c.TabS1);
     c.TabS1->setCurrentIndex(tab - 1);
   }
-  m.mnu1LeftSec->setEnabled(tab > 1);
-  m.mnu1RightSec->setEnabled(tab < catalogue.sectionCount());
+  window_.updateCommandStates();
   {
     QSignalBlocker block(c.ChkSecretno);
     c.ChkSecretno->setChecked(catalogue.isSecret(tab));
-    c.ChkSecretno->setText(catalogue.isSecret(tab) ? window_.text(35) : window_.text(36));
+    c.ChkSecretno->setText(catalogue.isSecret(tab) ? window_.text(Text::Secret) : window_.text(Text::NonSecret));
   }
   if (protection_ && protection_(tab)) {
     clearRecords();

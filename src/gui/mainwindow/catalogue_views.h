@@ -78,8 +78,10 @@ class CatalogueViews : public QObject {
   // false loads it. Without a handler every Section loads.
   void setProtectionHandler(std::function<bool(int section)> handler) { protection_ = std::move(handler); }
 
-  // Record buttons CmdCopy, CmdCut, CmdEdit, CmdDel.
-  void setRecordButtonsEnabled(bool enabled);
+  // Whether a record was chosen (clicked or moved to) since the list was last filled: the
+  // record buttons CmdCopy, CmdCut, CmdEdit and CmdDel wait for it.
+  void setRecordChosen(bool chosen);
+  bool recordChosen() const { return recordChosen_; }
 
   SubsectionListModel* subsectionModel() const { return subsections_; }
   UrlListModel* urlModel() const { return urls_; }
@@ -107,6 +109,7 @@ class CatalogueViews : public QObject {
   bool userOnSubsections_ = false; // a mouse button or key went down on TV1
   int sortDirection_[4] = {0, 0, 0, 0};  // 0 none yet, 1 ascending, -1 descending
   std::function<bool(int)> protection_;
+  bool recordChosen_ = false;
 };
 
 }  // namespace mevro::gui

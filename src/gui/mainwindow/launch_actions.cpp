@@ -14,18 +14,19 @@
 #include "gui/config/appearance.h"
 #include "gui/config/config_dialog.h"
 #include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/desktop_launcher.h"
 #include "gui/mainwindow/main_window.h"
 
 namespace mevro::gui {
 
 LaunchActions::LaunchActions(MainWindow& window) : QObject(&window), window_(window) {
-  auto& m = window_.menus();
-  connect(m.mnuLVOpenUrl, &QAction::triggered, this, &LaunchActions::openUrl);
-  connect(m.mnuLVOpenUrlNewW, &QAction::triggered, this, &LaunchActions::openUrlNewWindow);
-  connect(m.mnuLVCommand, &QAction::triggered, this, &LaunchActions::executeCommand);
-  connect(m.mnuLVCopyUrlClipboard, &QAction::triggered, this, &LaunchActions::copyUrl);
-  connect(m.mnu1Options, &QAction::triggered, this, &LaunchActions::showConfiguration);
+  auto& commands = window_.commands();
+  commands.setHandler(Command::OpenUrl, [this] { openUrl(); });
+  commands.setHandler(Command::OpenUrlNewWindow, [this] { openUrlNewWindow(); });
+  commands.setHandler(Command::ExecuteCommand, [this] { executeCommand(); });
+  commands.setHandler(Command::CopyUrlToClipboard, [this] { copyUrl(); });
+  commands.setHandler(Command::Options, [this] { showConfiguration(); });
   connect(window_.controls().ComboVCommand, &QComboBox::activated, this, [this](int index) {
     if (index >= 0) window_.catalogue().options.set(kOptDefaultCommand, std::to_string(index));
   });

@@ -37,6 +37,7 @@
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/protection_actions.h"
@@ -81,10 +82,13 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   connect(help, &QShortcut::activated, this, &MainWindow::openHelp);
 
   // The feature controllers, each connecting itself to the controls and menus above.
-  views_ = new CatalogueViews(*this);
-  controllers_ = {views_, new RecordActions(*this, *views_), new ProtectionActions(*this, catalogue_),
+  auto* views = new CatalogueViews(*this);
+  views_ = views;
+  controllers_ = {views, new RecordActions(*this, *views), new ProtectionActions(*this, catalogue_),
                   new SectionActions(*this, catalogue_), new LaunchActions(*this)};
-  hideUnbuiltCommands();
+  // The Find panel shows only where searching is part of the program.
+  if (!commands_->offered(Command::FindPanel)) controls_.FrameFindsPanel->hide();
+  updateCommandStates();
 }
 
 MainWindow::~MainWindow() {
@@ -93,6 +97,8 @@ MainWindow::~MainWindow() {
   for (auto it = controllers_.rbegin(); it != controllers_.rend(); ++it) delete it->data();
   views_ = nullptr;
 }
+
+CatalogueViews& MainWindow::views() { return *views_; }
 
 void MainWindow::buildTray() {
   if (!trayAvailable_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
@@ -112,8 +118,8 @@ void MainWindow::onTrayActivated(int reason) {
   } else {
     switch (catalogue_.options.integer(kOptTrayDoubleClick)) {
       case 1: toggleVisible(); break;
-      case 2: menus_.mnuLVAddUrl->trigger(); break;
-      case 3: menus_.mnuLVAutoAddUrl->trigger(); break;
+      case 2: commands_->trigger(Command::AddUrl); break;
+      case 3: commands_->trigger(Command::AutoAddUrl); break;
       default: break;
     }
   }
@@ -219,7 +225,7 @@ void MainWindow::applyViewOptions() {
   menus_.mnu1ViewTab->setChecked(style == 1 || style < 1 || style > 3);
   menus_.mnu1ViewMaxBut->setChecked(style == 2);
   menus_.mnu1ViewFlatBut->setChecked(style == 3);
-  const bool find = findPanelBuilt_ && catalogue_.options.get(kOptFindPanel) == "1";
+  const bool find = commands_->offered(Command::FindPanel) && catalogue_.options.get(kOptFindPanel) == "1";
   controls_.FrameFindsPanel->setVisible(find);
   menus_.mnu1ViewFindsPanel->setChecked(find);
 }
@@ -305,10 +311,10 @@ void MainWindow::loadLanguage() {
   applyTexts();
 }
 
-QString MainWindow::text(int position) const { return fromUtf8(catalogue_.language.text(position)); }
+QString MainWindow::text(Text id) const { return fromUtf8(catalogue_.language.text(id)); }
 
-QString MainWindow::text(int position, const char* builtinEnglish) const {
-  return fromUtf8(catalogue_.language.text(position, builtinEnglish));
+QString MainWindow::text(Text id, const char* builtinEnglish) const {
+  return fromUtf8(catalogue_.language.text(id, builtinEnglish));
 }
 
 void connectShutdownTriggers(MainWindow& window, UnixSignals& unixSignals) {

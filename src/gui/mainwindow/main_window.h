@@ -32,6 +32,7 @@ class QTreeView;
 namespace mevro::gui {
 
 class CatalogueViews;
+class CommandTable;
 class Prompter;
 
 // Every entry of the main menu and of the three pop-up menus, named as the program names them.
@@ -181,7 +182,13 @@ class MainWindow : public QMainWindow {
   MainControls& controls() { return controls_; }
   LifecycleHooks& hooks() { return hooks_; }
   // The Section tabs, Subsection list and URL list (refills, selection, SelectSection).
-  CatalogueViews& views() { return *views_; }
+  CatalogueViews& views();
+  // Every command of the menus, the buttons and the tray (command_table.h).
+  CommandTable& commands() { return *commands_; }
+  // Which commands can run now, and the check marks of the menus: the one place that
+  // decides it. Runs before a menu opens or a command runs, and after the views or the
+  // lock of the Section change.
+  void updateCommandStates();
 
   // The start-up sequence: tabs, Section 1, settings, layout, protection, appearance,
   // language, browser. Messages of failed reads are shown as they occur.
@@ -215,8 +222,8 @@ class MainWindow : public QMainWindow {
   void loadLanguage();
   void applyTexts();
   // A text of the language table (built-in English, or the loaded file).
-  QString text(int position) const;
-  QString text(int position, const char* builtinEnglish) const;
+  QString text(Text id) const;
+  QString text(Text id, const char* builtinEnglish) const;
 
   // Shows and raises the window (second copy, tray).
   void showAndRaise();
@@ -250,19 +257,14 @@ class MainWindow : public QMainWindow {
   void applyViewOptions();
   void fillCommandBox();
   void onTrayActivated(int reason);
-  // A menu entry or button that runs another command.
-  void forward(QAction* from, QAction* to);
-  void forward(QToolButton* from, QAction* to);
-  // Commands whose feature the program does not have yet are not offered: an entry that
-  // does nothing is hidden, and so is a menu left empty, and the Find panel.
-  void hideUnbuiltCommands();
 
   Catalogue& catalogue_;
   Prompter& prompter_;
   MainMenus menus_;
   MainControls controls_;
   LifecycleHooks hooks_;
-  CatalogueViews* views_ = nullptr;
+  QPointer<CatalogueViews> views_;
+  CommandTable* commands_ = nullptr;
   QTimer* autosave_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   bool exiting_ = false;
@@ -270,10 +272,7 @@ class MainWindow : public QMainWindow {
   bool startedUp_ = false;
   bool trayBusy_ = false;
   bool trayAvailable_ = false;
-  bool findPanelBuilt_ = false;
   std::vector<QPointer<QObject>> controllers_;
-  std::vector<std::pair<QAction*, QAction*>> actionForwards_;
-  std::vector<std::pair<QToolButton*, QAction*>> buttonForwards_;
 };
 
 class UnixSignals;

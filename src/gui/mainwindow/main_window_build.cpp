@@ -1,7 +1,5 @@
 #include "gui/mainwindow/main_window.h"
 
-#include <functional>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,29 +24,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
 
 // Building the controls and menus of the main window.
 namespace mevro::gui {
 
 namespace {
-// How many connections a signal of an object has. The count Qt offers is protected; a
-// pointer to the member, taken through a class derived from QObject, reaches it.
-struct ConnectionProbe : QObject {
-  static int receiverCount(const QObject* object, const char* signal) {
-    return (object->*(&ConnectionProbe::receivers))(signal);
-  }
-};
-
-// Whether a command has a handler of its own: the menus an action stands in connect to
-// its signal themselves, so only connections beyond theirs count.
-bool hasHandler(const QAction* action) {
-  int menus = 0;
-  for (const QObject* o : action->associatedObjects())
-    if (qobject_cast<const QMenu*>(o)) ++menus;
-  return ConnectionProbe::receiverCount(action, SIGNAL(triggered(bool))) > menus;
-}
-
 QToolButton* makeButton(QWidget* parent, QStyle::StandardPixmap icon, const char* name) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -92,7 +74,6 @@ void MainWindow::buildControls() {
   c.LblBRW->setObjectName(QStringLiteral("LblBRW"));
   buttons->addWidget(c.LblBRW);
   outer->addLayout(buttons);
-  for (auto* b : {c.CmdCut, c.CmdCopy, c.CmdEdit, c.CmdDel}) b->setEnabled(false);
 
   // Find panel.
   c.FrameFindsPanel = new QFrame(central);
@@ -208,199 +189,151 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::buildMenus() {
+  commands_ = new CommandTable(*this);
+  auto& t = *commands_;
   auto& m = menus_;
-  auto* bar = menuBar();
-  auto action = [this](QMenu* menu, const char* name) {
-    auto* a = menu->addAction(QString());
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-  };
-  auto submenu = [](QMenu* menu, const char* name) {
-    auto* s = menu->addMenu(QString());
-    s->setObjectName(QString::fromLatin1(name));
-    return s;
-  };
+  m.mnu1 = t.menu(Menu::File);
+  m.nmu1New = t.action(Command::NewSection);
+  m.mnu1EditSec = t.action(Command::RenameSection);
+  m.mnu1DelSec = t.action(Command::DeleteSection);
+  m.mnu1LeftSec = t.action(Command::MoveSectionLeft);
+  m.mnu1RightSec = t.action(Command::MoveSectionRight);
+  m.mnu1Hide = t.action(Command::Hide);
+  m.mnu1Exit = t.action(Command::Exit);
+  m.mnu1Exch = t.menu(Menu::Exchange);
+  m.mnu1Sav = t.menu(Menu::ExchangeSave);
+  m.mnu1SavSec = t.action(Command::SaveSection);
+  m.mnu1SavSubSec = t.action(Command::SaveSubsection);
+  m.mnu1Load = t.menu(Menu::ExchangeLoad);
+  m.mnu1LoadSec = t.action(Command::LoadSection);
+  m.mnu1LoadSubSec = t.action(Command::LoadSubsection);
+  m.mnu1ExportSec = t.action(Command::ExportSection);
+  m.mnu1FindInFile = t.action(Command::FindUrlInHtmlFiles);
+  m.mnu1FindInFileAll = t.action(Command::FindUrlInAllFiles);
+  m.mnu1Favor = t.action(Command::LoadFromFavorites);
+  m.mnu1FromMevro = t.action(Command::LoadFromMevro);
+  m.mnu1mergerSec = t.action(Command::MergeSections);
+  m.mnu1CreateLink = t.menu(Menu::CreateLinks);
+  m.mnu1Create_other = t.action(Command::CreateLinksOther);
+  m.mnu1Config = t.menu(Menu::Configuration);
+  m.mnu1Options = t.action(Command::Options);
+  m.mnu1SavePosition = t.action(Command::DefaultSize);
+  m.mnu1SavePositionLV = t.action(Command::SaveListPosition);
+  m.mnu1View = t.menu(Menu::View);
+  m.mnu1ViewSection = t.menu(Menu::SectionButtons);
+  m.mnu1ViewTab = t.action(Command::TabButtons);
+  m.mnu1ViewMaxBut = t.action(Command::MaxButtons);
+  m.mnu1ViewFlatBut = t.action(Command::FlatButtons);
+  m.mnu1ViewFindsPanel = t.action(Command::FindPanel);
+  m.mnuTools = t.menu(Menu::Service);
+  m.mnuToolsSecret = t.action(Command::SecretTable);
+  m.mnuToolsTask = t.action(Command::BrowserManager);
+  m.mnu1Help = t.menu(Menu::Help);
+  m.mnu1HelpSpr = t.action(Command::HelpContents);
+  m.mnu1About = t.action(Command::About);
+  m.mnuLV1 = t.menu(Menu::UrlList);
+  m.mnuLVOpenUrl = t.action(Command::OpenUrl);
+  m.mnuLVOpenUrlNewW = t.action(Command::OpenUrlNewWindow);
+  m.mnuLVCommand = t.action(Command::ExecuteCommand);
+  m.mnuLVAddUrl = t.action(Command::AddUrl);
+  m.mnuLVAutoAddUrl = t.action(Command::AutoAddUrl);
+  m.mnuLVCutUrl = t.action(Command::CutUrl);
+  m.mnuLVCopyUrl = t.action(Command::CopyUrl);
+  m.mnuLVCopyUrlClipboard = t.action(Command::CopyUrlToClipboard);
+  m.mnuLVEditUrl = t.action(Command::EditUrl);
+  m.mnuLVDeleteUrl = t.action(Command::DeleteUrl);
+  m.mnuTV = t.menu(Menu::SubsectionList);
+  m.mnuTVNew = t.action(Command::NewSubsection);
+  m.mnuTVEdit = t.action(Command::RenameSubsection);
+  m.mnuTVCutSec = t.action(Command::CutSubsection);
+  m.mnuTVCopySec = t.action(Command::CopySubsection);
+  m.mnuTVSave = t.action(Command::SaveSubsectionFromList);
+  m.mnuTVLoad = t.action(Command::LoadSubsectionIntoList);
+  m.mnuTVDel = t.action(Command::DeleteSubsection);
+  m.mnuPopMenu = t.menu(Menu::Tray);
+  m.mnuPopMenuShow = t.action(Command::TrayShow);
+  m.mnuPopMenuAddUrl = t.action(Command::TrayAddUrl);
+  m.mnuPopMenuAutoAddUrl = t.action(Command::TrayAutoAddUrl);
+  m.mnuPopMenuIEManager = t.action(Command::TrayBrowserManager);
+  m.mnuPopMenuInfo = t.action(Command::TraySecretTable);
+  m.mnuPopMenuAbout = t.action(Command::TrayAbout);
+  m.mnuPopMenuExit = t.action(Command::TrayExit);
 
-  m.mnu1 = bar->addMenu(QString());
-  m.nmu1New = action(m.mnu1, "nmu1New");
-  m.mnu1EditSec = action(m.mnu1, "mnu1EditSec");
-  m.mnu1DelSec = action(m.mnu1, "mnu1DelSec");
-  m.mnu1LeftSec = action(m.mnu1, "mnu1LeftSec");
-  m.mnu1RightSec = action(m.mnu1, "mnu1RightSec");
-  m.mnu1LeftSec->setEnabled(false);
-  m.mnu1->addSeparator();
-  m.mnu1Hide = action(m.mnu1, "mnu1Hide");
-  m.mnu1Exit = action(m.mnu1, "mnu1Exit");
+  // Buttons run the commands they share with the menus.
+  auto& c = controls_;
+  t.bindButton(Command::AddUrl, c.CmdAdd);
+  t.bindButton(Command::AutoAddUrl, c.CmdAutoAddUrl);
+  t.bindButton(Command::CutUrl, c.CmdCut);
+  t.bindButton(Command::CopyUrl, c.CmdCopy);
+  t.bindButton(Command::EditUrl, c.CmdEdit);
+  t.bindButton(Command::DeleteUrl, c.CmdDel);
+  t.bindButton(Command::NewSubsection, c.CmdAddSubSec);
+  t.bindButton(Command::RenameSubsection, c.CmdEditSubSec);
+  t.bindButton(Command::DeleteSubsection, c.CmdDelSubSec);
+  t.bindButton(Command::FindPanel, c.CmdShowFind);
 
-  m.mnu1Exch = bar->addMenu(QString());
-  m.mnu1Sav = submenu(m.mnu1Exch, "mnu1Sav");
-  m.mnu1SavSec = action(m.mnu1Sav, "mnu1SavSec");
-  m.mnu1SavSubSec = action(m.mnu1Sav, "mnu1SavSubSec");
-  m.mnu1Load = submenu(m.mnu1Exch, "mnu1Load");
-  m.mnu1LoadSec = action(m.mnu1Load, "mnu1LoadSec");
-  m.mnu1LoadSubSec = action(m.mnu1Load, "mnu1LoadSubSec");
-  m.mnu1ExportSec = action(m.mnu1Exch, "mnu1ExportSec");
-  m.mnu1Exch->addSeparator();
-  m.mnu1FindInFile = action(m.mnu1Exch, "mnu1FindInFile");
-  m.mnu1FindInFileAll = action(m.mnu1Exch, "mnu1FindInFileAll");
-  m.mnu1Favor = action(m.mnu1Exch, "mnu1Favor");
-  m.mnu1CreateLink = submenu(m.mnu1Exch, "mnu1CreateLink");
-  m.mnu1Create_other = action(m.mnu1CreateLink, "mnu1Create_other");
-  m.mnu1Exch->addSeparator();
-  m.mnu1FromMevro = action(m.mnu1Exch, "mnu1FromMevro");
-  m.mnu1mergerSec = action(m.mnu1Exch, "mnu1mergerSec");
-
-  m.mnu1Config = bar->addMenu(QString());
-  m.mnu1Options = action(m.mnu1Config, "mnu1Options");
-  m.mnu1SavePosition = action(m.mnu1Config, "mnu1SavePosition");
-  m.mnu1SavePositionLV = action(m.mnu1Config, "mnu1SavePositionLV");
-
-  m.mnu1View = bar->addMenu(QString());
-  m.mnu1ViewSection = submenu(m.mnu1View, "mnu1ViewSection");
-  m.mnu1ViewTab = action(m.mnu1ViewSection, "mnu1ViewTab");
-  m.mnu1ViewMaxBut = action(m.mnu1ViewSection, "mnu1ViewMaxBut");
-  m.mnu1ViewFlatBut = action(m.mnu1ViewSection, "mnu1ViewFlatBut");
-  for (auto* a : {m.mnu1ViewTab, m.mnu1ViewMaxBut, m.mnu1ViewFlatBut}) a->setCheckable(true);
-  m.mnu1ViewFindsPanel = action(m.mnu1View, "mnu1ViewFindsPanel");
-  m.mnu1ViewFindsPanel->setCheckable(true);
-
-  m.mnuTools = bar->addMenu(QString());
-  m.mnuToolsSecret = action(m.mnuTools, "mnuToolsSecret");
-  m.mnuToolsTask = action(m.mnuTools, "mnuToolsTask");
-
-  m.mnu1Help = bar->addMenu(QString());
-  m.mnu1HelpSpr = action(m.mnu1Help, "mnu1HelpSpr");
-  m.mnu1About = action(m.mnu1Help, "mnu1About");
-
-  m.mnuLV1 = new QMenu(this);
-  m.mnuLVOpenUrl = action(m.mnuLV1, "mnuLVOpenUrl");
-  m.mnuLVOpenUrlNewW = action(m.mnuLV1, "mnuLVOpenUrlNewW");
-  m.mnuLVCommand = action(m.mnuLV1, "mnuLVCommand");
-  for (auto* a : {m.mnuLVOpenUrl, m.mnuLVOpenUrlNewW, m.mnuLVCommand}) a->setCheckable(true);
-  m.mnuLV1->addSeparator();
-  m.mnuLVAddUrl = action(m.mnuLV1, "mnuLVAddUrl");
-  m.mnuLVAutoAddUrl = action(m.mnuLV1, "mnuLVAutoAddUrl");
-  m.mnuLV1->addSeparator();
-  m.mnuLVCutUrl = action(m.mnuLV1, "mnuLVCutUrl");
-  m.mnuLVCopyUrl = action(m.mnuLV1, "mnuLVCopyUrl");
-  m.mnuLVCopyUrlClipboard = action(m.mnuLV1, "mnuLVCopyUrlClipboard");
-  m.mnuLVCopyUrlClipboard->setText(QStringLiteral("Copy Url in Clipboard"));
-  m.mnuLV1->addSeparator();
-  m.mnuLVEditUrl = action(m.mnuLV1, "mnuLVEditUrl");
-  m.mnuLVDeleteUrl = action(m.mnuLV1, "mnuLVDeleteUrl");
-
-  m.mnuTV = new QMenu(this);
-  m.mnuTVNew = action(m.mnuTV, "mnuTVNew");
-  m.mnuTVEdit = action(m.mnuTV, "mnuTVEdit");
-  m.mnuTV->addSeparator();
-  m.mnuTVCutSec = action(m.mnuTV, "mnuTVCutSec");
-  m.mnuTVCopySec = action(m.mnuTV, "mnuTVCopySec");
-  m.mnuTV->addSeparator();
-  m.mnuTVSave = action(m.mnuTV, "mnuTVSave");
-  m.mnuTVLoad = action(m.mnuTV, "mnuTVLoad");
-  m.mnuTV->addSeparator();
-  m.mnuTVDel = action(m.mnuTV, "mnuTVDel");
-
-  m.mnuPopMenu = new QMenu(this);
-  m.mnuPopMenuShow = action(m.mnuPopMenu, "mnuPopMenuShow");
-  m.mnuPopMenuAddUrl = action(m.mnuPopMenu, "mnuPopMenuAddUrl");
-  m.mnuPopMenuAutoAddUrl = action(m.mnuPopMenu, "mnuPopMenuAutoAddUrl");
-  for (auto* a : {m.mnuPopMenuShow, m.mnuPopMenuAddUrl, m.mnuPopMenuAutoAddUrl}) a->setCheckable(true);
-  m.mnuPopMenu->addSeparator();
-  m.mnuPopMenuIEManager = action(m.mnuPopMenu, "mnuPopMenuIEManager");
-  m.mnuPopMenuInfo = action(m.mnuPopMenu, "mnuPopMenuInfo");
-  m.mnuPopMenuAbout = action(m.mnuPopMenu, "mnuPopMenuAbout");
-  m.mnuPopMenu->addSeparator();
-  m.mnuPopMenuExit = action(m.mnuPopMenu, "mnuPopMenuExit");
-
-  // The tray menu: the first entry shows or hides, and the double click's choice is checked.
-  connect(m.mnuPopMenu, &QMenu::aboutToShow, this, [this] {
-    const int choice = catalogue_.options.integer(kOptTrayDoubleClick);
-    menus_.mnuPopMenuShow->setText(isVisible() ? text(4) : text(28));
-    menus_.mnuPopMenuShow->setChecked(choice == 1);
-    menus_.mnuPopMenuAddUrl->setChecked(choice == 2);
-    menus_.mnuPopMenuAutoAddUrl->setChecked(choice == 3);
-    const bool locked = catalogue_.section.locked();
-    menus_.mnuPopMenuAddUrl->setEnabled(!locked);
-    menus_.mnuPopMenuAutoAddUrl->setEnabled(!locked);
-  });
-  connect(m.mnu1Exit, &QAction::triggered, this, &MainWindow::exitProgram);
-  connect(m.mnuPopMenuExit, &QAction::triggered, this, &MainWindow::exitProgram);
+  // The window's own commands.
+  t.setHandler(Command::Exit, [this] { exitProgram(); });
+  t.setHandler(Command::TrayExit, [this] { exitProgram(); });
   // Hidden, the window comes back from the tray; without a tray it is minimised instead,
   // so that it is never out of reach.
-  connect(m.mnu1Hide, &QAction::triggered, this, [this] {
+  t.setHandler(Command::Hide, [this] {
     if (tray_) hide();
     else showMinimized();
   });
-  connect(m.mnuPopMenuShow, &QAction::triggered, this, &MainWindow::toggleVisible);
-  connect(m.mnu1HelpSpr, &QAction::triggered, this, &MainWindow::openHelp);
-  connect(m.mnu1About, &QAction::triggered, this, [this] {
-    QMessageBox::about(this, text(117),
+  t.setHandler(Command::TrayShow, [this] { toggleVisible(); });
+  t.setHandler(Command::HelpContents, [this] { openHelp(); });
+  t.setHandler(Command::About, [this] {
+    QMessageBox::about(this, text(Text::About),
                        QStringLiteral("<b>Mevro %1</b><br>An organiser of web and mail addresses.<br>"
                                       "Data folder: %2")
                            .arg(QStringLiteral(MEVRO_VERSION),
                                 QString::fromStdString(catalogue_.folder().root().string()).toHtmlEscaped()));
   });
-  // The tray's entries forward to the main window's own commands.
-  forward(m.mnuPopMenuAddUrl, m.mnuLVAddUrl);
-  forward(m.mnuPopMenuAutoAddUrl, m.mnuLVAutoAddUrl);
-  forward(m.mnuPopMenuInfo, m.mnuToolsSecret);
-  forward(m.mnuPopMenuIEManager, m.mnuToolsTask);
-  forward(m.mnuPopMenuAbout, m.mnu1About);
-  // Buttons forward to the menu commands they share.
-  auto& c = controls_;
-  forward(c.CmdAdd, m.mnuLVAddUrl);
-  forward(c.CmdAutoAddUrl, m.mnuLVAutoAddUrl);
-  forward(c.CmdCut, m.mnuLVCutUrl);
-  forward(c.CmdCopy, m.mnuLVCopyUrl);
-  forward(c.CmdEdit, m.mnuLVEditUrl);
-  forward(c.CmdDel, m.mnuLVDeleteUrl);
-  forward(c.CmdAddSubSec, m.mnuTVNew);
-  forward(c.CmdEditSubSec, m.mnuTVEdit);
-  forward(c.CmdDelSubSec, m.mnuTVDel);
-  forward(c.CmdShowFind, m.mnu1ViewFindsPanel);
+  t.setStateUpdater([this] { updateCommandStates(); });
 }
 
-void MainWindow::forward(QAction* from, QAction* to) {
-  connect(from, &QAction::triggered, to, &QAction::trigger);
-  actionForwards_.emplace_back(from, to);
-}
+void MainWindow::updateCommandStates() {
+  if (!commands_ || !views_) return;
+  auto& t = *commands_;
+  const bool locked = catalogue_.section.locked();
+  const int section = catalogue_.currentSection;
+  const int sections = catalogue_.sectionCount();
+  const int subsections = views_->subsectionCount();
+  // A record is focused in the URL list; the record buttons wait until one is chosen
+  // (clicked or moved to) after each refill.
+  const bool focused = views_->selectedRow() > 0;
+  const bool chosen = views_->recordChosen();
 
-void MainWindow::forward(QToolButton* from, QAction* to) {
-  connect(from, &QToolButton::clicked, to, &QAction::trigger);
-  buttonForwards_.emplace_back(from, to);
-}
+  t.setEnabled(Command::RenameSection, !locked);
+  t.setEnabled(Command::DeleteSection, !locked);
+  t.setEnabled(Command::MoveSectionLeft, section > 1);
+  t.setEnabled(Command::MoveSectionRight, section < sections);
+  t.menu(Menu::Exchange)->menuAction()->setEnabled(!locked);
 
-void MainWindow::hideUnbuiltCommands() {
-  std::function<bool(QAction*)> built = [&](QAction* a) -> bool {
-    if (a->menu() || a->isSeparator()) return true;
-    for (const auto& [from, to] : actionForwards_)
-      if (from == a) return built(to);
-    return hasHandler(a);
-  };
-  for (QAction* a : findChildren<QAction*>())
-    if (!built(a)) a->setVisible(false);
-  for (const auto& [button, to] : buttonForwards_)
-    if (!built(to)) button->setVisible(false);
-  // A menu whose entries are all hidden is hidden too, from the innermost out.
-  std::function<bool(QMenu*)> anyVisible = [&](QMenu* menu) -> bool {
-    bool visible = false;
-    for (QAction* a : menu->actions()) {
-      if (a->menu()) a->setVisible(anyVisible(a->menu()));
-      if (a->isVisible() && !a->isSeparator()) visible = true;
-    }
-    return visible;
-  };
-  for (QMenu* menu : {menus_.mnu1, menus_.mnu1Exch, menus_.mnu1Config, menus_.mnu1View, menus_.mnuTools, menus_.mnu1Help})
-    menu->menuAction()->setVisible(anyVisible(menu));
-  for (QMenu* menu : {menus_.mnuLV1, menus_.mnuTV, menus_.mnuPopMenu}) anyVisible(menu);
-  // The Find panel shows only where searching is part of the program.
-  findPanelBuilt_ = ConnectionProbe::receiverCount(controls_.TxtFind, SIGNAL(returnPressed())) > 0 ||
-                    ConnectionProbe::receiverCount(controls_.TxtFind, SIGNAL(textChanged(QString))) > 0;
-  if (!findPanelBuilt_) {
-    controls_.FrameFindsPanel->hide();
-    controls_.CmdShowFind->hide();
-  }
+  for (Command c : {Command::OpenUrl, Command::OpenUrlNewWindow, Command::ExecuteCommand, Command::CopyUrlToClipboard})
+    t.setEnabled(c, focused);
+  for (Command c : {Command::CutUrl, Command::CopyUrl, Command::EditUrl, Command::DeleteUrl})
+    t.setEnabled(c, focused, chosen);
+  for (Command c : {Command::AddUrl, Command::AutoAddUrl, Command::TrayAddUrl, Command::TrayAutoAddUrl})
+    t.setEnabled(c, !locked);
+
+  t.setEnabled(Command::NewSubsection, !locked);
+  t.setEnabled(Command::RenameSubsection, !locked);
+  t.setEnabled(Command::DeleteSubsection, !locked && subsections > 1);
+  t.setEnabled(Command::CutSubsection, subsections > 1 && sections > 1);
+  t.setEnabled(Command::CopySubsection, subsections > 1 && sections > 1);
+
+  // Check marks: the default action of a double click on a record, and of one on the tray icon.
+  const int record = catalogue_.options.integer(kOptDoubleClickAction);
+  t.setChecked(Command::OpenUrl, record == 1);
+  t.setChecked(Command::OpenUrlNewWindow, record == 2);
+  t.setChecked(Command::ExecuteCommand, record == 3);
+  const int tray = catalogue_.options.integer(kOptTrayDoubleClick);
+  t.setChecked(Command::TrayShow, tray == 1);
+  t.setChecked(Command::TrayAddUrl, tray == 2);
+  t.setChecked(Command::TrayAutoAddUrl, tray == 3);
+  t.action(Command::TrayShow)->setText(isVisible() ? text(Text::Hide) : text(Text::Show));
 }
 
 }  // namespace mevro::gui

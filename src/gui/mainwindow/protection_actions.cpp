@@ -18,6 +18,7 @@
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/secret/secret_window.h"
 
@@ -27,14 +28,13 @@ ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue)
     : QObject(&window), window_(window), catalogue_(catalogue) {
   setObjectName(QStringLiteral("ProtectionActions"));
   auto& c = window_.controls();
-  auto& m = window_.menus();
   window_.hooks().readProtection = [this] { readProtection(); };
   window_.hooks().writeProtection = [this] { writeProtection(); };
   c.CmdPaswOK->setProperty("tag", QStringLiteral("OK"));
   connect(c.CmdPaswOK, &QPushButton::clicked, this, &ProtectionActions::checkPassword);
   connect(c.TxtEnterPass, &QLineEdit::returnPressed, this, &ProtectionActions::checkPassword);
   connect(c.ChkSecretno, &QCheckBox::clicked, this, &ProtectionActions::setSecret);
-  connect(m.mnuToolsSecret, &QAction::triggered, this, &ProtectionActions::openSecretWindow);
+  window_.commands().setHandler(Command::SecretTable, [this] { openSecretWindow(); });
   connect(&window_, &MainWindow::textsApplied, this, &ProtectionActions::applyTexts);
   if (CatalogueViews* v = views()) v->setProtectionHandler([this](int section) { return selectSection(section); });
 }
@@ -112,18 +112,15 @@ void ProtectionActions::setSecret(bool secret) {
 }
 
 void ProtectionActions::showSecretCaption(bool secret) {
-  window_.controls().ChkSecretno->setText(secret ? window_.text(35, "Secret") : window_.text(36, "Non secret"));
+  window_.controls().ChkSecretno->setText(secret ? window_.text(Text::Secret) : window_.text(Text::NonSecret));
 }
 
 void ProtectionActions::setLockedControls(bool locked) {
   auto& c = window_.controls();
-  auto& m = window_.menus();
   const bool enabled = !locked;
-  for (QAction* a : {m.mnu1EditSec, m.mnu1DelSec, m.mnu1Exch->menuAction(), m.mnuPopMenuAddUrl, m.mnuPopMenuAutoAddUrl})
-    a->setEnabled(enabled);
-  for (QWidget* w : std::initializer_list<QWidget*>{c.ChkSecretno, c.CmdAdd, c.CmdAutoAddUrl, c.CmdAddSubSec,
-                                                    c.CmdEditSubSec, c.CmdDelSubSec, c.ComboVCommand})
-    w->setEnabled(enabled);
+  // The commands of the Section follow its lock.
+  window_.updateCommandStates();
+  for (QWidget* w : std::initializer_list<QWidget*>{c.ChkSecretno, c.ComboVCommand}) w->setEnabled(enabled);
   // Nothing of a locked Section is reachable through the lists (their keys, drops and
   // pop-up menus) or the Find panel either.
   for (QWidget* w : std::initializer_list<QWidget*>{c.TV1, c.LV1, c.FrameFindsPanel})
@@ -138,7 +135,7 @@ void ProtectionActions::lock() {
   setLockedControls(true);
   if (CatalogueViews* v = views()) {
     v->clearViews();
-    v->setRecordButtonsEnabled(false);
+    v->setRecordChosen(false);
   }
   // The status bar counts nothing of a locked Section either.
   window_.setPanel(1, fromUtf8(subsectionPanelText(0, 0)));
@@ -173,7 +170,7 @@ void ProtectionActions::checkPassword() {
     window_.refreshModifiedMark();
     return;
   }
-  window_.prompter().message(&window_, window_.text(83, "In access refused !"));
+  window_.prompter().message(&window_, window_.text(Text::AccessRefused));
   c.TxtEnterPass->clear();
   c.TxtEnterPass->setFocus();
 }
@@ -181,7 +178,7 @@ void ProtectionActions::checkPassword() {
 void ProtectionActions::applyTexts() {
   auto& c = window_.controls();
   showSecretCaption(c.ChkSecretno->isChecked());
-  c.LblEnterPass->setText(window_.text(102, "Enter password:"));
+  c.LblEnterPass->setText(window_.text(Text::EnterPassword));
   if (secretWindow_) secretWindow_->applyTexts();
 }
 

@@ -12,19 +12,20 @@
 #include "gui/common/qt_text.h"
 #include "gui/editing/url_record_dialog.h"
 #include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 
 namespace mevro::gui {
 
 RecordActions::RecordActions(MainWindow& window, CatalogueViews& views)
     : QObject(&window), window_(window), views_(views) {
-  auto& m = window_.menus();
+  auto& commands = window_.commands();
   auto& c = window_.controls();
-  connect(m.mnuLVAddUrl, &QAction::triggered, this, [this] { openRecordDialog(RecordMode::Add); });
-  connect(m.mnuLVEditUrl, &QAction::triggered, this, [this] { openRecordDialog(RecordMode::Edit); });
-  connect(m.mnuLVCopyUrl, &QAction::triggered, this, [this] { openRecordDialog(RecordMode::Copy); });
-  connect(m.mnuLVCutUrl, &QAction::triggered, this, [this] { openRecordDialog(RecordMode::Cut); });
-  connect(m.mnuLVDeleteUrl, &QAction::triggered, this, &RecordActions::deleteRecords);
+  commands.setHandler(Command::AddUrl, [this] { openRecordDialog(RecordMode::Add); });
+  commands.setHandler(Command::EditUrl, [this] { openRecordDialog(RecordMode::Edit); });
+  commands.setHandler(Command::CopyUrl, [this] { openRecordDialog(RecordMode::Copy); });
+  commands.setHandler(Command::CutUrl, [this] { openRecordDialog(RecordMode::Cut); });
+  commands.setHandler(Command::DeleteUrl, [this] { deleteRecords(); });
 
   c.LV1->installEventFilter(this);
   connect(c.LV1, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -87,46 +88,24 @@ void RecordActions::deleteRecords() {
 }
 
 void RecordActions::runDefaultAction() {
-  auto& m = window_.menus();
+  auto& commands = window_.commands();
   switch (window_.catalogue().options.integer(kOptDoubleClickAction)) {
-    case 1: m.mnuLVOpenUrl->trigger(); break;
-    case 2: m.mnuLVOpenUrlNewW->trigger(); break;
-    case 3: m.mnuLVCommand->trigger(); break;
+    case 1: commands.trigger(Command::OpenUrl); break;
+    case 2: commands.trigger(Command::OpenUrlNewWindow); break;
+    case 3: commands.trigger(Command::ExecuteCommand); break;
     default: break;
   }
 }
 
-void RecordActions::prepareUrlMenu() {
-  auto& m = window_.menus();
-  const int choice = window_.catalogue().options.integer(kOptDoubleClickAction);
-  m.mnuLVOpenUrl->setChecked(choice == 1);
-  m.mnuLVOpenUrlNewW->setChecked(choice == 2);
-  m.mnuLVCommand->setChecked(choice == 3);
-  // Entries that act on a record wait for one to be chosen.
-  const bool record = views_.selectedRow() > 0;
-  for (QAction* a : {m.mnuLVOpenUrl, m.mnuLVOpenUrlNewW, m.mnuLVCommand, m.mnuLVCutUrl, m.mnuLVCopyUrl,
-                     m.mnuLVCopyUrlClipboard, m.mnuLVEditUrl, m.mnuLVDeleteUrl})
-    a->setEnabled(record);
-}
-
-void RecordActions::prepareSubsectionMenu() {
-  auto& m = window_.menus();
-  const bool several = views_.subsectionCount() > 1;
-  const bool otherTabs = window_.controls().TabS1->count() > 1;
-  m.mnuTVDel->setEnabled(several);
-  m.mnuTVCutSec->setEnabled(several && otherTabs);
-  m.mnuTVCopySec->setEnabled(several && otherTabs);
-}
-
 void RecordActions::showUrlMenu(const QPoint& pos) {
   if (views_.rowCount() == 0) return;
-  prepareUrlMenu();
-  window_.menus().mnuLV1->popup(window_.controls().LV1->viewport()->mapToGlobal(pos));
+  window_.updateCommandStates();
+  window_.commands().menu(Menu::UrlList)->popup(window_.controls().LV1->viewport()->mapToGlobal(pos));
 }
 
 void RecordActions::showSubsectionMenu(const QPoint& pos) {
-  prepareSubsectionMenu();
-  window_.menus().mnuTV->popup(window_.controls().TV1->viewport()->mapToGlobal(pos));
+  window_.updateCommandStates();
+  window_.commands().menu(Menu::SubsectionList)->popup(window_.controls().TV1->viewport()->mapToGlobal(pos));
 }
 
 }  // namespace mevro::gui

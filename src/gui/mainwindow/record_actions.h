@@ -26,9 +26,6 @@ class RecordActions : public QObject {
   void deleteRecords();
   // The default action of option 0 (double click or Enter on a record).
   void runDefaultAction();
-  // Prepares the pop-up menus' check marks and enabled states as they open.
-  void prepareUrlMenu();
-  void prepareSubsectionMenu();
 
   // The record dialog now open, if any.
   UrlRecordDialog* openDialog() const;

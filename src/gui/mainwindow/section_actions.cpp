@@ -9,6 +9,7 @@
 #include "gui/common/qt_text.h"
 #include "gui/editing/copy_subsection_dialog.h"
 #include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 
 namespace mevro::gui {
@@ -16,18 +17,18 @@ namespace mevro::gui {
 SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue)
     : QObject(&window), window_(window), catalogue_(catalogue) {
   setObjectName(QStringLiteral("SectionActions"));
-  auto& m = window_.menus();
-  connect(m.nmu1New, &QAction::triggered, this, &SectionActions::newSection);
-  connect(m.mnu1EditSec, &QAction::triggered, this, &SectionActions::renameSection);
-  connect(m.mnu1DelSec, &QAction::triggered, this, &SectionActions::deleteSection);
-  connect(m.mnu1LeftSec, &QAction::triggered, this, &SectionActions::moveSectionLeft);
-  connect(m.mnu1RightSec, &QAction::triggered, this, &SectionActions::moveSectionRight);
+  auto& commands = window_.commands();
+  commands.setHandler(Command::NewSection, [this] { newSection(); });
+  commands.setHandler(Command::RenameSection, [this] { renameSection(); });
+  commands.setHandler(Command::DeleteSection, [this] { deleteSection(); });
+  commands.setHandler(Command::MoveSectionLeft, [this] { moveSectionLeft(); });
+  commands.setHandler(Command::MoveSectionRight, [this] { moveSectionRight(); });
 
-  connect(m.mnuTVNew, &QAction::triggered, this, &SectionActions::newSubsection);
-  connect(m.mnuTVEdit, &QAction::triggered, this, &SectionActions::renameSubsection);
-  connect(m.mnuTVDel, &QAction::triggered, this, &SectionActions::deleteSubsection);
-  connect(m.mnuTVCopySec, &QAction::triggered, this, &SectionActions::copySubsection);
-  connect(m.mnuTVCutSec, &QAction::triggered, this, &SectionActions::moveSubsection);
+  commands.setHandler(Command::NewSubsection, [this] { newSubsection(); });
+  commands.setHandler(Command::RenameSubsection, [this] { renameSubsection(); });
+  commands.setHandler(Command::DeleteSubsection, [this] { deleteSubsection(); });
+  commands.setHandler(Command::CopySubsection, [this] { copySubsection(); });
+  commands.setHandler(Command::CutSubsection, [this] { moveSubsection(); });
 }
 
 CopySubsectionDialog* SectionActions::transferDialog() const { return transferDialog_.data(); }

@@ -168,25 +168,25 @@ void SecretWindow::buildMenus() {
   connect(nmuSecLoad, &QAction::triggered, this, &SecretWindow::loadFromText);
 }
 
-QString SecretWindow::text(int position, const char* builtinEnglish) const {
-  return fromUtf8(language_.text(position, builtinEnglish));
+QString SecretWindow::text(Text id, const char* builtinEnglish) const {
+  return fromUtf8(builtinEnglish ? language_.text(id, builtinEnglish) : language_.text(id));
 }
 
 void SecretWindow::applyTexts() {
-  setWindowTitle(text(15, "Secret Section"));
-  LVSecret->setHeaderLabels({text(79, "Name"), text(80, "Password"), text(30, "Description")});
-  LblTitul->setText(text(76, "Here possible keep name and passwords, this table is encoded"));
-  CmdNew->setText(text(81, "New"));
-  CmdEdit->setText(text(72, "Edit"));
-  CmdDel->setText(text(82, "Delete"));
-  CmdSecret->setText(text(75, "Save"));
-  CmdSmenaPas->setText(text(77, "Change Password"));
-  nmuSec->setTitle(text(0, "File"));
-  nmuSecSave->setText(text(75, "Save"));
-  nmuSecExit->setText(text(5, "Exit"));
-  nmuSecExchange->setTitle(text(6, "Exchange"));
+  setWindowTitle(text(Text::SecretSection, "Secret Section"));
+  LVSecret->setHeaderLabels({text(Text::NameColumn), text(Text::PasswordColumn), text(Text::DescriptionColumn, "Description")});
+  LblTitul->setText(text(Text::SecretTableIntro));
+  CmdNew->setText(text(Text::NewRow));
+  CmdEdit->setText(text(Text::EditRow));
+  CmdDel->setText(text(Text::Delete));
+  CmdSecret->setText(text(Text::Save));
+  CmdSmenaPas->setText(text(Text::ChangePassword));
+  nmuSec->setTitle(text(Text::FileMenu));
+  nmuSecSave->setText(text(Text::Save));
+  nmuSecExit->setText(text(Text::Exit));
+  nmuSecExchange->setTitle(text(Text::ExchangeMenu));
   nmuSecReport->setText(QStringLiteral("Report in secret.txt"));
-  nmuSecLoad->setText(text(78, "Load from .txt..."));
+  nmuSecLoad->setText(text(Text::LoadFromTxt));
 }
 
 void SecretWindow::fillList() {
@@ -213,7 +213,7 @@ void SecretWindow::showState() {
 }
 
 void SecretWindow::refuse() {
-  prompter_.message(this, text(83, "In access refused !"));
+  prompter_.message(this, text(Text::AccessRefused));
   TxtPassword->clear();
   TxtPassword->setFocus();
 }
@@ -232,7 +232,7 @@ void SecretWindow::checkPassword() {
       TxtPassword->clear();
       return;
     case SecretTable::Check::AskReset:
-      if (prompter_.question(this, text(84, "Delete Password"), text(85, "All secret Data be Destroy! Continue ?"))) {
+      if (prompter_.question(this, text(Text::DeletePassword), text(Text::SecretDataDestroyed))) {
         table_->reset();
         fillList();
         showState();
@@ -251,8 +251,8 @@ void SecretWindow::checkPassword() {
 void SecretWindow::changePassword() {
   if (!table_->isOpen()) return;
   const auto answer = prompter_.password(
-      this, text(105, "Enter new password") + QStringLiteral("\r\n") + text(106, "No empty password !"),
-      text(39, "Edit"));
+      this, text(Text::EnterNewPassword) + QStringLiteral("\r\n") + text(Text::NoEmptyPassword),
+      text(Text::Edit));
   if (!answer || answer->isEmpty()) return;
   std::vector<std::string> bad;
   std::string bytes;
@@ -292,8 +292,8 @@ void SecretWindow::deleteRow() {
   const int current = LVSecret->currentIndex().row();
   if (!table_->isOpen() || current < 0 || current >= static_cast<int>(table_->rows().size())) return;
   const QString name = fromBytes(table_->rows()[static_cast<std::size_t>(current)].name);
-  if (!prompter_.question(this, text(82, "Delete"),
-                          text(44, "Are you sure you want to Delete?") + QStringLiteral("\r\n") + name))
+  if (!prompter_.question(this, text(Text::Delete),
+                          text(Text::ConfirmDelete) + QStringLiteral("\r\n") + name))
     return;
   table_->deleteRow(static_cast<std::size_t>(current));
   fillList();

@@ -67,7 +67,7 @@ class SecretWindow : public QMainWindow {
   void fillList();
   bool rowFromBoxes(SecretRow& row);
   void refuse();
-  QString text(int position, const char* builtinEnglish) const;
+  QString text(Text id, const char* builtinEnglish = nullptr) const;
 
   std::shared_ptr<SecretTable> table_;
   const LanguageTable& language_;

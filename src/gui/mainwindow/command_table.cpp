@@ -1,0 +1,238 @@
+#include "gui/mainwindow/command_table.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "gui/common/qt_text.h"
+
+namespace mevro::gui {
+namespace {
+
+struct MenuRow {
+  Menu menu;
+  Menu parent;
+  const char* name;
+  Text title;  // unused for pop-up menus
+};
+
+// In the order the menu bar shows them; a submenu stands where its first entry would.
+constexpr MenuRow kMenuRows[] = {
+    {Menu::File, Menu::Bar, "mnu1", Text::FileMenu},
+    {Menu::Exchange, Menu::Bar, "mnu1Exch", Text::ExchangeMenu},
+    {Menu::ExchangeSave, Menu::Exchange, "mnu1Sav", Text::SaveMenu},
+    {Menu::ExchangeLoad, Menu::Exchange, "mnu1Load", Text::LoadMenu},
+    {Menu::CreateLinks, Menu::Exchange, "mnu1CreateLink", Text::CreateLinksOnFiles},
+    {Menu::Configuration, Menu::Bar, "mnu1Config", Text::ConfigurationMenu},
+    {Menu::View, Menu::Bar, "mnu1View", Text::ViewMenu},
+    {Menu::SectionButtons, Menu::View, "mnu1ViewSection", Text::SectionButtons},
+    {Menu::Service, Menu::Bar, "mnuTools", Text::ServiceMenu},
+    {Menu::Help, Menu::Bar, "mnu1Help", Text::HelpMenu},
+    {Menu::UrlList, Menu::None, "mnuLV1", Text::FileMenu},
+    {Menu::SubsectionList, Menu::None, "mnuTV", Text::FileMenu},
+    {Menu::Tray, Menu::None, "mnuPopMenu", Text::FileMenu},
+};
+
+enum Flag : unsigned { kNone = 0, kSeparatorBefore = 1, kCheckable = 2 };
+
+struct CommandRow {
+  Command command;
+  Menu menu;
+  const char* name;
+  Text text;
+  const char* suffix;
+  unsigned flags;
+};
+
+// One row per command, in the order of `Command` and of the menus.
+constexpr CommandRow kCommandRows[] = {
+    {Command::NewSection, Menu::File, "nmu1New", Text::NewSection, "", kNone},
+    {Command::RenameSection, Menu::File, "mnu1EditSec", Text::EditSection, "", kNone},
+    {Command::DeleteSection, Menu::File, "mnu1DelSec", Text::RemoveSection, "", kNone},
+    {Command::MoveSectionLeft, Menu::File, "mnu1LeftSec", Text::MoveSection, " <--", kNone},
+    {Command::MoveSectionRight, Menu::File, "mnu1RightSec", Text::MoveSection, " -->", kNone},
+    {Command::Hide, Menu::File, "mnu1Hide", Text::Hide, "", kSeparatorBefore},
+    {Command::Exit, Menu::File, "mnu1Exit", Text::Exit, "", kNone},
+    {Command::SaveSection, Menu::ExchangeSave, "mnu1SavSec", Text::SectionEntry, "", kNone},
+    {Command::SaveSubsection, Menu::ExchangeSave, "mnu1SavSubSec", Text::SubsectionEntry, "", kNone},
+    {Command::LoadSection, Menu::ExchangeLoad, "mnu1LoadSec", Text::SectionEntry, "", kNone},
+    {Command::LoadSubsection, Menu::ExchangeLoad, "mnu1LoadSubSec", Text::SubsectionEntry, "", kNone},
+    {Command::ExportSection, Menu::Exchange, "mnu1ExportSec", Text::ExportSection, "", kNone},
+    {Command::FindUrlInHtmlFiles, Menu::Exchange, "mnu1FindInFile", Text::FindUrlInFile, " (*.htm,*html)...",
+     kSeparatorBefore},
+    {Command::FindUrlInAllFiles, Menu::Exchange, "mnu1FindInFileAll", Text::FindUrlInFile, " (*.*)...", kNone},
+    {Command::LoadFromFavorites, Menu::Exchange, "mnu1Favor", Text::LoadFromFavorites, "", kNone},
+    {Command::CreateLinksOther, Menu::CreateLinks, "mnu1Create_other", Text::OtherExtension, "", kNone},
+    {Command::LoadFromMevro, Menu::Exchange, "mnu1FromMevro", Text::LoadFromMevro, "", kSeparatorBefore},
+    {Command::MergeSections, Menu::Exchange, "mnu1mergerSec", Text::MergeSections, "...", kNone},
+    {Command::Options, Menu::Configuration, "mnu1Options", Text::Options, "", kNone},
+    {Command::DefaultSize, Menu::Configuration, "mnu1SavePosition", Text::DefaultSize, "", kNone},
+    {Command::SaveListPosition, Menu::Configuration, "mnu1SavePositionLV", Text::SavePosition, "", kNone},
+    {Command::TabButtons, Menu::SectionButtons, "mnu1ViewTab", Text::TabButtons, "", kCheckable},
+    {Command::MaxButtons, Menu::SectionButtons, "mnu1ViewMaxBut", Text::MaxButtons, "", kCheckable},
+    {Command::FlatButtons, Menu::SectionButtons, "mnu1ViewFlatBut", Text::FlatButtons, "", kCheckable},
+    {Command::FindPanel, Menu::View, "mnu1ViewFindsPanel", Text::FindPanel, "", kCheckable},
+    {Command::SecretTable, Menu::Service, "mnuToolsSecret", Text::SecretSection, "", kNone},
+    {Command::BrowserManager, Menu::Service, "mnuToolsTask", Text::BrowserManager, "", kNone},
+    {Command::HelpContents, Menu::Help, "mnu1HelpSpr", Text::HelpContents, "", kNone},
+    {Command::About, Menu::Help, "mnu1About", Text::About, "", kNone},
+    {Command::OpenUrl, Menu::UrlList, "mnuLVOpenUrl", Text::OpenUrl, "", kCheckable},
+    {Command::OpenUrlNewWindow, Menu::UrlList, "mnuLVOpenUrlNewW", Text::OpenUrlNewWindow, "", kCheckable},
+    {Command::ExecuteCommand, Menu::UrlList, "mnuLVCommand", Text::ExecuteCommand, "", kCheckable},
+    {Command::AddUrl, Menu::UrlList, "mnuLVAddUrl", Text::AddUrl, "", kSeparatorBefore},
+    {Command::AutoAddUrl, Menu::UrlList, "mnuLVAutoAddUrl", Text::AutoAddUrl, "", kNone},
+    {Command::CutUrl, Menu::UrlList, "mnuLVCutUrl", Text::CutUrl, "", kSeparatorBefore},
+    {Command::CopyUrl, Menu::UrlList, "mnuLVCopyUrl", Text::CopyUrl, "", kNone},
+    {Command::CopyUrlToClipboard, Menu::UrlList, "mnuLVCopyUrlClipboard", Text::CopyUrlToClipboard, "", kNone},
+    {Command::EditUrl, Menu::UrlList, "mnuLVEditUrl", Text::EditUrl, "", kSeparatorBefore},
+    {Command::DeleteUrl, Menu::UrlList, "mnuLVDeleteUrl", Text::DeleteUrl, "", kNone},
+    {Command::NewSubsection, Menu::SubsectionList, "mnuTVNew", Text::NewSubsection, "", kNone},
+    {Command::RenameSubsection, Menu::SubsectionList, "mnuTVEdit", Text::EditSubsection, "", kNone},
+    {Command::CutSubsection, Menu::SubsectionList, "mnuTVCutSec", Text::CutSubsection, "", kSeparatorBefore},
+    {Command::CopySubsection, Menu::SubsectionList, "mnuTVCopySec", Text::CopySubsection, "", kNone},
+    {Command::SaveSubsectionFromList, Menu::SubsectionList, "mnuTVSave", Text::SaveSubsection, "", kSeparatorBefore},
+    {Command::LoadSubsectionIntoList, Menu::SubsectionList, "mnuTVLoad", Text::LoadSubsection, "", kNone},
+    {Command::DeleteSubsection, Menu::SubsectionList, "mnuTVDel", Text::DeleteSubsection, "", kSeparatorBefore},
+    {Command::TrayShow, Menu::Tray, "mnuPopMenuShow", Text::Show, "", kCheckable},
+    {Command::TrayAddUrl, Menu::Tray, "mnuPopMenuAddUrl", Text::AddUrl, "", kCheckable},
+    {Command::TrayAutoAddUrl, Menu::Tray, "mnuPopMenuAutoAddUrl", Text::AutoAddUrl, "", kCheckable},
+    {Command::TrayBrowserManager, Menu::Tray, "mnuPopMenuIEManager", Text::BrowserManager, "", kSeparatorBefore},
+    {Command::TraySecretTable, Menu::Tray, "mnuPopMenuInfo", Text::SecretSection, "", kNone},
+    {Command::TrayAbout, Menu::Tray, "mnuPopMenuAbout", Text::About, "", kNone},
+    {Command::TrayExit, Menu::Tray, "mnuPopMenuExit", Text::Exit, "", kSeparatorBefore},
+};
+static_assert(std::size(kCommandRows) == static_cast<std::size_t>(Command::Count));
+
+// Entries that run another command: they are offered, and available, exactly when it is.
+struct Forward {
+  Command from;
+  Command to;
+};
+constexpr Forward kForwards[] = {
+    {Command::TrayAddUrl, Command::AddUrl},
+    {Command::TrayAutoAddUrl, Command::AutoAddUrl},
+    {Command::TraySecretTable, Command::SecretTable},
+    {Command::TrayBrowserManager, Command::BrowserManager},
+    {Command::TrayAbout, Command::About},
+};
+
+constexpr std::size_t index(Command command) { return static_cast<std::size_t>(command); }
+constexpr std::size_t index(Menu menu) { return static_cast<std::size_t>(menu); }
+
+const Forward* forwardOf(Command command) {
+  for (const auto& f : kForwards)
+    if (f.from == command) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+CommandTable::CommandTable(QMainWindow& window) : QObject(&window) {
+  setObjectName(QStringLiteral("CommandTable"));
+  for (const auto& row : kMenuRows) {
+    QMenu* m = nullptr;
+    if (row.parent == Menu::None) m = new QMenu(&window);
+    else if (row.parent == Menu::Bar) m = window.menuBar()->addMenu(QString());
+    else m = new QMenu(menus_[index(row.parent)]);
+    m->setObjectName(QString::fromLatin1(row.name));
+    connect(m, &QMenu::aboutToShow, this, [this] {
+      if (updateStates_) updateStates_();
+    });
+    menus_[index(row.menu)] = m;
+  }
+  // Submenus stand where their first entry comes in table order.
+  std::array<bool, static_cast<std::size_t>(Menu::Count)> placed{};
+  for (std::size_t i = 0; i < std::size(kCommandRows); ++i) {
+    const CommandRow& row = kCommandRows[i];
+    Q_ASSERT(index(row.command) == i);
+    for (Menu m = row.menu; !placed[index(m)];) {
+      placed[index(m)] = true;
+      Menu parent = Menu::None;
+      for (const auto& menuRow : kMenuRows)
+        if (menuRow.menu == m) parent = menuRow.parent;
+      if (parent == Menu::None || parent == Menu::Bar) break;
+      menus_[index(parent)]->addMenu(menus_[index(m)]);
+      m = parent;
+    }
+    QMenu* menu = menus_[index(row.menu)];
+    if (row.flags & kSeparatorBefore) menu->addSeparator();
+    QAction* a = menu->addAction(QString());
+    a->setObjectName(QString::fromLatin1(row.name));
+    a->setCheckable(row.flags & kCheckable);
+    entries_[i].action = a;
+    const Command command = row.command;
+    connect(a, &QAction::triggered, this, [this, command] {
+      if (const Forward* f = forwardOf(command)) {
+        trigger(f->to);
+        return;
+      }
+      if (const auto& handler = entries_[index(command)].handler) handler();
+    });
+  }
+  showOffered();
+}
+
+CommandTable::~CommandTable() = default;
+
+QAction* CommandTable::action(Command command) const { return entries_[index(command)].action; }
+
+QMenu* CommandTable::menu(Menu menu) const { return menus_[index(menu)]; }
+
+void CommandTable::setHandler(Command command, std::function<void()> handler) {
+  entries_[index(command)].handler = std::move(handler);
+  showOffered();
+}
+
+bool CommandTable::offered(Command command) const {
+  if (const Forward* f = forwardOf(command)) return offered(f->to);
+  return static_cast<bool>(entries_[index(command)].handler);
+}
+
+void CommandTable::bindButton(Command command, QAbstractButton* button) {
+  entries_[index(command)].buttons.push_back(button);
+  connect(button, &QAbstractButton::clicked, this, [this, command] { trigger(command); });
+  button->setVisible(offered(command));
+}
+
+void CommandTable::setEnabled(Command command, bool entryEnabled, bool buttonsEnabled) {
+  Entry& e = entries_[index(command)];
+  e.action->setEnabled(entryEnabled);
+  for (QAbstractButton* b : e.buttons) b->setEnabled(buttonsEnabled);
+}
+
+void CommandTable::setChecked(Command command, bool checked) { entries_[index(command)].action->setChecked(checked); }
+
+void CommandTable::trigger(Command command) {
+  if (updateStates_) updateStates_();
+  entries_[index(command)].action->trigger();
+}
+
+void CommandTable::showOffered() {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const bool shown = offered(static_cast<Command>(i));
+    entries_[i].action->setVisible(shown);
+    for (QAbstractButton* b : entries_[i].buttons) b->setVisible(shown);
+  }
+  // A menu whose entries are all hidden is hidden too, from the innermost out.
+  for (auto it = std::rbegin(kMenuRows); it != std::rend(kMenuRows); ++it) {
+    QMenu* m = menus_[index(it->menu)];
+    bool any = false;
+    for (QAction* a : m->actions())
+      if (a->isVisible() && !a->isSeparator()) any = true;
+    m->menuAction()->setVisible(any);
+  }
+}
+
+void CommandTable::applyTexts(const LanguageTable& language) {
+  for (const auto& row : kMenuRows)
+    if (row.parent != Menu::None) menus_[index(row.menu)]->setTitle(fromUtf8(language.text(row.title)));
+  for (const auto& row : kCommandRows) {
+    const QString text = fromUtf8(language.text(row.text));
+    entries_[index(row.command)].action->setText(text + QString::fromLatin1(row.suffix));
+    for (QAbstractButton* b : entries_[index(row.command)].buttons) b->setToolTip(text);
+  }
+}
+
+}  // namespace mevro::gui
