@@ -11,6 +11,7 @@
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
+#include "core/storage/text_buffer.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -75,6 +76,25 @@ void CliFindMillionRecords(benchmark::State& state) {
 }
 BENCHMARK(CliFindMillionRecords)->Unit(benchmark::kMillisecond);
 
+// What mevro-cli find does: each file's bytes scanned as they stand, no line list.
+void CliFindMillionRecordsInFileText(benchmark::State& state) {
+  const fs::path& dir = catalogueFolder();
+  const mevro::FindQuery query(mevro::encodeOrDie("ИГОЛКА"), mevro::FindFields::all());
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    matches = 0;
+    for (int s = 1; s <= kSections; ++s) {
+      const auto text = mevro::readFileBuffer(dir / ("Vkl" + std::to_string(s) + ".raz"));
+      matches += mevro::findInText(text->view(), query).size();
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.counters["matches"] = static_cast<double>(matches);
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(kSections) * kRecordsPerSection,
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(CliFindMillionRecordsInFileText)->Unit(benchmark::kMillisecond);
+
 void CliListSubsectionOf100k(benchmark::State& state) {
   const fs::path file = catalogueFolder() / "Big.raz";
   std::size_t bytes = 0;
@@ -99,5 +119,32 @@ void CliListSubsectionOf100k(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(CliListSubsectionOf100k)->Unit(benchmark::kMillisecond);
+
+// What mevro-cli list does: the Subsection found from the header offsets, its record
+// lines split into views and decoded straight into one output buffer.
+void CliListSubsectionOf100kFromFileText(benchmark::State& state) {
+  const fs::path file = catalogueFolder() / "Big.raz";
+  std::size_t bytes = 0;
+  std::string out;
+  for (auto _ : state) {
+    const auto text = mevro::readFileBuffer(file);
+    out.assign(text->size() * 3, '\0');
+    char* at = out.data();
+    for (const auto& span : mevro::headerSpans(text->view())) {
+      if (span.name != "Big") continue;
+      mevro::forEachRecord(span.body, [&](const mevro::RecordFields& r) {
+        for (const auto field : {r.address, r.description, r.date, r.picture}) {
+          at = mevro::decodeInto(at, field, ' ');
+          *at++ = '\t';
+        }
+        at[-1] = '\n';
+      });
+    }
+    bytes = static_cast<std::size_t>(at - out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(CliListSubsectionOf100kFromFileText)->Unit(benchmark::kMillisecond);
 
 }  // namespace

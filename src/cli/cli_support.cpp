@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
@@ -99,30 +100,56 @@ std::optional<std::string> toFileText(const std::string& utf8) {
   return out;
 }
 
+Output::Output() : buffer_(new char[kCapacity]) {}
+
+char* Output::room(std::size_t n) {
+  if (kCapacity - used_ < n) flush();
+  return buffer_.get() + used_;
+}
+
+void Output::field(std::string_view raw) {
+  // A Windows-1251 byte takes at most three bytes of UTF-8; a long field goes in pieces.
+  constexpr std::size_t kPiece = kCapacity / 4;
+  while (!raw.empty()) {
+    const std::string_view piece = raw.substr(0, kPiece);
+    raw.remove_prefix(piece.size());
+    char* start = room(piece.size() * 3);
+    // A tab inside a field would split it into two columns: it is shown as a blank.
+    char* end = decodeInto(start, piece, ' ');
+    used_ += static_cast<std::size_t>(end - start);
+  }
+}
+
 void Output::row(std::initializer_list<std::string_view> rawFields) {
   bool first = true;
   for (const auto field : rawFields) {
-    if (!first) buffer_ += '\t';
+    if (!first) {
+      *room(1) = '\t';
+      ++used_;
+    }
     first = false;
-    // A tab inside a field would split it into two columns: it is shown as a blank.
-    const std::size_t start = buffer_.size();
-    buffer_ += decode(field);
-    for (std::size_t i = start; i < buffer_.size(); ++i)
-      if (buffer_[i] == '\t') buffer_[i] = ' ';
+    this->field(field);
   }
-  buffer_ += '\n';
-  if (buffer_.size() > (1u << 16)) flush();
+  *room(1) = '\n';
+  ++used_;
 }
 
 void Output::line(const std::string& utf8) {
-  buffer_ += utf8;
-  buffer_ += '\n';
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    const std::string_view piece = rest.substr(0, kCapacity);
+    rest.remove_prefix(piece.size());
+    std::memcpy(room(piece.size()), piece.data(), piece.size());
+    used_ += piece.size();
+  }
+  *room(1) = '\n';
+  ++used_;
 }
 
 void Output::flush() {
-  if (buffer_.empty()) return;
-  std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-  buffer_.clear();
+  if (used_ == 0) return;
+  std::fwrite(buffer_.get(), 1, used_, stdout);
+  used_ = 0;
 }
 
 std::string sectionLabel(const Catalogue& catalogue, int n) {
@@ -178,12 +205,28 @@ int Session::resolveSection(const std::string& text) const {
   return found;
 }
 
+namespace {
+
+[[noreturn]] void noSubsection(const Catalogue& catalogue, int n, const std::string& utf8) {
+  failure("no Subsection \"" + utf8 + "\" in Section " + sectionLabel(catalogue, n));
+}
+
+}  // namespace
+
 std::string Session::resolveSubsection(int n, const std::string& utf8) const {
   const auto raw = toFileText(utf8);
   if (raw)
     for (const auto& line : catalogue_.section.lines())
       if (isHeader(line) && headerName(line) == *raw) return *raw;
-  failure("no Subsection \"" + utf8 + "\" in Section " + sectionLabel(catalogue_, n));
+  noSubsection(catalogue_, n, utf8);
+}
+
+std::string Session::resolveSubsectionIn(std::string_view text, int n, const std::string& utf8) const {
+  const auto raw = toFileText(utf8);
+  bool found = false;
+  if (raw) forEachHeaderLine(text, [&](std::string_view line) { found = found || headerName(line) == *raw; });
+  if (!found) noSubsection(catalogue_, n, utf8);
+  return *raw;
 }
 
 std::optional<std::string> Session::passwordFromFile() {
@@ -275,6 +318,13 @@ void Session::loadSection(int n) {
   catalogue_.section.clearModified();
   if (const Outcome loaded = catalogue_.loadSection(n); !loaded) failure(loaded.message);
   catalogue_.currentSection = n;
+}
+
+TextBuffer Session::readSectionText(int n) const {
+  const auto path = folder().sectionFile(n);
+  auto text = readFileBuffer(path);
+  if (!text) failure(readErrorMessage(path));
+  return std::move(*text);
 }
 
 std::string Session::sectionFileName(int n) const { return decode(folder().sectionFile(n).filename().string()); }

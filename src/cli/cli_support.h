@@ -4,6 +4,7 @@
 // the secret table's password, the folder lock, UTF-8 output).
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/secret/keystream.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/folder_lock.h"
+#include "core/storage/text_buffer.h"
 
 namespace mevro::cli {
 
@@ -51,16 +53,28 @@ void expectArguments(const Arguments& args, std::size_t min, std::size_t max,
 // holds characters the code page cannot store (it can then name nothing in the files).
 std::optional<std::string> toFileText(const std::string& utf8);
 
+// Standard output through one buffer: rows of raw Windows-1251 fields are converted
+// straight into it.
 class Output {
  public:
+  Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { flush(); }
+
   // Appends one table row: the fields (raw Windows-1251) decoded to UTF-8, joined by tabs.
   void row(std::initializer_list<std::string_view> rawFields);
   void line(const std::string& utf8);
   void flush();
-  ~Output() { flush(); }
 
  private:
-  std::string buffer_;
+  // Makes room for `n` more bytes (n at most the capacity), flushing when needed.
+  char* room(std::size_t n);
+  void field(std::string_view raw);
+
+  static constexpr std::size_t kCapacity = std::size_t{1} << 18;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 class Session {
@@ -96,6 +110,11 @@ class Session {
 
   // Loads Section `n` as the current Section of the catalogue (after requireAccess).
   void loadSection(int n);
+  // The content of Section `n`'s file as it stands, for commands that only read it
+  // (after requireAccess); ends the command with "Error read " when it cannot be read.
+  TextBuffer readSectionText(int n) const;
+  // A SUBSECTION argument looked up in the headers of a Section file's text.
+  std::string resolveSubsectionIn(std::string_view text, int n, const std::string& utf8) const;
 
   // "Vkl<n>.raz" for messages.
   std::string sectionFileName(int n) const;

@@ -40,10 +40,10 @@ FindFields parseFields(const std::string& list) {
   return fields;
 }
 
-void printMatches(Output& out, int n, const Lines& lines, const std::vector<FindMatch>& found) {
+void printMatches(Output& out, int n, const std::vector<FindMatch>& found) {
   const std::string number = std::to_string(n);
   for (const auto& m : found) {
-    const auto record = splitRecord(lines[m.line]);
+    const auto record = splitRecordFields(m.text);
     if (!record) continue;  // a match always splits; kept for safety
     const std::string row = std::to_string(m.row);
     out.row({number, m.subsectionName, row, record->address, record->description, record->date, record->picture});
@@ -69,9 +69,9 @@ int runSubsections(const Arguments& args) {
   session.open();
   const int n = session.resolveSection(args.positional[0]);
   session.requireAccess(n);
-  session.loadSection(n);
+  const TextBuffer text = session.readSectionText(n);
   Output out;
-  for (const auto& name : subsectionNames(session.catalogue().section.lines())) out.row({name});
+  forEachHeaderLine(text.view(), [&](std::string_view line) { out.row({headerName(line)}); });
   return kExitOk;
 }
 
@@ -81,25 +81,31 @@ int runList(const Arguments& args) {
   session.open();
   const int n = session.resolveSection(args.positional[0]);
   session.requireAccess(n);
-  session.loadSection(n);
-  const Lines& lines = session.catalogue().section.lines();
+  const TextBuffer text = session.readSectionText(n);
+  const std::vector<HeaderSpan> spans = headerSpans(text.view());
   Output out;
   if (args.positional.size() == 2) {
-    const std::string name = session.resolveSubsection(n, args.positional[1]);
-    const auto shown = subsectionRows(lines, name);
-    for (const auto& r : shown.rows) out.row({r.record.address, r.record.description, r.record.date, r.record.picture});
-    if (!shown.complete) listStopped(session, n, out);
+    const std::string name = session.resolveSubsectionIn(text.view(), n, args.positional[1]);
+    for (const auto& span : spans) {
+      if (span.name != name) continue;
+      const bool complete = forEachRecord(
+          span.body, [&](const RecordFields& r) { out.row({r.address, r.description, r.date, r.picture}); });
+      if (!complete) listStopped(session, n, out);
+    }
     return kExitOk;
   }
   // The whole Section: each Subsection as the window shows it, in list order; a name that
   // two headers share is shown once, with the records of both.
-  std::set<std::string> done;
-  for (const auto& name : subsectionNames(lines)) {
-    if (!done.insert(name).second) continue;
-    const auto shown = subsectionRows(lines, name);
-    for (const auto& r : shown.rows)
-      out.row({name, r.record.address, r.record.description, r.record.date, r.record.picture});
-    if (!shown.complete) listStopped(session, n, out);
+  std::set<std::string_view> done;
+  for (const auto& first : spans) {
+    if (!done.insert(first.name).second) continue;
+    for (const auto& span : spans) {
+      if (span.name != first.name) continue;
+      const bool complete = forEachRecord(span.body, [&](const RecordFields& r) {
+        out.row({first.name, r.address, r.description, r.date, r.picture});
+      });
+      if (!complete) listStopped(session, n, out);
+    }
   }
   return kExitOk;
 }
@@ -120,11 +126,10 @@ int runFind(const Arguments& args) {
   if (const auto section = args.option("section")) {
     const int n = session.resolveSection(*section);
     session.requireAccess(n);
-    session.loadSection(n);
+    const TextBuffer content = session.readSectionText(n);
     std::optional<std::string> subsection;
-    if (const auto name = args.option("subsection")) subsection = session.resolveSubsection(n, *name);
-    const Lines& lines = session.catalogue().section.lines();
-    printMatches(out, n, lines, findAll(lines, query, subsection));
+    if (const auto name = args.option("subsection")) subsection = session.resolveSubsectionIn(content.view(), n, *name);
+    printMatches(out, n, findInText(content.view(), query, subsection));
     return kExitOk;
   }
   for (int n = 1; n <= session.catalogue().sectionCount(); ++n) {
@@ -134,9 +139,8 @@ int runFind(const Arguments& args) {
                 << " is secret and was not searched (give --password-file FILE)\n";
       continue;
     }
-    session.loadSection(n);
-    const Lines& lines = session.catalogue().section.lines();
-    printMatches(out, n, lines, findAll(lines, query));
+    const TextBuffer content = session.readSectionText(n);
+    printMatches(out, n, findInText(content.view(), query));
   }
   return kExitOk;
 }

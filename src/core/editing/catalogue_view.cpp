@@ -40,6 +40,20 @@ SubsectionRows subsectionRows(const Lines& lines, std::string_view name) {
   return out;
 }
 
+std::vector<HeaderSpan> headerSpans(std::string_view text) {
+  std::vector<HeaderSpan> spans;
+  const char* const end = text.data() + text.size();
+  forEachHeaderLine(text, [&](std::string_view line) {
+    const char* bodyStart = nextLineStart(line.data() + line.size(), end);
+    if (!spans.empty()) {
+      auto& previous = spans.back().body;
+      previous = std::string_view(previous.data(), static_cast<std::size_t>(line.data() - previous.data()));
+    }
+    spans.push_back({headerName(line), std::string_view(bodyStart, static_cast<std::size_t>(end - bodyStart))});
+  });
+  return spans;
+}
+
 std::string subsectionPanelText(int position, int count) {
   return std::to_string(position) + " / " + std::to_string(count);
 }

@@ -7,6 +7,7 @@
 
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
+#include "core/storage/text_buffer.h"
 
 namespace mevro {
 
@@ -32,6 +33,29 @@ struct SubsectionRows {
 
 // The records of every Subsection whose name equals `name` exactly, in line order.
 SubsectionRows subsectionRows(const Lines& lines, std::string_view name);
+
+// A Subsection header in the text of a Section file, and the lines under it up to the
+// next header (blank lines included).
+struct HeaderSpan {
+  std::string_view name;
+  std::string_view body;
+};
+
+// Every header of a Section file's text in order, found from the '#' bytes alone.
+std::vector<HeaderSpan> headerSpans(std::string_view text);
+
+// Calls f(fields) for every record line of a header's body, in order, as the URL list
+// shows them; false when the walk stopped at a record line that cannot be split.
+template <class F>
+bool forEachRecord(std::string_view body, F&& f) {
+  return forEachLineWhile(body, [&](std::string_view line) {
+    if (isBlankLine(line)) return true;
+    const auto fields = splitRecordFields(line);
+    if (!fields) return false;
+    f(*fields);
+    return true;
+  });
+}
 
 // Status bar texts: "3 / 7" (Subsection position and count) and "5 : 12" (row position
 // and row count); position 0 means nothing is selected.

@@ -4,29 +4,138 @@
 
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
+#include "core/storage/text_buffer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mevro {
 
+namespace {
+
+// The (at most two) raw bytes that fold to `folded`; false when there are more.
+bool bytesFoldingTo(const std::array<unsigned char, 256>& fold, unsigned char folded,
+                    std::array<unsigned char, 2>& out) {
+  int count = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (fold[static_cast<std::size_t>(b)] != folded) continue;
+    if (count == 2) return false;
+    out[static_cast<std::size_t>(count++)] = static_cast<unsigned char>(b);
+  }
+  if (count == 1) out[1] = out[0];
+  return count > 0;
+}
+
+// How common a folded byte is in catalogue text (addresses, dates, Russian and English
+// descriptions): the vector search keys on the text's rarest byte besides its first.
+int commonness(unsigned char b) {
+  static constexpr std::string_view kCommon[] = {
+      // Most common first: Latin, punctuation of addresses and dates, Cyrillic (cp1251).
+      " ./:-0123456789etaoinsrhlcdwpm",
+      "\xEE\xE5\xE0\xE8\xED\xF2\xF1\xF0\xE2\xEB\xEA",  // о е а и н т с р в л к
+  };
+  for (const auto common : kCommon) {
+    const auto at = common.find(static_cast<char>(b));
+    if (at != std::string_view::npos) return 100 - static_cast<int>(at);
+  }
+  return 0;
+}
+
+// Walks a Section's lines in order and keeps the Subsection, row and line counts that a
+// match reports. A row counts across every header of its Subsection's name, as the URL
+// list shows them; records before the first header belong to no Subsection.
+class MatchCounter {
+ public:
+  MatchCounter(const FindQuery& query, const std::optional<std::string>& subsection)
+      : query_(query), subsection_(subsection) {}
+
+  // One non-blank line; `mayMatch` false skips the field test for a line known not to
+  // hold the text.
+  void take(std::string_view line, bool mayMatch, std::vector<FindMatch>& found) {
+    const std::size_t index = index_++;
+    if (isHeader(line)) {
+      ++headers_;
+      name_ = headerName(line);
+      row_ = !subsection_ || name_ == *subsection_ ? &rowsOf_[name_] : nullptr;
+      return;
+    }
+    if (!row_) return;
+    ++*row_;
+    if (mayMatch && query_.matchesLine(line)) found.push_back({index, headers_, std::string(name_), *row_, line});
+  }
+
+ private:
+  const FindQuery& query_;
+  const std::optional<std::string>& subsection_;
+  std::map<std::string_view, int> rowsOf_;
+  std::size_t index_ = 0;
+  int headers_ = 0;
+  int* row_ = nullptr;
+  std::string_view name_;
+};
+
+}  // namespace
+
 FindQuery::FindQuery(std::string_view text, FindFields fields)
     : folded_(foldCase(text)), fields_(fields), blank_(isBlank(text)) {
-  if (!folded_.empty()) {
-    for (int b = 0; b < 256; ++b)
-      firstByte_[static_cast<std::size_t>(b)] = foldCaseByte(static_cast<char>(b)) == folded_.front();
+  for (int b = 0; b < 256; ++b)
+    fold_[static_cast<std::size_t>(b)] = static_cast<unsigned char>(foldCaseByte(static_cast<char>(b)));
+  impossible_ = folded_.find_first_of("\r\n") != std::string::npos;
+  if (folded_.empty()) return;
+  // The second byte the scan keys on: the rarest one after the first.
+  for (std::size_t k = 1; k < folded_.size(); ++k)
+    if (commonness(static_cast<unsigned char>(folded_[k])) < commonness(static_cast<unsigned char>(folded_[keyAt_])) ||
+        keyAt_ == 0)
+      keyAt_ = k;
+  vectorScan_ = bytesFoldingTo(fold_, static_cast<unsigned char>(folded_.front()), firstBytes_) &&
+                bytesFoldingTo(fold_, static_cast<unsigned char>(folded_[keyAt_]), lastBytes_);
+}
+
+bool FindQuery::sameAt(const char* p) const {
+  const std::size_t m = folded_.size();
+  for (std::size_t k = 0; k < m; ++k)
+    if (fold_[static_cast<unsigned char>(p[k])] != static_cast<unsigned char>(folded_[k])) return false;
+  return true;
+}
+
+const char* FindQuery::search(const char* p, const char* end) const {
+  const std::size_t m = folded_.size();
+  if (m == 0) return p;
+  if (impossible_ || static_cast<std::size_t>(end - p) < m) return end;
+  const char* const last = end - m;  // the last place the text can start
+#if defined(__SSE2__)
+  if (vectorScan_) {
+    // Sixteen starting places at once: those whose first byte and whose key byte both
+    // fold to the text's are checked in full.
+    const __m128i f0 = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
+    const __m128i f1 = _mm_set1_epi8(static_cast<char>(firstBytes_[1]));
+    const __m128i l0 = _mm_set1_epi8(static_cast<char>(lastBytes_[0]));
+    const __m128i l1 = _mm_set1_epi8(static_cast<char>(lastBytes_[1]));
+    while (last - p >= 15) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + keyAt_));
+      const __m128i firstOk = _mm_or_si128(_mm_cmpeq_epi8(x, f0), _mm_cmpeq_epi8(x, f1));
+      const __m128i lastOk = _mm_or_si128(_mm_cmpeq_epi8(y, l0), _mm_cmpeq_epi8(y, l1));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstOk, lastOk)));
+      while (mask) {
+        const char* q = p + __builtin_ctz(mask);
+        if (sameAt(q)) return q;
+        mask &= mask - 1;
+      }
+      p += 16;
+    }
   }
+#endif
+  const auto first = static_cast<unsigned char>(folded_.front());
+  for (; p <= last; ++p)
+    if (fold_[static_cast<unsigned char>(*p)] == first && sameAt(p)) return p;
+  return end;
 }
 
 bool FindQuery::contains(std::string_view field) const {
-  const std::size_t m = folded_.size();
-  if (m == 0) return true;
-  if (field.size() < m) return false;
-  const std::size_t last = field.size() - m;
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (!firstByte_[static_cast<unsigned char>(field[i])]) continue;
-    std::size_t k = 1;
-    while (k < m && foldCaseByte(field[i + k]) == folded_[k]) ++k;
-    if (k == m) return true;
-  }
-  return false;
+  const char* end = field.data() + field.size();
+  return search(field.data(), end) != end || folded_.empty();
 }
 
 bool FindQuery::matchesLine(std::string_view line) const {
@@ -49,23 +158,29 @@ std::vector<FindMatch> findAll(const Lines& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection) {
   std::vector<FindMatch> found;
   if (query.empty() || !query.fields().any()) return found;
-  // The URL list shows a Subsection with the records of every header of its name, so a
-  // row counts on across headers that share a name.
-  std::map<std::string_view, int> rowsOf;
-  int headers = 0;
-  int* row = nullptr;
-  std::string_view name;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (isHeader(line)) {
-      ++headers;
-      name = headerName(line);
-      row = !subsection || name == *subsection ? &rowsOf[name] : nullptr;
-      continue;
+  MatchCounter counter(query, subsection);
+  for (const auto& line : lines) counter.take(line, true, found);
+  return found;
+}
+
+std::vector<FindMatch> findInText(std::string_view text, const FindQuery& query,
+                                  const std::optional<std::string>& subsection) {
+  std::vector<FindMatch> found;
+  if (query.empty() || !query.fields().any()) return found;
+  MatchCounter counter(query, subsection);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char* hit = query.search(p, end);
+    if (hit == end) break;
+    // The lines up to the one that holds this occurrence: only that one can match.
+    for (;;) {
+      const char* e = lineEnd(p, end);
+      const std::string_view line(p, static_cast<std::size_t>(e - p));
+      if (!isBlankLine(line)) counter.take(line, hit < e, found);
+      p = nextLineStart(e, end);
+      if (hit < e || p == end) break;
     }
-    if (!row) continue;
-    ++*row;
-    if (query.matchesLine(line)) found.push_back({i, headers, std::string(name), *row});
   }
   return found;
 }

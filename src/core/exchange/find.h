@@ -2,6 +2,10 @@
 // The Find panel's matching rule: a record matches when one of the chosen fields holds
 // the search text, ignoring the case of Latin and Cyrillic letters. Used by the Find
 // panel step by step and by mevro-cli for every match at once.
+//
+// The search runs over the raw Windows-1251 bytes: the text is folded once, and a whole
+// Section file is scanned for it with a vector search on its first and its rarest bytes, so
+// only lines that hold the text are ever split into fields.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -39,10 +43,20 @@ class FindQuery {
   bool matchesLine(std::string_view line) const;
   // Case-insensitive substring test of one field.
   bool contains(std::string_view field) const;
+  // The first place in [p, end) where the text starts, ignoring case; `end` when it does
+  // not occur there.
+  const char* search(const char* p, const char* end) const;
 
  private:
-  std::string folded_;                 // the text in lower case
-  std::array<bool, 256> firstByte_{};  // bytes that fold to the text's first byte
+  bool sameAt(const char* p) const;
+
+  std::string folded_;                        // the text in lower case
+  std::array<unsigned char, 256> fold_{};     // byte -> lower-case byte
+  std::array<unsigned char, 2> firstBytes_{};  // the raw bytes that fold to the first byte
+  std::array<unsigned char, 2> lastBytes_{};   // ... and to the byte at keyAt_
+  std::size_t keyAt_ = 0;
+  bool vectorScan_ = false;
+  bool impossible_ = false;  // a text with a line break occurs in no line
   FindFields fields_;
   bool blank_ = true;
 };
@@ -53,6 +67,7 @@ struct FindMatch {
   int subsection = 0;          // 1-based position of its header among the Section's headers
   std::string subsectionName;  // raw bytes
   int row = 0;                 // 1-based row of the record in its Subsection
+  std::string_view text;       // the record line (a view into the searched lines or text)
 };
 
 // Every match in `lines`, in line order. With `subsection` only the records under the
@@ -61,5 +76,11 @@ struct FindMatch {
 // header belong to no Subsection and are never searched.
 std::vector<FindMatch> findAll(const Lines& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection = std::nullopt);
+
+// The same over the content of a Section file as it stands on disk (blank lines and any
+// line ending included): `line` counts the non-blank lines, as loading keeps them. Lines
+// are walked only up to the last place the text occurs.
+std::vector<FindMatch> findInText(std::string_view text, const FindQuery& query,
+                                  const std::optional<std::string>& subsection = std::nullopt);
 
 }  // namespace mevro

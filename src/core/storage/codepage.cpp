@@ -95,16 +95,49 @@ constexpr std::array<unsigned char, 256> makeFoldTable() {
 }
 constexpr auto kFold = makeFoldTable();
 
+// The UTF-8 bytes of every byte 0x80..0xFF (all of them take two or three).
+struct Utf8Char {
+  unsigned char length;
+  std::array<char, 3> bytes;
+};
+
+constexpr std::array<Utf8Char, 128> makeUtf8Table() {
+  std::array<Utf8Char, 128> t{};
+  for (std::size_t k = 0; k < 128; ++k) {
+    const char32_t c = kHigh[k];
+    if (c < 0x800) {
+      t[k] = {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}};
+    } else {
+      t[k] = {3,
+              {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (c & 0x3F))}};
+    }
+  }
+  return t;
+}
+constexpr auto kUtf8 = makeUtf8Table();
+
 }  // namespace
 
-std::string decode(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  for (char ch : bytes) {
+char* decodeInto(char* out, std::string_view bytes, char tabAs) {
+  for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) out += ch;
-    else appendUtf8(out, kHigh[b - 0x80]);
+    if (b < 0x80) {
+      *out++ = ch == '\t' ? tabAs : ch;
+      continue;
+    }
+    const Utf8Char& u = kUtf8[b - 0x80u];
+    out[0] = u.bytes[0];
+    out[1] = u.bytes[1];
+    out[2] = u.bytes[2];
+    out += u.length;
   }
+  return out;
+}
+
+std::string decode(std::string_view bytes) {
+  std::string out(bytes.size() * 3, '\0');
+  out.resize(static_cast<std::size_t>(decodeInto(out.data(), bytes) - out.data()));
   return out;
 }
 

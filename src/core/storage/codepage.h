@@ -9,6 +9,10 @@ namespace mevro {
 
 // Windows-1251 bytes to UTF-8. Every byte maps to one character, so this never fails.
 std::string decode(std::string_view bytes);
+// The same into `out`, which must have room for 3 bytes per input byte (the most one
+// Windows-1251 character takes in UTF-8); returns the end of what was written. Tabs
+// become `tabAs`.
+char* decodeInto(char* out, std::string_view bytes, char tabAs = '\t');
 
 // UTF-8 to Windows-1251. Characters the code page cannot hold are collected (as UTF-8,
 // each once, in order of appearance) into `unrepresentable` and replaced by '?' in `out`.

@@ -4,24 +4,13 @@
 #include <iterator>
 
 #include "core/storage/codepage.h"
+#include "core/storage/text_buffer.h"
 
 namespace mevro {
 
 Lines splitLines(std::string_view content) {
   Lines lines;
-  std::size_t start = 0;
-  const std::size_t n = content.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const char c = content[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(content.substr(start, i - start));
-      if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-    ++i;
-  }
-  if (start < n) lines.emplace_back(content.substr(start));
+  forEachLine(content, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -61,12 +50,12 @@ std::optional<Lines> readLines(const std::filesystem::path& path) {
 }
 
 std::optional<Lines> readNonBlankLines(const std::filesystem::path& path) {
-  auto lines = readLines(path);
-  if (!lines) return std::nullopt;
+  const auto content = readFileBuffer(path);
+  if (!content) return std::nullopt;
   Lines kept;
-  kept.reserve(lines->size());
-  for (auto& l : *lines)
-    if (!isBlank(l)) kept.push_back(std::move(l));
+  forEachLine(content->view(), [&](std::string_view line) {
+    if (!isBlankLine(line)) kept.emplace_back(line);
+  });
   return kept;
 }
 

@@ -5,19 +5,22 @@
 
 namespace mevro {
 
-std::optional<UrlRecord> splitRecord(std::string_view line) {
+std::optional<RecordFields> splitRecordFields(std::string_view line) {
   const auto p1 = line.find('*');
   if (p1 == std::string_view::npos) return std::nullopt;
   const auto p2 = line.find('*', p1 + 1);
   if (p2 == std::string_view::npos) return std::nullopt;
   const auto p3 = line.find('*', p2 + 1);
   if (p3 == std::string_view::npos) return std::nullopt;
-  UrlRecord r;
-  r.address = line.substr(0, p1);
-  r.date = line.substr(p1 + 1, p2 - p1 - 1);
-  r.picture = line.substr(p2 + 1, p3 - p2 - 1);
-  r.description = line.substr(p3 + 1);
-  return r;
+  return RecordFields{line.substr(0, p1), line.substr(p1 + 1, p2 - p1 - 1), line.substr(p2 + 1, p3 - p2 - 1),
+                      line.substr(p3 + 1)};
+}
+
+std::optional<UrlRecord> splitRecord(std::string_view line) {
+  const auto f = splitRecordFields(line);
+  if (!f) return std::nullopt;
+  return UrlRecord{std::string(f->address), std::string(f->date), std::string(f->picture),
+                   std::string(f->description)};
 }
 
 std::string composeRecord(const UrlRecord& r) {

@@ -22,7 +22,16 @@ inline bool isHeader(std::string_view line) { return !line.empty() && line.front
 inline std::string_view headerName(std::string_view line) { return line.substr(1); }
 inline std::string makeHeader(std::string_view name) { return "#" + std::string(name); }
 
+// The four fields of a record line as views into it.
+struct RecordFields {
+  std::string_view address;
+  std::string_view date;
+  std::string_view picture;
+  std::string_view description;
+};
+
 // Splits a record line at its first three '*'; nullopt when it has fewer than three.
+std::optional<RecordFields> splitRecordFields(std::string_view line);
 std::optional<UrlRecord> splitRecord(std::string_view line);
 
 // The record line: address, '*', date, '*', picture, '*', description.

@@ -1,0 +1,79 @@
+#include "core/storage/text_buffer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mevro {
+
+TextBuffer::TextBuffer(std::size_t size) : data_(new char[size == 0 ? 1 : size]), size_(size) {}
+
+namespace {
+
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path) {
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  // A file that grows while it is read is taken as far as its size said; one that
+  // shrinks, as far as it goes.
+  std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  TextBuffer buffer(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(file.fd, buffer.data() + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  buffer.shrink(got);
+  return buffer;
+}
+
+const char* findEitherByte(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb))));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  for (; p != end; ++p)
+    if (*p == a || *p == b) return p;
+  return end;
+}
+
+const char* findHeaderStart(const char* p, const char* begin, const char* end) {
+  while (p != end) {
+    const void* hit = std::memchr(p, '#', static_cast<std::size_t>(end - p));
+    if (!hit) return end;
+    const char* q = static_cast<const char*>(hit);
+    if (q == begin || q[-1] == '\n' || q[-1] == '\r') return q;
+    p = q + 1;
+  }
+  return end;
+}
+
+}  // namespace mevro

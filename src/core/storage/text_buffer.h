@@ -1,0 +1,94 @@
+#pragma once
+// The bytes of a whole file held in one block, and the line walk over them. Nothing is
+// allocated per line: a line is a view into the block.
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace mevro {
+
+// A file's content, read once into memory that is never zero-filled first.
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  // A block of `size` bytes, uninitialised.
+  explicit TextBuffer(std::size_t size);
+
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+  // Gives back the bytes past `size` (a read that came up short).
+  void shrink(std::size_t size) { size_ = size < size_ ? size : size_; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+
+// Reads a whole file; nullopt when it cannot be opened or read (a folder included).
+std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path);
+
+// The first byte equal to `a` or `b` in [p, end), else `end`.
+const char* findEitherByte(const char* p, const char* end, char a, char b);
+
+// The end of the line that starts at `p`: the first CR or LF before `end`, else `end`.
+inline const char* lineEnd(const char* p, const char* end) { return findEitherByte(p, end, '\r', '\n'); }
+// The start of the next line after a line that ends at `e` (CR LF, lone CR or lone LF).
+inline const char* nextLineStart(const char* e, const char* end) {
+  if (e == end) return end;
+  if (*e == '\r' && e + 1 != end && e[1] == '\n') return e + 2;
+  return e + 1;
+}
+
+// True for a line that is empty or holds only spaces.
+inline bool isBlankLine(std::string_view line) {
+  for (const char c : line)
+    if (c != ' ') return false;
+  return true;
+}
+
+// Calls f(line) for every line of `text` (blank lines included), in order, while f
+// returns true; false when f stopped the walk.
+template <class F>
+bool forEachLineWhile(std::string_view text, F&& f) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char* e = lineEnd(p, end);
+    if (!f(std::string_view(p, static_cast<std::size_t>(e - p)))) return false;
+    p = nextLineStart(e, end);
+  }
+  return true;
+}
+
+// Calls f(line) for every line of `text` (blank lines included), in order.
+template <class F>
+void forEachLine(std::string_view text, F&& f) {
+  forEachLineWhile(text, [&](std::string_view line) {
+    f(line);
+    return true;
+  });
+}
+
+// The first '#' at or after `p` that begins a line of the text [begin, end); `end` when
+// there is none.
+const char* findHeaderStart(const char* p, const char* begin, const char* end);
+
+// Calls f(line) for every line of `text` that begins with '#' (the Subsection headers),
+// finding them by the '#' bytes alone: record lines are not walked.
+template <class F>
+void forEachHeaderLine(std::string_view text, F&& f) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  while ((p = findHeaderStart(p, begin, end)) != end) {
+    const char* e = lineEnd(p, end);
+    f(std::string_view(p, static_cast<std::size_t>(e - p)));
+    p = e;
+  }
+}
+
+}  // namespace mevro

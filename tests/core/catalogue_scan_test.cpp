@@ -1,0 +1,126 @@
+// The scans over a Section file's raw text (find, the Subsection list, the rows of a
+// Subsection) give exactly what the same work gives over the loaded lines.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/editing/catalogue_view.h"
+#include "core/exchange/find.h"
+#include "core/storage/codepage.h"
+#include "core/storage/line_file.h"
+
+namespace mevro {
+namespace {
+
+// Pieces of random lines: Latin and Cyrillic in both cases, Ё/ё, stars, '#', spaces.
+const std::vector<std::string> kPieces = {
+    encodeOrDie("Музыка"), encodeOrDie("музыка"), encodeOrDie("МУЗЫКА"), encodeOrDie("Ёлка"),
+    encodeOrDie("ёлка"),   encodeOrDie("ЕЛКА"),   "Linux",               "linux",
+    "LINUX",               "http://ex.org/",      "*",                   "#",
+    " ",                   "03-27-2004 18:05:09", "a",                   encodeOrDie("ж"),
+};
+
+std::string randomLine(std::mt19937& rng) {
+  std::string line;
+  const auto pieces = std::uniform_int_distribution<int>(0, 7)(rng);
+  for (int k = 0; k < pieces; ++k) line += kPieces[std::uniform_int_distribution<std::size_t>(0, kPieces.size() - 1)(rng)];
+  switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+    case 0: return "#" + line;                             // a header, maybe with '#' inside
+    case 1: return "  " + line;                            // blank, or a record led by spaces
+    case 2: return line;                                   // anything, few stars or none
+    default: return line + "*" + line + "*" + line + "*" + line;  // a record
+  }
+}
+
+std::string randomText(std::mt19937& rng, int lines) {
+  static const char* const kEndings[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\r\n\r\n", "\r\n   \r\n"};
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text += randomLine(rng);
+    if (i + 1 < lines || rng() % 2) text += kEndings[std::uniform_int_distribution<std::size_t>(0, 6)(rng)];
+  }
+  return text;
+}
+
+Lines loaded(const std::string& text) {
+  Lines kept;
+  for (auto& line : splitLines(text))
+    if (!isBlank(line)) kept.push_back(line);
+  return kept;
+}
+
+TEST(CatalogueScan, FindOverTheFileTextGivesTheMatchesOfTheLoadedLines) {
+  std::mt19937 rng(13);
+  const std::vector<std::string> texts = {"linux", encodeOrDie("мУзЫкА"), encodeOrDie("ёлка"), encodeOrDie("Ёлка"),
+                                          "*", "#", "a*", " l", encodeOrDie("ж"), "x\ny"};
+  const FindFields fieldSets[] = {FindFields::all(), {true, false, false, false}, {false, false, true, true}};
+  for (int round = 0; round < 60; ++round) {
+    const std::string text = randomText(rng, 1 + round * 3);
+    const Lines lines = loaded(text);
+    std::vector<std::optional<std::string>> scopes = {std::nullopt};
+    for (const auto& name : subsectionNames(lines)) scopes.emplace_back(name);
+    for (const auto& needle : texts)
+      for (const auto& fields : fieldSets)
+        for (const auto& scope : scopes) {
+          const FindQuery query(needle, fields);
+          const auto expected = findAll(lines, query, scope);
+          const auto got = findInText(text, query, scope);
+          ASSERT_EQ(got.size(), expected.size()) << "round " << round << " text " << needle;
+          for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].line, expected[i].line);
+            EXPECT_EQ(got[i].subsection, expected[i].subsection);
+            EXPECT_EQ(got[i].subsectionName, expected[i].subsectionName);
+            EXPECT_EQ(got[i].row, expected[i].row);
+            EXPECT_EQ(got[i].text, lines[expected[i].line]);
+          }
+        }
+  }
+}
+
+TEST(CatalogueScan, HeadersAndRowsFromTheFileTextAreThoseOfTheLoadedLines) {
+  std::mt19937 rng(1251);
+  for (int round = 0; round < 80; ++round) {
+    const std::string text = randomText(rng, 1 + round * 2);
+    const Lines lines = loaded(text);
+    std::vector<std::string> names;
+    forEachHeaderLine(text, [&](std::string_view line) { names.emplace_back(headerName(line)); });
+    ASSERT_EQ(names, subsectionNames(lines)) << "round " << round;
+
+    const auto spans = headerSpans(text);
+    ASSERT_EQ(spans.size(), names.size());
+    for (const auto& name : names) {
+      const SubsectionRows expected = subsectionRows(lines, name);
+      std::vector<UrlRecord> got;
+      bool complete = true;
+      for (const auto& span : spans) {
+        if (!complete || span.name != name) continue;
+        complete = forEachRecord(span.body, [&](const RecordFields& r) {
+          got.push_back({std::string(r.address), std::string(r.date), std::string(r.picture),
+                         std::string(r.description)});
+        });
+      }
+      EXPECT_EQ(complete, expected.complete) << "round " << round;
+      ASSERT_EQ(got.size(), expected.rows.size()) << "round " << round;
+      for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected.rows[i].record);
+    }
+  }
+}
+
+TEST(CatalogueScan, DecodingIntoABufferTurnsEveryByteIntoItsCharacter) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string utf8(all.size() * 3, '\0');
+  utf8.resize(static_cast<std::size_t>(decodeInto(utf8.data(), all) - utf8.data()));
+  std::string back;
+  ASSERT_TRUE(encode(utf8, back));
+  EXPECT_EQ(back, all);
+  EXPECT_EQ(decode(encodeOrDie("Ёжик\tи ёж")), "Ёжик\tи ёж");
+  std::string field(30, '\0');
+  field.resize(static_cast<std::size_t>(decodeInto(field.data(), encodeOrDie("а\tб"), ' ') - field.data()));
+  EXPECT_EQ(field, "а б");
+}
+
+}  // namespace
+}  // namespace mevro
