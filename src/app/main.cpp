@@ -12,6 +12,7 @@
 #include "core/storage/catalogue.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/folder_lock.h"
+#include "gui/common/app_icon.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/main_window.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
   mevro::gui::UnixSignals unixSignals;
   QApplication::setApplicationName(QStringLiteral("Mevro"));
   QApplication::setApplicationVersion(QStringLiteral(MEVRO_VERSION));
+  // The desktop matches the window to its desktop entry by this name (the window class
+  // "Mevro" comes from the application name and stands in the entry as StartupWMClass).
+  QGuiApplication::setDesktopFileName(mevro::gui::appId());
   QApplication::setQuitOnLastWindowClosed(false);
 
   // A second copy on the same data folder hands over to the first and writes nothing.

@@ -36,11 +36,17 @@ const char* const kProgramHelp =
     "  --password-file FILE  the secret table's password (first line of FILE), needed\n"
     "                        for the records of a secret Section; without it the\n"
     "                        password is asked on the terminal\n"
-    "  --help                this text; COMMAND --help for one command\n"
+    "  --help                this text; COMMAND --help for one command;\n"
+    "                        help commands lists the commands\n"
     "  --                    every later argument is text, even if it starts with -\n"
     "\n"
     "Exit status: 0 success, 1 an operation failed or was refused, 2 wrong usage.\n";
 
+// The manual page and the shell's completion are made from these texts, so each keeps
+// their shape: the first line is "Usage: mevro-cli COMMAND ARGUMENTS" (continued on lines
+// that start with blanks), options stand there as "--name VALUE" or "--name", and values
+// are written in capitals. SECTION and SUBSECTION complete to the folder's captions and
+// Subsection names, FILE and DIR to paths, a|b and a,b,c to their words.
 const std::map<std::string, std::string>& commandHelp() {
   static const std::map<std::string, std::string> help = {
       {"sections",

@@ -42,6 +42,12 @@ int main(int argc, char** argv) {
     const Arguments args = parseArguments(argc, argv);
     if (args.command == "help") {
       const std::string topic = args.positional.empty() ? std::string() : args.positional.front();
+      // The names of every command, one a line: the manual page and the shell's
+      // completion are made from this list and each command's help.
+      if (topic == "commands") {
+        for (const auto& entry : commands()) std::printf("%s\n", entry.first.c_str());
+        return kExitOk;
+      }
       const std::string text = helpText(topic);
       if (text.empty()) usageError("no command " + topic + " (see mevro-cli --help)");
       std::fputs(text.c_str(), stdout);

@@ -1,32 +1,22 @@
 #include "gui/common/app_icon.h"
 
-#include <QPainter>
-#include <QPixmap>
+// The pictures live in the resources of the static GUI library, which a program has to
+// register itself (outside any namespace).
+static void registerBuiltInPictures() { Q_INIT_RESOURCE(mevro); }
 
 namespace mevro::gui {
 
+QString appId() { return QStringLiteral(MEVRO_APP_ID); }
+
 QIcon appIcon() {
-  static const QIcon icon = [] {
-    QIcon result;
-    for (int size : {16, 22, 32, 48, 64}) {
-      QPixmap pm(size, size);
-      pm.fill(Qt::transparent);
-      QPainter p(&pm);
-      p.setRenderHint(QPainter::Antialiasing);
-      const qreal m = size / 16.0;
-      p.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), m));
-      p.setBrush(QColor(0x4f, 0x9d, 0xe8));
-      p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
-      p.setPen(QPen(Qt::white, 1.2 * m));
-      p.setBrush(Qt::NoBrush);
-      p.drawEllipse(QRectF(size * 0.32, m * 1.5, size * 0.36, size - 3 * m));
-      p.drawLine(QPointF(m * 1.5, size / 2.0), QPointF(size - m * 1.5, size / 2.0));
-      p.end();
-      result.addPixmap(pm);
-    }
-    return result;
+  static const QIcon bundled = [] {
+    registerBuiltInPictures();
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+      icon.addFile(QStringLiteral(":/mevro/icons/%1x%1/%2.png").arg(size).arg(appId()), QSize(size, size));
+    return icon;
   }();
-  return icon;
+  return QIcon::fromTheme(appId(), bundled);
 }
 
 }  // namespace mevro::gui
