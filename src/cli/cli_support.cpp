@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -21,6 +22,9 @@ namespace {
 
 // Options that take a value, wherever they stand.
 const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "fields", "section", "subsection"};
+// Options that stand alone, and the one that takes two values (stored as NAME and NAME-end).
+const std::vector<std::string> kFlagOptions = {"keep-end"};
+const std::string kPairOption = "separators";
 const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file"};
 
 bool takesValue(const std::string& name) {
@@ -64,6 +68,18 @@ Arguments parseArguments(int argc, char** argv) {
     if (const auto eq = name.find('='); eq != std::string::npos) {
       value = name.substr(eq + 1);
       name.resize(eq);
+    }
+    if (std::find(kFlagOptions.begin(), kFlagOptions.end(), name) != kFlagOptions.end() && !value) {
+      if (args.options.count(name)) usageError("--" + name + " is given twice");
+      args.options[name] = "";
+      continue;
+    }
+    if (name == kPairOption && !value) {
+      if (i + 2 >= argc) usageError("--" + name + " needs two values");
+      if (args.options.count(name)) usageError("--" + name + " is given twice");
+      args.options[name] = argv[++i];
+      args.options[name + "-end"] = argv[++i];
+      continue;
     }
     if (!takesValue(name)) usageError("unknown option --" + name);
     if (!value) {
@@ -328,5 +344,26 @@ TextBuffer Session::readSectionText(int n) const {
 }
 
 std::string Session::sectionFileName(int n) const { return decode(folder().sectionFile(n).filename().string()); }
+
+void openForWriting(Session& session) {
+  session.lockForWriting();
+  session.open();
+}
+
+SubsectionTarget openSubsectionForWriting(Session& session, const std::string& section, const std::string& subsection) {
+  openForWriting(session);
+  SubsectionTarget target;
+  target.section = session.resolveSection(section);
+  session.requireAccess(target.section);
+  session.loadSection(target.section);
+  target.subsection = session.resolveSubsection(target.section, subsection);
+  return target;
+}
+
+void writeProtectionFlags(Session& session) {
+  KeystreamGenerator generator;
+  if (const Outcome written = writeProtectionFile(session.catalogue(), generator); !written)
+    failure(written.message + " (the Section flags of section.rin could not follow the change)");
+}
 
 }  // namespace mevro::cli

@@ -131,6 +131,22 @@ class Session {
   std::optional<FolderLock> lock_;
 };
 
+// Opens the folder for a writing command: the lock, then the catalogue.
+void openForWriting(Session& session);
+
+// Opens the folder for a command that writes into one Subsection: the lock, the
+// catalogue, the Section (its password asked when secret) loaded, and the Subsection's
+// raw name. Ends the command when either is not found.
+struct SubsectionTarget {
+  int section = 0;
+  std::string subsection;
+};
+SubsectionTarget openSubsectionForWriting(Session& session, const std::string& section, const std::string& subsection);
+
+// Section operations renumber or add Sections, so the protection flags on disk must follow
+// at once: a secret Section must never take the number of an open one in section.rin.
+void writeProtectionFlags(Session& session);
+
 // The caption of a Section for messages: N "caption".
 std::string sectionLabel(const Catalogue& catalogue, int n);
 

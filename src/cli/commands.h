@@ -19,6 +19,11 @@ int runRenameSection(const Arguments& args);
 int runDeleteSection(const Arguments& args);
 int runMoveSection(const Arguments& args);
 
+int runImportFavorites(const Arguments& args);
+int runLinks(const Arguments& args);
+int runHarvest(const Arguments& args);
+int runImportBrowser(const Arguments& args);
+
 // The help of one command, or of the program when `command` is empty; empty for an
 // unknown command.
 std::string helpText(const std::string& command);

@@ -27,6 +27,12 @@ const char* const kProgramHelp =
     "  rename-section SECTION NAME\n"
     "  delete-section SECTION\n"
     "  move-section SECTION left|right\n"
+    "  import-favorites DIR            a Section from the *.url files of a folder tree\n"
+    "  links DIR EXT                   a Section of links to the *.EXT files of a tree\n"
+    "  harvest FILE SECTION SUBSECTION [--separators START END [--keep-end]]\n"
+    "                                  addresses found in a file, as records\n"
+    "  import-browser firefox|chromium [PROFILE]\n"
+    "                                  a Section from a browser profile's bookmarks\n"
     "\n"
     "A SECTION is its tab number or its exact caption.\n"
     "\n"
@@ -109,6 +115,38 @@ const std::map<std::string, std::string>& commandHelp() {
       {"move-section",
        "Usage: mevro-cli move-section SECTION left|right\n"
        "Swaps SECTION with its left or right neighbour.\n"},
+      {"import-favorites",
+       "Usage: mevro-cli import-favorites DIR\n"
+       "Adds a Section named after DIR from the Internet shortcut files (*.url, any\n"
+       "case) of DIR and its subfolders: a Subsection per folder that holds any,\n"
+       "named after the folder's full path, folders depth first in name order; a\n"
+       "record per shortcut with its address and the file name as description.\n"
+       "Symbolic links to folders are not followed; what cannot be read is counted\n"
+       "as skipped. Prints the new Section's number and caption, then the counts.\n"},
+      {"links",
+       "Usage: mevro-cli links DIR EXT\n"
+       "Adds a Section \"Links on *.EXT\" with a record for every file of DIR and its\n"
+       "subfolders whose name ends in .EXT (any case): the file's full path as the\n"
+       "address, its name as the description, a Subsection per folder. EXT is a bare\n"
+       "extension such as doc or txt. Prints the new Section and the counts.\n"},
+      {"harvest",
+       "Usage: mevro-cli harvest FILE SECTION SUBSECTION [--separators START END [--keep-end]]\n"
+       "Reads FILE and adds the addresses found in it as the first records of\n"
+       "SUBSECTION, the file's path as their description. Without --separators FILE\n"
+       "is a web page: every address beginning with http:// or https:// (up to the\n"
+       "next double quote) and every mailto: address is taken. With --separators,\n"
+       "each line gives at most one address, from START up to END (END included with\n"
+       "--keep-end), at most 2000 a run. Prints the counts. A file that cannot be read\n"
+       "ends the command (exit status 1) with nothing added.\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"import-browser",
+       "Usage: mevro-cli import-browser firefox|chromium [PROFILE]\n"
+       "Adds a Section from the bookmarks of a browser profile of this user: each\n"
+       "bookmark folder a Subsection (\"Menu / News\" for nested folders), each\n"
+       "bookmark a record with its title and the date it was added. PROFILE is a\n"
+       "profile's name, its folder name or its path; without it the default profile.\n"
+       "Firefox's database is read from a private copy, so a running Firefox is not\n"
+       "disturbed. Prints the new Section and the number of bookmarks.\n"},
   };
   return help;
 }

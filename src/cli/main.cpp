@@ -23,6 +23,10 @@ const std::map<std::string, Command>& commands() {
       {"rename-section", runRenameSection},
       {"delete-section", runDeleteSection},
       {"move-section", runMoveSection},
+      {"import-favorites", runImportFavorites},
+      {"links", runLinks},
+      {"harvest", runHarvest},
+      {"import-browser", runImportBrowser},
   };
   return table;
 }

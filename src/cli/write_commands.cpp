@@ -11,12 +11,6 @@ namespace mevro::cli {
 
 namespace {
 
-// Opens the folder for a writing command: the lock, then the catalogue.
-void openForWriting(Session& session) {
-  session.lockForWriting();
-  session.open();
-}
-
 std::string joined(const std::vector<std::string>& messages) {
   std::string text;
   for (const auto& m : messages) {
@@ -38,14 +32,6 @@ void finish(const EditResult& result, const std::string& whenNothingChanged, con
   if (!information.empty()) Output().line(information);
 }
 
-// Section operations renumber Sections, so the protection flags on disk must follow at
-// once: a secret Section must never take the number of an open one in section.rin.
-void writeProtection(Session& session) {
-  KeystreamGenerator generator;
-  if (const Outcome written = writeProtectionFile(session.catalogue(), generator); !written)
-    failure(written.message + " (the Section flags of section.rin could not follow the change)");
-}
-
 void requireName(const std::string& name, const char* what) {
   if (isBlank(name)) usageError(std::string("the ") + what + " is empty");
 }
@@ -59,11 +45,7 @@ int runAdd(const Arguments& args) {
   if (const std::string refusal = refuseRecordTexts(address, description); !refusal.empty()) failure(refusal);
 
   Session session(args);
-  openForWriting(session);
-  const int n = session.resolveSection(args.positional[0]);
-  session.requireAccess(n);
-  session.loadSection(n);
-  const std::string subsection = session.resolveSubsection(n, args.positional[1]);
+  const auto [n, subsection] = openSubsectionForWriting(session, args.positional[0], args.positional[1]);
 
   RecordRequest request;
   request.mode = RecordMode::Add;
@@ -89,7 +71,7 @@ int runNewSection(const Arguments& args) {
   openForWriting(session);
   const EditResult result = newSection(session.catalogue(), args.positional[0]);
   // The flags follow first: a Section that exists must have its entry in section.rin.
-  if (result.changed) writeProtection(session);
+  if (result.changed) writeProtectionFlags(session);
   finish(result, "the Section was not created");
   Output out;
   const int n = session.catalogue().sectionCount();
@@ -128,7 +110,7 @@ int runDeleteSection(const Arguments& args) {
   if (const std::string refusal = deleteSectionRefusal(session.catalogue()); !refusal.empty()) failure(refusal);
   session.requireAccess(n);
   const EditResult result = deleteSection(session.catalogue(), n);
-  if (result.changed) writeProtection(session);
+  if (result.changed) writeProtectionFlags(session);
   finish(result, "the Section was not deleted", session.catalogue().language.text(Text::SectionRemoved));
   return kExitOk;
 }
@@ -145,7 +127,7 @@ int runMoveSection(const Arguments& args) {
     failure("Section " + sectionLabel(session.catalogue(), n) + " is already the " +
             (direction == MoveDirection::Left ? "first" : "last"));
   const EditResult result = moveSection(session.catalogue(), n, direction);
-  if (result.changed) writeProtection(session);
+  if (result.changed) writeProtectionFlags(session);
   finish(result, "the Section was not moved");
   return kExitOk;
 }

@@ -7,6 +7,7 @@
 
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
+#include "core/storage/record.h"
 #include "core/storage/safe_write.h"
 
 namespace mevro {
@@ -148,9 +149,20 @@ EditResult newSection(Catalogue& c, std::string_view nameUtf8) {
   EditResult r;
   std::string name;
   if (!encodeSectionName(nameUtf8, name, r)) return r;
+  return addSection(c, name, {"#Temp"});
+}
+
+EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines) {
+  EditResult r;
+  std::string name = flattenLineBreaks(rawName);
+  if (name.size() > kSectionNameLimit) name.resize(kSectionNameLimit);
   const int n = c.sectionCount() + 1;
   const auto path = c.folder().sectionFile(n);
-  if (!writeLinesAtomic(path, {"#Temp"})) return EditResult::refused("Error write" + displayPath(path));
+  Lines content;
+  content.reserve(lines.size());
+  for (const auto& line : lines)
+    if (!isBlank(line)) content.push_back(line);
+  if (!writeLinesAtomic(path, content)) return EditResult::refused("Error write" + displayPath(path));
 
   fitSecretFlags(c);
   c.captions.push_back(name);

@@ -42,6 +42,12 @@ InputPrompt newSectionPrompt(const Catalogue& catalogue);
 // saved if modified, and the new Section loaded as the current one.
 EditResult newSection(Catalogue& catalogue, std::string_view nameUtf8);
 
+// The new-Section path of every command that creates a Section (new Section, imports):
+// Vkl<N>.raz is written whole with the non-blank `lines` (on failure "Error write" + path
+// and nothing else changes), then the tab (name in the code page, cut to 30 characters)
+// is appended and the rest goes as for a new Section.
+EditResult addSection(Catalogue& catalogue, std::string_view rawName, const Lines& lines);
+
 // Input box of Rename Section: "Edit", "Enter new name", the caption of tab `tab`.
 InputPrompt renameSectionPrompt(const Catalogue& catalogue, int tab);
 // Rename Section: an empty answer does nothing; otherwise the caption of tab `tab` becomes

@@ -14,17 +14,22 @@
 #include <cstddef>
 #include <functional>
 #include <stop_token>
+#include <string_view>
 #include <utility>
 
 namespace mevro {
 
 // How far a piece of work got: `done` of `total` steps (total 0: unknown).
 using ProgressCallback = std::function<void(std::size_t done, std::size_t total)>;
+// What the work is at now (UTF-8, e.g. the folder being walked) and how many items it
+// has found so far.
+using NoteCallback = std::function<void(std::string_view what, std::size_t done)>;
 
 class Work {
  public:
   Work() = default;
-  Work(std::stop_token stop, ProgressCallback progress) : stop_(std::move(stop)), progress_(std::move(progress)) {}
+  Work(std::stop_token stop, ProgressCallback progress, NoteCallback note = {})
+      : stop_(std::move(stop)), progress_(std::move(progress)), note_(std::move(note)) {}
 
   // Whether the user asked to stop; the work then ends at the next step that leaves its
   // files consistent.
@@ -33,10 +38,16 @@ class Work {
   void report(std::size_t done, std::size_t total) const {
     if (progress_) progress_(done, total);
   }
+  // Reports where the work is (the folder it walks) with its count so far.
+  void note(std::string_view what, std::size_t done) const {
+    if (note_) note_(what, done);
+    else report(done, 0);
+  }
 
  private:
   std::stop_token stop_;
   ProgressCallback progress_;
+  NoteCallback note_;
 };
 
 }  // namespace mevro

@@ -165,6 +165,10 @@ bool encode(std::string_view utf8, std::string& out, std::vector<std::string>* u
   return ok;
 }
 
+int codePageByte(char32_t c) { return byteFor(c); }
+char32_t readUtf8Char(std::string_view s, std::size_t& i) { return nextUtf8(s, i); }
+void appendUtf8Char(std::string& out, char32_t c) { appendUtf8(out, c); }
+
 std::string encodeOrDie(std::string_view utf8) {
   std::string out;
   encode(utf8, out);

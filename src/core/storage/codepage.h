@@ -19,6 +19,12 @@ char* decodeInto(char* out, std::string_view bytes, char tabAs = '\t');
 // Returns true when every character could be stored.
 bool encode(std::string_view utf8, std::string& out, std::vector<std::string>* unrepresentable = nullptr);
 
+// The byte of one Unicode character in the code page; -1 when it has none.
+int codePageByte(char32_t c);
+// One UTF-8 character at `i` (advanced past it); malformed input gives U+FFFD and one byte.
+char32_t readUtf8Char(std::string_view s, std::size_t& i);
+void appendUtf8Char(std::string& out, char32_t c);
+
 // Convenience for texts known to be representable (program texts, ASCII).
 std::string encodeOrDie(std::string_view utf8);
 

@@ -1,0 +1,152 @@
+// The commands that bring links in: a Favorites folder, links on files, addresses
+// harvested from a file, and a browser profile's bookmarks. Like every writing command
+// they take the data folder's lock first, so none runs while the window is open on it.
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "core/exchange/browser_bookmarks.h"
+#include "core/exchange/folder_import.h"
+#include "core/exchange/harvest.h"
+#include "core/exchange/import_text.h"
+#include "core/storage/codepage.h"
+#include "core/storage/line_file.h"
+#include "core/storage/record.h"
+
+namespace mevro::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder argument: it must be a folder that can be listed.
+fs::path readableFolder(const std::string& text) {
+  std::error_code ec;
+  const fs::path folder = fs::absolute(text, ec);
+  if (ec || !fs::is_directory(folder, ec) || !defaultWalkFileAccess().list(folder.string()))
+    failure(readErrorMessage(folder) + " (not a folder that can be read)");
+  return folder;
+}
+
+// Prints the new Section and the messages of the import; a message that is not the
+// closing count is an error of the change.
+void reportNewSection(Session& session, const EditResult& result, const std::string& whenNothing) {
+  if (!result.changed) failure(result.messages.empty() ? whenNothing : result.messages.front());
+  writeProtectionFlags(session);
+  const Catalogue& c = session.catalogue();
+  Output out;
+  out.row({std::to_string(c.sectionCount()), c.captions.back()});
+  for (std::size_t i = 0; i + 1 < result.messages.size(); ++i) failure(result.messages[i]);
+  if (!result.messages.empty()) out.line(result.messages.back());
+}
+
+std::string withoutCarriageReturns(std::string text) {
+  std::string out;
+  for (char ch : text)
+    if (ch != '\r') out += ch;
+  return out;
+}
+
+}  // namespace
+
+int runImportFavorites(const Arguments& args) {
+  expectArguments(args, 1, 1);
+  const fs::path folder = readableFolder(args.positional[0]);
+  Session session(args);
+  openForWriting(session);
+  const FolderImport import = walkFavorites(folder);
+  reportNewSection(session, addFolderImport(session.catalogue(), import),
+                   "no *.url file was found in " + displayPath(folder) + "; no Section was created");
+  return kExitOk;
+}
+
+int runLinks(const Arguments& args) {
+  expectArguments(args, 2, 2);
+  std::string extension = args.positional[1];
+  if (extension.starts_with("*.")) extension.erase(0, 2);
+  const auto mask = otherExtensionMask(extension);
+  if (!mask) usageError("the extension must be a bare extension such as txt (no blank, '*' or '.')");
+  const fs::path folder = readableFolder(args.positional[0]);
+  Session session(args);
+  openForWriting(session);
+  const FolderImport import = walkLinks(folder, *mask);
+  reportNewSection(session, addFolderImport(session.catalogue(), import),
+                   "no " + *mask + " file was found in " + displayPath(folder) + "; no Section was created");
+  return kExitOk;
+}
+
+int runHarvest(const Arguments& args) {
+  expectArguments(args, 3, 3, {"separators", "separators-end", "keep-end"});
+  const bool withSeparators = args.option("separators").has_value();
+  if (args.option("keep-end") && !withSeparators) usageError("--keep-end goes with --separators");
+  SeparatorChoice choice;
+  if (withSeparators) {
+    choice.start = *args.option("separators");
+    choice.end = *args.option("separators-end");
+    choice.keepEnd = args.option("keep-end").has_value();
+    if (choice.start.empty() || choice.end.empty()) usageError("the separators must not be empty");
+  }
+  std::error_code ec;
+  const fs::path file = fs::absolute(args.positional[0], ec);
+  Session session(args);
+  const auto [n, subsection] = openSubsectionForWriting(session, args.positional[1], args.positional[2]);
+
+  const auto bytes = readFile(file);
+  if (!bytes) failure(harvestReadError(displayPath(file)));
+  Catalogue& c = session.catalogue();
+  bool renamed = false;
+  const std::string description = nameToCodePage(displayPath(file), renamed);
+  const std::size_t position = harvestInsertPosition(c, subsection);
+  std::string message;
+  if (withSeparators) {
+    const auto found = harvestBetween(*bytes, choice);
+    if (!insertHarvested(c, position, found, description, currentStamp())) failure("the Section is locked");
+    message = separatorProgressText(c, found.size());
+  } else {
+    const PageAddresses found = harvestPage(*bytes);
+    std::vector<std::string> batch = found.mails;
+    batch.insert(batch.end(), found.urls.begin(), found.urls.end());
+    if (!insertHarvested(c, position, batch, description, currentStamp())) failure("the Section is locked");
+    message = pageHarvestMessage(c, found.mails.size(), found.urls.size());
+  }
+  if (const Outcome saved = c.saveSection(n); !saved) failure(saved.message);
+  Output().line(withoutCarriageReturns(message));
+  return kExitOk;
+}
+
+int runImportBrowser(const Arguments& args) {
+  expectArguments(args, 1, 2);
+  const std::string& browser = args.positional[0];
+  if (browser != "firefox" && browser != "chromium") usageError("import-browser takes firefox or chromium");
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) failure("HOME is not set: the browser profiles cannot be found");
+  const auto profiles = browser == "firefox" ? firefoxProfiles(home) : chromiumProfiles(home);
+  const BrowserProfile* chosen = nullptr;
+  BrowserProfile fromPath;
+  if (args.positional.size() > 1) {
+    const std::string& wanted = args.positional[1];
+    for (const auto& p : profiles)
+      if (p.name == wanted || p.directory.filename() == wanted || p.directory == fs::path(wanted)) chosen = &p;
+    std::error_code ec;
+    if (!chosen && fs::is_directory(wanted, ec)) {
+      // A profile folder given by its path.
+      fromPath.kind = browser == "firefox" ? BrowserKind::Firefox : BrowserKind::Chromium;
+      fromPath.directory = fs::absolute(wanted, ec);
+      fromPath.name = fromPath.directory.filename().string();
+      chosen = &fromPath;
+    }
+    if (!chosen) failure("no " + browser + " profile \"" + wanted + "\" (see mevro-cli import-browser --help)");
+  } else {
+    for (const auto& p : profiles)
+      if (p.isDefault && !chosen) chosen = &p;
+    if (!chosen && !profiles.empty()) chosen = &profiles.front();
+    if (!chosen) failure("no " + browser + " profile was found for this user");
+  }
+  Session session(args);
+  openForWriting(session);
+  const EditResult result = importBrowserProfile(session.catalogue(), *chosen);
+  reportNewSection(session, result, "no bookmarks were found");
+  return kExitOk;
+}
+
+}  // namespace mevro::cli

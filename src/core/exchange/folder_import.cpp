@@ -1,0 +1,65 @@
+#include "core/exchange/folder_import.h"
+
+#include "core/editing/section_ops.h"
+#include "core/exchange/import_text.h"
+#include "core/storage/record.h"
+
+namespace mevro {
+
+std::optional<std::string> otherExtensionMask(std::string_view answer) {
+  if (answer.empty() || answer.find_first_of(" *.") != std::string_view::npos) return std::nullopt;
+  return "*." + std::string(answer);
+}
+
+InputPrompt otherExtensionPrompt(const Catalogue& c) {
+  const std::string prompt = c.language.builtin()
+                                 ? std::string("Enter extension\r\nExamlpe: txt")
+                                 : c.language.text(Text::EnterExtension) + "\r\n" + c.language.text(Text::Example) + ": txt";
+  return {c.language.text(Text::NewExtension), prompt, "txt"};
+}
+
+namespace {
+
+// The text after the last '/' of the chosen folder; the root folder is named whole.
+std::string lastPart(const std::filesystem::path& folder) {
+  std::string text = folder.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  const auto slash = text.rfind('/');
+  if (slash == std::string::npos || text.size() == 1) return text;
+  return text.substr(slash + 1);
+}
+
+}  // namespace
+
+FolderImport walkFavorites(const std::filesystem::path& folder, const Work& work, WalkFileAccess& access) {
+  FolderImport import;
+  import.walk = walkFolder(folder, kFavoritesMask, WalkKind::Shortcuts, currentStamp(), work, access);
+  bool changed = false;
+  import.sectionName = nameToCodePage(lastPart(folder), changed);
+  return import;
+}
+
+FolderImport walkLinks(const std::filesystem::path& folder, std::string_view mask, const Work& work,
+                       WalkFileAccess& access) {
+  FolderImport import;
+  import.walk = walkFolder(folder, mask, WalkKind::Links, currentStamp(), work, access);
+  bool changed = false;
+  import.sectionName = "Links on " + nameToCodePage(mask, changed);
+  return import;
+}
+
+std::string readFilesMessage(const Catalogue& c, std::size_t found, std::size_t skipped, std::size_t renamed) {
+  std::string text = c.language.text(Text::FilesRead) + " " + std::to_string(found);
+  if (skipped) text += "\r\nNot readable, skipped: " + std::to_string(skipped);
+  if (renamed) text += "\r\nNames with characters the catalogue cannot hold (shown as '?'): " + std::to_string(renamed);
+  return text;
+}
+
+EditResult addFolderImport(Catalogue& c, const FolderImport& import) {
+  if (import.walk.cancelled || import.walk.found == 0) return EditResult::unchanged();
+  EditResult r = addSection(c, import.sectionName, import.walk.lines);
+  if (r.changed) r.messages.push_back(readFilesMessage(c, import.walk.found, import.walk.skipped, import.walk.renamed));
+  return r;
+}
+
+}  // namespace mevro

@@ -1,0 +1,189 @@
+#include "core/exchange/harvest.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/exchange/import_text.h"
+#include "core/storage/codepage.h"
+#include "core/storage/record.h"
+
+namespace mevro {
+namespace {
+
+// How an address of the file becomes the address field of a record.
+class AddressConverter {
+ public:
+  explicit AddressConverter(std::string_view bytes) : utf8_(isValidUtf8(bytes)) {}
+  explicit AddressConverter(bool utf8) : utf8_(utf8) {}
+
+  std::string operator()(std::string_view address) const {
+    bool plain = true;
+    for (char ch : address) {
+      const auto b = static_cast<unsigned char>(ch);
+      if (b < 0x20 || b >= 0x7F || b == '*') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) return std::string(address);
+    // A page in UTF-8: what the code page cannot hold is percent-encoded. A page in the
+    // code page keeps its bytes; only the field separator and control characters go.
+    return addressToCodePage(utf8_ ? std::string(address) : decode(address));
+  }
+  bool utf8() const { return utf8_; }
+
+ private:
+  bool utf8_;
+};
+
+constexpr std::array<bool, 256> makeFieldEnds() {
+  std::array<bool, 256> t{};
+  t[static_cast<unsigned char>(',')] = true;
+  t[static_cast<unsigned char>('\n')] = true;
+  t[static_cast<unsigned char>('\r')] = true;
+  return t;
+}
+constexpr auto kFieldEnd = makeFieldEnds();
+
+// Calls `each(field)` for every field of the text, by the comma-delimited input rules.
+template <class Each>
+void forEachField(std::string_view s, Each&& each) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p >= end) break;
+    if (*p == '"') {
+      // A quoted field runs to the next quote on its line; text after it up to the
+      // comma or the line end is dropped.
+      const char* q = p + 1;
+      while (q < end && *q != '"' && *q != '\n' && *q != '\r') ++q;
+      each(std::string_view(p + 1, static_cast<std::size_t>(q - p - 1)));
+      p = q < end && *q == '"' ? q + 1 : q;
+      while (p < end && !kFieldEnd[static_cast<unsigned char>(*p)]) ++p;
+    } else {
+      const char* q = p;
+      while (q < end && !kFieldEnd[static_cast<unsigned char>(*q)]) ++q;
+      each(std::string_view(p, static_cast<std::size_t>(q - p)));
+      p = q;
+    }
+    if (p < end) {
+      if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+      ++p;
+    }
+  }
+}
+
+bool startsWebAddress(std::string_view field, std::size_t i) {
+  // Called where "http" stands: "http://" or "https://" follows.
+  const std::string_view rest = field.substr(i + 4);
+  return rest.starts_with("://") || rest.starts_with("s://");
+}
+
+}  // namespace
+
+PageAddresses harvestPage(std::string_view bytes) {
+  PageAddresses found;
+  const AddressConverter convert(bytes);
+  forEachField(bytes, [&](std::string_view field) {
+    if (field.size() < 7) return;
+    for (std::size_t i = field.find("http"); i != std::string_view::npos; i = field.find("http", i + 1)) {
+      if (!startsWebAddress(field, i)) continue;
+      const std::size_t quote = field.find('"', i);
+      found.urls.push_back(convert(field.substr(i, quote == std::string_view::npos ? std::string_view::npos : quote - i)));
+    }
+    for (std::size_t i = field.find("mailto:"); i != std::string_view::npos; i = field.find("mailto:", i + 1)) {
+      const std::size_t quote = field.find('"', i + 7);
+      if (quote == std::string_view::npos) continue;
+      const std::string_view candidate = field.substr(i + 7, quote - i - 7);
+      if (candidate.empty() || candidate.starts_with("//") || candidate.front() == ' ') continue;
+      found.mails.push_back(convert("mailto:" + std::string(candidate)));
+    }
+  });
+  return found;
+}
+
+std::vector<std::string> startSeparators() { return {"http://", "https://", "ftp://"}; }
+std::vector<std::string> endSeparators() { return {" ", "-", ".htm"}; }
+
+std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorChoice& choice, std::size_t limit,
+                                        const Work& work) {
+  std::vector<std::string> found;
+  const AddressConverter convert(bytes);
+  // The separators are typed text; a file in the code page is searched for their bytes
+  // in the code page.
+  std::string start = choice.start, end = choice.end;
+  if (!convert.utf8()) {
+    encode(choice.start, start);
+    encode(choice.end, end);
+  }
+  if (start.empty() || end.empty()) return found;
+  std::size_t lines = 0;
+  std::size_t p = 0;
+  while (p < bytes.size() && found.size() < limit) {
+    if (work.stopRequested()) break;
+    std::size_t eol = p;
+    while (eol < bytes.size() && bytes[eol] != '\n' && bytes[eol] != '\r') ++eol;
+    const std::string_view line = bytes.substr(p, eol - p);
+    p = eol;
+    if (p < bytes.size()) p += bytes[p] == '\r' && p + 1 < bytes.size() && bytes[p + 1] == '\n' ? 2u : 1u;
+    const std::size_t p1 = line.find(start);
+    if (p1 != std::string_view::npos) {
+      const std::size_t p2 = line.find(end, p1 + 2);
+      if (p2 != std::string_view::npos) {
+        std::string address(line.substr(p1, p2 - p1));
+        if (choice.keepEnd) address += end;
+        found.push_back(convert(address));
+      }
+    }
+    if (++lines % 1024 == 0) work.report(found.size(), 0);
+  }
+  work.report(found.size(), 0);
+  return found;
+}
+
+std::size_t harvestInsertPosition(const Catalogue& c, std::string_view subsection) {
+  const Lines& lines = c.section.lines();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (isHeader(lines[i]) && headerName(lines[i]) == subsection) return i + 1;
+  return 0;
+}
+
+bool insertHarvested(Catalogue& c, std::size_t position, const std::vector<std::string>& addresses,
+                     std::string_view descriptionRaw, std::string_view stamp) {
+  if (addresses.empty()) return !c.section.locked();
+  const std::string description = flattenLineBreaks(descriptionRaw);
+  std::string tail = "*";
+  tail += stamp;
+  tail += "**";
+  tail += description;
+  return c.section.change([&](Lines& lines) {
+    Lines records;
+    records.reserve(addresses.size());
+    for (const auto& address : addresses) records.push_back(address + tail);
+    const auto at = static_cast<std::ptrdiff_t>(std::min(position, lines.size()));
+    lines.insert(lines.begin() + at, std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+  });
+}
+
+std::string pageHarvestMessage(const Catalogue& c, std::size_t mails, std::size_t urls) {
+  return c.language.text(Text::UrlsFound) + "\r\nMail - " + std::to_string(mails) + "\r\nUrl - " +
+         std::to_string(urls);
+}
+
+std::string separatorProgressText(const Catalogue& c, std::size_t count) {
+  return c.language.text(Text::UrlsFound) + " - " + std::to_string(count);
+}
+
+std::string harvestReadError(const std::string& pathUtf8) { return "Error find Url in " + pathUtf8 + " !"; }
+
+YesNoQuestion harvestQuestion(const Catalogue& c, std::string_view subsection) {
+  const std::string section =
+      c.currentSection >= 1 && c.currentSection <= c.sectionCount()
+          ? decode(c.captions[static_cast<std::size_t>(c.currentSection - 1)])
+          : std::string();
+  return {c.language.text(Text::FindUrlInFile, "Find Url in file..."),
+          c.language.text(Text::DataWillLoadIn) + "\r\n" + section + "\\" + decode(subsection) + "\\"};
+}
+
+}  // namespace mevro

@@ -1,0 +1,70 @@
+#pragma once
+// Collecting addresses from a file: "Find Url in file (*.htm,*html)..." reads a web page
+// and takes every address beginning with "http://" or "https://" and every "mailto:"
+// address; "Find Url in file (*.*)..." takes, from each line, the text between two
+// separators the user chooses, at most 2000 records a run. Files are read as bytes; the
+// addresses of a page in UTF-8 are put into the code page, percent-encoding what it
+// cannot hold. The records go in as one batch at the top of the chosen Subsection.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/editing/edit_result.h"
+#include "core/exchange/work.h"
+#include "core/storage/catalogue.h"
+
+namespace mevro {
+
+// Addresses of a page (raw code-page bytes), each list in the order found.
+struct PageAddresses {
+  std::vector<std::string> urls;
+  std::vector<std::string> mails;
+};
+
+// The page's fields (a field ends at a comma or a line end; leading blanks skipped; a
+// field beginning with a double quote runs to the next double quote on its line and
+// loses its quotes). In a field every "http://" or "https://" starts an address that ends
+// before the next double quote or at the field's end; every "mailto:" whose text up to
+// the next double quote neither begins with "//" nor with a blank, nor is empty, gives
+// "mailto:" + that text.
+PageAddresses harvestPage(std::string_view bytes);
+
+inline constexpr std::size_t kSeparatorRecordLimit = 2000;
+
+struct SeparatorChoice {
+  std::string start;  // UTF-8, e.g. "http://"
+  std::string end;    // UTF-8, e.g. " "
+  bool keepEnd = false;
+};
+
+// The start and end separators offered by the dialog, first one the initial text.
+std::vector<std::string> startSeparators();
+std::vector<std::string> endSeparators();
+
+// One address per line at most: from the first start separator up to the end separator
+// found from two characters after it (the end separator appended when `keepEnd`). Stops
+// after `limit` addresses or when the stop token is set; progress reports the count.
+std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorChoice& choice,
+                                        std::size_t limit = kSeparatorRecordLimit, const Work& work = {});
+
+// Where harvested records go in the loaded Section: right after the first header named
+// `subsection` (raw), or the top of the Section when there is none.
+std::size_t harvestInsertPosition(const Catalogue& catalogue, std::string_view subsection);
+
+// Inserts one record per address (in order) at `position` of the loaded Section, the
+// description being the source file's path; one change, one modified mark.
+// False when the Section is locked.
+bool insertHarvested(Catalogue& catalogue, std::size_t position, const std::vector<std::string>& addresses,
+                     std::string_view descriptionRaw, std::string_view stamp);
+
+// "It Is Found Url:" CR LF "Mail - " m CR LF "Url - " n.
+std::string pageHarvestMessage(const Catalogue& catalogue, std::size_t mails, std::size_t urls);
+// "It Is Found Url: - " n, the running count of the separator dialog.
+std::string separatorProgressText(const Catalogue& catalogue, std::size_t count);
+// "Error find Url in " + path + " !"
+std::string harvestReadError(const std::string& pathUtf8);
+// "Data will be load in:" CR LF Section "\" Subsection "\", titled "Find Url in file...".
+YesNoQuestion harvestQuestion(const Catalogue& catalogue, std::string_view subsection);
+
+}  // namespace mevro

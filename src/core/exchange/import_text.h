@@ -1,0 +1,49 @@
+#pragma once
+// Text that comes into the catalogue from outside (file names, shortcut files, web pages,
+// browser profiles) arrives as Unicode and goes into the data folder's code page here.
+// An address is never dropped or stored half-converted: what the code page cannot hold is
+// percent-encoded, as a browser does in a URL. A name gets '?' for such characters.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mevro {
+
+// True when the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view bytes);
+
+// An address (UTF-8) as the address field of a record: characters outside the code page
+// become %XX of their UTF-8 bytes; '*' (the field separator) becomes %2A; line breaks
+// and other control characters become %XX too, so the record stays one line.
+std::string addressToCodePage(std::string_view utf8);
+
+// A name or description (UTF-8) in the code page: characters it cannot hold become '?',
+// line breaks become blanks. `changed` is set when a character had to be replaced.
+std::string nameToCodePage(std::string_view utf8, bool& changed);
+
+// Text of a file whose encoding is not declared: UTF-8 when it is well-formed UTF-8,
+// otherwise the data folder's own code page. Returns UTF-8.
+std::string externalTextToUtf8(std::string_view bytes);
+
+// UTF-16 (little or big endian, no byte-order mark) to UTF-8; unpaired surrogates give
+// U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// UTF-7 (the encoding of the Unicode section of Internet shortcut files) to UTF-8.
+std::string utf7ToUtf8(std::string_view text);
+
+// Removes leading and trailing blanks and tabs (lines of INI-style files).
+std::string_view trimBlanks(std::string_view s);
+
+// Counts how often a name had to change: used for the closing message of an import.
+struct RenameCounter {
+  std::size_t changed = 0;
+  std::string name(std::string_view utf8) {
+    bool c = false;
+    std::string out = nameToCodePage(utf8, c);
+    if (c) ++changed;
+    return out;
+  }
+};
+
+}  // namespace mevro

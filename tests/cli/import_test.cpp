@@ -1,0 +1,114 @@
+// The commands that bring links in, run as a user runs them.
+#include <cstdlib>
+
+#include "cli_fixture.h"
+#include "core/storage/folder_lock.h"
+
+namespace mevro::clitest {
+namespace {
+
+class Importing : public CliTest {
+ protected:
+  void put(const std::string& name, const std::string& bytes) { source.write(name, bytes); }
+  std::string at(const std::string& name) const { return (source / name).string(); }
+  test::TempDir source{"mevro-cli-source"};
+};
+
+TEST_F(Importing, FavoritesAndLinksOnFilesBecomeNewSections) {
+  put("Fav/b.url", "[InternetShortcut]\r\nURL=http://b.example/\r\n");
+  put("Fav/Sub/a.URL", "[DEFAULT]\r\nBASEURL=x\r\n[InternetShortcut]\r\nIDList=\r\nURL=http://a.example/\r\n");
+  put("Fav/Sub/notes.txt", "x");
+  CliRun r = cli({"import-favorites", at("Fav")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.outLines(), (std::vector<std::string>{"4\tFav", "Read files: 2"}));
+  auto lines = fileLines("Vkl4.raz");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "#" + at("Fav") + "/");
+  EXPECT_TRUE(lines[1].starts_with("http://b.example/*")) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("**b.url")) << lines[1];
+  EXPECT_EQ(lines[2], "#" + at("Fav/Sub") + "/");
+  EXPECT_EQ(fileLines("Label.son"), (std::vector<std::string>{" 4", "Работа", "Дом", "Music", "Fav"}));
+
+  r = cli({"links", at("Fav"), "TXT"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.outLines(), (std::vector<std::string>{"5\tLinks on *.TXT", "Read files: 1"}));
+  lines = fileLines("Vkl5.raz");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[1].starts_with(at("Fav/Sub/notes.txt") + "*")) << lines[1];
+
+  EXPECT_EQ(cli({"links", at("Fav"), ".txt"}).status, 2);
+  r = cli({"links", at("Fav"), "xls"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no *.xls file was found"), std::string::npos) << r.err;
+  r = cli({"import-favorites", at("missing")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error read "), std::string::npos) << r.err;
+}
+
+TEST_F(Importing, HarvestPutsTheAddressesAtTheTopOfTheSubsection) {
+  put("page.htm", "<a href=\"http://one.example/\">1</a> <a href=\"https://two.example/\">2</a>\n"
+                  "<a href=\"mailto:me@example.com\">me</a>\n");
+  CliRun r = cli({"harvest", at("page.htm"), "1", "Почта"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.outLines(), (std::vector<std::string>{"It Is Found Url:", "Mail - 1", "Url - 2"}));
+  auto lines = fileLines("Vkl1.raz");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[3], "#Почта");
+  EXPECT_TRUE(lines[4].starts_with("mailto:me@example.com*")) << lines[4];
+  EXPECT_TRUE(lines[5].starts_with("http://one.example/*")) << lines[5];
+  EXPECT_TRUE(lines[6].starts_with("https://two.example/*")) << lines[6];
+  EXPECT_TRUE(lines[6].ends_with("**" + at("page.htm"))) << lines[6];
+
+  put("list.txt", "see http://x.example/doc.htm here\nhttp://y.example/ no end\n");
+  r = cli({"harvest", at("list.txt"), "Дом", "Кухня", "--separators", "http://", ".htm", "--keep-end"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.outLines(), (std::vector<std::string>{"It Is Found Url: - 1"}));
+  EXPECT_TRUE(fileLines("Vkl2.raz")[1].starts_with("http://x.example/doc.htm*"));
+
+  const auto before = readFile(dir / "Vkl1.raz");
+  r = cli({"harvest", at("absent.htm"), "1", "Почта"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error find Url in " + at("absent.htm") + " !"), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
+}
+
+TEST_F(Importing, ChromiumProfileOfTheUserBecomesASection) {
+  put("home/.config/chromium/Default/Bookmarks",
+      R"({"roots": {"bookmark_bar": {"name": "Bookmarks bar", "type": "folder", "children": [
+          {"name": "News", "type": "folder", "children": [
+            {"name": "Paper", "type": "url", "url": "https://paper.example/", "date_added": "13268232000000000"}]}]},
+          "other": {"name": "Other bookmarks", "type": "folder", "children": []}}, "version": 1})");
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", at("home").c_str(), 1);
+  const CliRun r = cli({"import-browser", "chromium"});
+  const CliRun none = cli({"import-browser", "firefox"});
+  ::setenv("HOME", oldHome.c_str(), 1);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.outLines(), (std::vector<std::string>{"4\tChromium - Default", "Bookmarks read: 1"}));
+  const auto lines = fileLines("Vkl4.raz");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "#Bookmarks bar / News");
+  EXPECT_TRUE(lines[1].starts_with("https://paper.example/*06-15-2021 ")) << lines[1];
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no firefox profile was found"), std::string::npos) << none.err;
+}
+
+TEST_F(Importing, EveryImportIsRefusedWhileTheWindowHoldsTheFolder) {
+  put("Fav/b.url", "[InternetShortcut]\r\nURL=http://b.example/\r\n");
+  put("page.htm", "<a href=\"http://one.example/\">1</a>\n");
+  auto window = FolderLock::tryAcquire(dir, kLockHolderWindow);
+  ASSERT_TRUE(window.held());
+  const auto index = readFile(dir / "Label.son");
+  const auto vkl1 = readFile(dir / "Vkl1.raz");
+  for (const CliRun& r : {cli({"import-favorites", at("Fav")}), cli({"links", at("Fav"), "url"}),
+                          cli({"harvest", at("page.htm"), "1", "Почта"})}) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Mevro is open on this folder"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(readFile(dir / "Label.son"), index);
+  EXPECT_EQ(readFile(dir / "Vkl1.raz"), vkl1);
+  EXPECT_FALSE(fs::exists(dir / "Vkl4.raz"));
+}
+
+}  // namespace
+}  // namespace mevro::clitest

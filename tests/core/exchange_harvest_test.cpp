@@ -1,0 +1,82 @@
+// Collecting addresses from web pages and other files into the chosen Subsection.
+#include <gtest/gtest.h>
+
+#include <stop_token>
+
+#include "core/exchange/harvest.h"
+#include "section_fixture.h"
+
+namespace mevro {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(HarvestPage, FollowsTheFieldRules) {
+  const std::string page =
+      "<a href=\"http://one.example/a\">One</a> <a href=\"https://two.example/b?x=1\">Two</a>\r\n"
+      "<p>see http://bare.example/c, and \"http://quoted.example/d\" then</p>\n"
+      "\"a quoted field, http://inside.example/e\" dropped, http://after.example/f\n"
+      "<a href=\"http://one.example/a\">again</a> HTTP://upper.example/ ftp://no.example/\n"
+      "<a href=\"mailto://not-a-mail\">x</a> <a href=\"mailto: blank\">y</a>\n"
+      "<a href=\"mailto:me@example.com\">me</a> <a href=\"mailto:\">empty</a> mailto:nobody@nowhere\n";
+  const PageAddresses found = harvestPage(page);
+  EXPECT_EQ(found.urls, (Strings{"http://one.example/a", "https://two.example/b?x=1", "http://bare.example/c",
+                                 "http://quoted.example/d", "http://inside.example/e", "http://after.example/f",
+                                 "http://one.example/a"}));
+  EXPECT_EQ(found.mails, (Strings{"mailto:me@example.com"}));
+}
+
+TEST(HarvestPage, PutsAddressesOfAUtf8PageIntoTheCodePage) {
+  // Cyrillic is kept in the code page, what it cannot hold is percent-encoded.
+  const PageAddresses utf8 = harvestPage("<a href=\"http://x.example/\xD0\x9F\xE4\xB8\xAD\">\n");
+  EXPECT_EQ(utf8.urls, (Strings{"http://x.example/\xCF%E4%B8%AD"}));
+  // A page in the code page keeps its bytes.
+  const PageAddresses cp = harvestPage("<a href=\"http://x.example/\xCF\xF0\">\n");
+  EXPECT_EQ(cp.urls, (Strings{"http://x.example/\xCF\xF0"}));
+}
+
+TEST(HarvestBetween, TakesOneAddressPerLineBetweenTheSeparators) {
+  const std::string file =
+      "go to http://a.example/x now\r\n"
+      "http://b.example/page.htm and more\n"
+      "no end separator http://c.example/tail\n"
+      "https://d.example/ y\n";
+  EXPECT_EQ(harvestBetween(file, {"http://", " ", false}), (Strings{"http://a.example/x", "http://b.example/page.htm"}));
+  EXPECT_EQ(harvestBetween(file, {"http://", ".htm", true}), (Strings{"http://b.example/page.htm"}));
+  EXPECT_EQ(harvestBetween(file, {"https://", " ", false}), (Strings{"https://d.example/"}));
+}
+
+TEST(HarvestBetween, StopsAtTheLimitAndAtTheStopToken) {
+  std::string file;
+  for (int i = 1; i <= 2001; ++i) file += "http://h" + std::to_string(i) + ".example/ x\n";
+  const Strings found = harvestBetween(file, {"http://", " ", false});
+  ASSERT_EQ(found.size(), kSeparatorRecordLimit);
+  EXPECT_EQ(found.back(), "http://h2000.example/");
+
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(harvestBetween(file, {"http://", " ", false}, kSeparatorRecordLimit, Work(stop.get_token(), {})).empty());
+}
+
+class HarvestInsert : public testing::SectionFolder {};
+
+TEST_F(HarvestInsert, InsertsOneBatchAtTheTopOfTheSubsectionMailsFirst) {
+  open({{"One", {"#A", "http://old-a*01-01-2001 00:00:00**a", "#B", "http://old-b*01-01-2001 00:00:00**b"}}});
+  const PageAddresses found = harvestPage("<a href=\"http://n1\"> <a href=\"mailto:m@x\"> <a href=\"https://n2\">\n");
+  Strings batch = found.mails;
+  batch.insert(batch.end(), found.urls.begin(), found.urls.end());
+  const std::size_t at = harvestInsertPosition(*cat, "B");
+  ASSERT_EQ(at, 3u);
+  ASSERT_TRUE(insertHarvested(*cat, at, batch, "/tmp/page.htm", "02-03-2004 05:06:07"));
+  EXPECT_EQ(loaded(), (Lines{"#A", "http://old-a*01-01-2001 00:00:00**a", "#B",
+                             "mailto:m@x*02-03-2004 05:06:07**/tmp/page.htm",
+                             "http://n1*02-03-2004 05:06:07**/tmp/page.htm",
+                             "https://n2*02-03-2004 05:06:07**/tmp/page.htm",
+                             "http://old-b*01-01-2001 00:00:00**b"}));
+  EXPECT_TRUE(cat->section.modified());
+  EXPECT_EQ(harvestInsertPosition(*cat, "missing"), 0u);
+  EXPECT_EQ(pageHarvestMessage(*cat, 1, 2), "It Is Found Url:\r\nMail - 1\r\nUrl - 2");
+}
+
+}  // namespace
+}  // namespace mevro

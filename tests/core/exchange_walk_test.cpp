@@ -1,0 +1,137 @@
+// The folder walk of "Load from Favorites" and "Create Links on Files", and the Section
+// it adds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <stop_token>
+
+#include "core/exchange/folder_import.h"
+#include "core/exchange/folder_walk.h"
+#include "section_fixture.h"
+
+namespace mevro {
+namespace {
+
+constexpr const char* kStamp = "01-02-2003 04:05:06";
+
+std::string shortcut(const std::string& address) { return "[InternetShortcut]\r\nURL=" + address + "\r\n"; }
+
+// Fails to read what the test names, as an unreadable folder or file would.
+class FailingAccess : public WalkFileAccess {
+ public:
+  std::optional<std::vector<FolderEntry>> list(const std::string& folder) override {
+    if (folder.ends_with("/locked/")) return std::nullopt;
+    return WalkFileAccess::list(folder);
+  }
+  std::optional<std::string> read(const std::string& file) override {
+    if (file.ends_with("/bad.url")) return std::nullopt;
+    return WalkFileAccess::read(file);
+  }
+};
+
+class FolderWalk : public testing::SectionFolder {
+ protected:
+  void SetUp() override {
+    SectionFolder::SetUp();
+    tree = root / "Favorites";
+    put("Favorites/b.url", shortcut("http://b.example/"));
+    put("Favorites/A.URL", shortcut("http://a.example/"));
+    put("Favorites/readme.txt", "not a shortcut");
+    put("Favorites/News/c.url", "[DEFAULT]\r\nBASEURL=x\r\n[InternetShortcut]\r\nIDList=\r\nURL=http://c.example/\r\n");
+    put("Favorites/News/empty.url", "[InternetShortcut]\r\nIconIndex=1\r\n");
+    put("Favorites/News/Deep/d.url", shortcut("http://d.example/"));
+    put("Favorites/nothing/here.txt", "x");
+    put("Favorites/locked/e.url", shortcut("http://e.example/"));
+    put("Favorites/bad.url", shortcut("http://never.example/"));
+    // A link back to the tree's root and one out of it are never followed.
+    std::filesystem::create_directory_symlink(tree, tree / "loop");
+    std::filesystem::create_directory_symlink(root, tree / "out");
+  }
+  void put(const std::string& name, const std::string& bytes) { temp.write(name, bytes); }
+  std::string dir(const std::string& sub = {}) const { return (tree / sub).string() + (sub.empty() ? "" : "/"); }
+
+  std::filesystem::path tree;
+  FailingAccess access;
+};
+
+TEST_F(FolderWalk, GivesFoldersDepthFirstInNameOrderAndSkipsWhatCannotBeRead) {
+  const WalkResult r = walkFolder(tree, kFavoritesMask, WalkKind::Shortcuts, kStamp, {}, access);
+  const Lines expected{
+      "#" + dir(),
+      std::string("http://a.example/*") + kStamp + "**A.URL",
+      std::string("http://b.example/*") + kStamp + "**b.url",
+      "#" + dir("News"),
+      std::string("http://c.example/*") + kStamp + "**c.url",
+      "#" + dir("News/Deep"),
+      std::string("http://d.example/*") + kStamp + "**d.url",
+  };
+  EXPECT_EQ(r.lines, expected);
+  EXPECT_EQ(r.found, 5u);    // the shortcut without an address was read too
+  EXPECT_EQ(r.skipped, 2u);  // the locked folder and bad.url
+  EXPECT_FALSE(r.cancelled);
+}
+
+TEST_F(FolderWalk, MasksIgnoreCaseAndLinksCarryFullPaths) {
+  EXPECT_TRUE(matchesMask("PAGE.HTM", "*.htm"));
+  EXPECT_FALSE(matchesMask("page.html", "*.htm"));
+  EXPECT_TRUE(matchesMask("a.b.txt", "*.txt"));
+  EXPECT_TRUE(matchesMask("x1.doc", "x?.doc"));
+  put("Favorites/Docs/\xE4\xB8\xAD.TXT", "x");  // a name the code page cannot hold
+  const WalkResult r = walkFolder(tree, "*.txt", WalkKind::Links, kStamp, {}, access);
+  ASSERT_EQ(r.found, 3u);
+  EXPECT_EQ(r.lines[0], "#" + dir());
+  EXPECT_EQ(r.lines[1], dir() + "readme.txt*" + kStamp + "**readme.txt");
+  EXPECT_EQ(r.lines[3], "file://" + dir("Docs") + "%E4%B8%AD.TXT*" + kStamp + "**?.TXT");
+  EXPECT_EQ(r.renamed, 1u);
+}
+
+TEST_F(FolderWalk, StopTokenEndsTheWalkAtOnceAndAddsNoSection) {
+  open({{"One", {"#A"}}});
+  std::stop_source stop;
+  std::size_t reports = 0;
+  WorkControl control{[&](std::string_view, std::size_t) {
+                        ++reports;
+                        stop.request_stop();
+                      },
+                      stop.get_token()};
+  const FolderImport import = walkFavorites(tree, work, access);
+  EXPECT_TRUE(import.walk.cancelled);
+  EXPECT_TRUE(import.walk.lines.empty());
+  EXPECT_EQ(reports, 1u);
+  EXPECT_FALSE(addFolderImport(*cat, import).changed);
+  EXPECT_EQ(cat->sectionCount(), 1);
+  EXPECT_FALSE(std::filesystem::exists(file(2)));
+}
+
+TEST_F(FolderWalk, AddsTheSectionNamedAfterTheFolderAndReportsTheCounts) {
+  open({{"One", {"#A", "http://x*01-01-2001 00:00:00**x"}}});
+  const FolderImport import = walkFavorites(tree, {}, access);
+  const EditResult r = addFolderImport(*cat, import);
+  ASSERT_TRUE(r.changed);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.messages[0], "Read files: 5\r\nNot readable, skipped: 2");
+  EXPECT_EQ(cat->captions, (std::vector<std::string>{"One", "Favorites"}));
+  EXPECT_EQ(index(), (Lines{" 2", "One", "Favorites"}));
+  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "0"}));
+  EXPECT_EQ(cat->currentSection, 2);
+  EXPECT_EQ(lines(2), import.walk.lines);
+  EXPECT_EQ(loaded(), import.walk.lines);
+
+  // Links on files: the same command twice gives two Sections of the same caption.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(addFolderImport(*cat, walkLinks(tree, "*.txt", {}, access)).changed);
+  EXPECT_EQ(cat->captions.back(), "Links on *.txt");
+  EXPECT_EQ(cat->captions[2], "Links on *.txt");
+
+  // A folder without a matching file adds nothing and says nothing.
+  const EditResult none = addFolderImport(*cat, walkLinks(tree, "*.xls", {}, access));
+  EXPECT_FALSE(none.changed);
+  EXPECT_TRUE(none.messages.empty());
+}
+
+TEST(OtherExtension, TakesABareExtensionOnly) {
+  EXPECT_EQ(otherExtensionMask("txt"), "*.txt");
+  for (const char* refused : {"", ".txt", "t*", "t xt"}) EXPECT_EQ(otherExtensionMask(refused), std::nullopt) << refused;
+}
+
+}  // namespace
+}  // namespace mevro
