@@ -89,11 +89,10 @@ TEST_F(FolderWalk, StopTokenEndsTheWalkAtOnceAndAddsNoSection) {
   open({{"One", {"#A"}}});
   std::stop_source stop;
   std::size_t reports = 0;
-  WorkControl control{[&](std::string_view, std::size_t) {
-                        ++reports;
-                        stop.request_stop();
-                      },
-                      stop.get_token()};
+  const Work work(stop.get_token(), {}, [&](std::string_view, std::size_t) {
+    ++reports;
+    stop.request_stop();
+  });
   const FolderImport import = walkFavorites(tree, work, access);
   EXPECT_TRUE(import.walk.cancelled);
   EXPECT_TRUE(import.walk.lines.empty());
