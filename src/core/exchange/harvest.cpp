@@ -136,9 +136,9 @@ std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorC
         found.push_back(convert(address));
       }
     }
-    if (++lines % 1024 == 0) work.report(found.size(), 0);
+    if (++lines % 1024 == 0) work.note({}, found.size());
   }
-  work.report(found.size(), 0);
+  work.note({}, found.size());
   return found;
 }
 

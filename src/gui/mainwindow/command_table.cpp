@@ -35,7 +35,8 @@ constexpr MenuRow kMenuRows[] = {
     {Menu::Tray, Menu::None, "mnuPopMenu", Text::FileMenu},
 };
 
-enum Flag : unsigned { kNone = 0, kSeparatorBefore = 1, kCheckable = 2 };
+// kLiteral: the entry shows its suffix alone (file types, entries without a language text).
+enum Flag : unsigned { kNone = 0, kSeparatorBefore = 1, kCheckable = 2, kLiteral = 4 };
 
 struct CommandRow {
   Command command;
@@ -64,6 +65,13 @@ constexpr CommandRow kCommandRows[] = {
      kSeparatorBefore},
     {Command::FindUrlInAllFiles, Menu::Exchange, "mnu1FindInFileAll", Text::FindUrlInFile, " (*.*)...", kNone},
     {Command::LoadFromFavorites, Menu::Exchange, "mnu1Favor", Text::LoadFromFavorites, "", kNone},
+    {Command::LoadFromBrowser, Menu::Exchange, "mnu1FromBrowser", Text::LoadFromFavorites, "Load from browser...",
+     kLiteral},
+    {Command::CreateLinksDoc, Menu::CreateLinks, "mnu1Create_doc", Text::OtherExtension, "*.doc", kLiteral},
+    {Command::CreateLinksHtm, Menu::CreateLinks, "mnu1Create_htm", Text::OtherExtension, "*.htm", kLiteral},
+    {Command::CreateLinksHtml, Menu::CreateLinks, "mnu1Create_html", Text::OtherExtension, "*.html", kLiteral},
+    {Command::CreateLinksMht, Menu::CreateLinks, "mnu1Create_mht", Text::OtherExtension, "*.mht", kLiteral},
+    {Command::CreateLinksXls, Menu::CreateLinks, "mnu1Create_xls", Text::OtherExtension, "*.xls", kLiteral},
     {Command::CreateLinksOther, Menu::CreateLinks, "mnu1Create_other", Text::OtherExtension, "", kNone},
     {Command::LoadFromMevro, Menu::Exchange, "mnu1FromMevro", Text::LoadFromMevro, "", kSeparatorBefore},
     {Command::MergeSections, Menu::Exchange, "mnu1mergerSec", Text::MergeSections, "...", kNone},
@@ -229,7 +237,7 @@ void CommandTable::applyTexts(const LanguageTable& language) {
   for (const auto& row : kMenuRows)
     if (row.parent != Menu::None) menus_[index(row.menu)]->setTitle(fromUtf8(language.text(row.title)));
   for (const auto& row : kCommandRows) {
-    const QString text = fromUtf8(language.text(row.text));
+    const QString text = row.flags & kLiteral ? QString() : fromUtf8(language.text(row.text));
     entries_[index(row.command)].action->setText(text + QString::fromLatin1(row.suffix));
     for (QAbstractButton* b : entries_[index(row.command)].buttons) b->setToolTip(text);
   }

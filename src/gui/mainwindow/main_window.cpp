@@ -1,5 +1,7 @@
 #include "gui/mainwindow/main_window.h"
 
+#include "gui/exchange/import_actions.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -85,7 +87,7 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   auto* views = new CatalogueViews(*this);
   views_ = views;
   controllers_ = {views, new RecordActions(*this, *views), new ProtectionActions(*this, catalogue_),
-                  new SectionActions(*this, catalogue_), new LaunchActions(*this)};
+                  new SectionActions(*this, catalogue_), new LaunchActions(*this), new ImportActions(*this, catalogue_)};
   // The Find panel shows only where searching is part of the program.
   if (!commands_->offered(Command::FindPanel)) controls_.FrameFindsPanel->hide();
   updateCommandStates();

@@ -37,15 +37,17 @@ class SectionActions : public QObject {
   void copySubsection();
   void moveSubsection();
 
+ public:
+  // After the set or order of Sections changed (here or by an import): the tabs, then the
+  // current Section shown as a tab change shows it (protection included).
+  void showSections();
+
  private:
   CatalogueViews* views() const;
   // Shows the messages of a result, one OK box each.
   void showMessages(const EditResult& result);
   // Tabs from the catalogue's captions, the current Section's tab selected.
   void rebuildTabs();
-  // After the set or order of Sections changed: the tabs, then the current Section shown
-  // as a tab change shows it (protection included).
-  void showSections();
   void moveSection(bool left);
   void openTransfer(TransferMode mode);
   // Refills the Subsection list and shows the Subsection at a 1-based position again.

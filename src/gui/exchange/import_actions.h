@@ -1,0 +1,81 @@
+#pragma once
+// The Exchange commands that bring links in: "Load from Favorites...", "Create Links on
+// Files" (five fixed types and "Other..."), the two "Find Url in file" commands and "Load
+// from browser...". The long part of each (walking a folder, reading a page, reading a
+// browser profile) runs off the window's thread behind the progress window; the new
+// Section or the new records are added on the window's thread when it ends.
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+#include "core/exchange/folder_import.h"
+#include "core/storage/catalogue.h"
+
+namespace mevro::gui {
+
+class MainWindow;
+class ProgressWindow;
+
+// The choices the commands ask for, replaceable so that tests answer them.
+class ImportChooser {
+ public:
+  virtual ~ImportChooser() = default;
+  // A folder (the folder browser of "Load from Favorites"); nullopt when cancelled.
+  virtual std::optional<QString> folder(QWidget* parent, const QString& title);
+  // A file to open; `filter` is a Qt name filter.
+  virtual std::optional<QString> file(QWidget* parent, const QString& title, const QString& filter);
+  // One of the listed browser profiles: its index, nullopt when cancelled.
+  virtual std::optional<int> profile(QWidget* parent, const QString& title, const QStringList& labels);
+  // Runs the separator dialog of "Find Url in file (*.*)..." (modal).
+  virtual void runDialog(QDialog& dialog);
+};
+
+class ImportActions : public QObject {
+  Q_OBJECT
+ public:
+  ImportActions(MainWindow& window, Catalogue& catalogue);
+  ~ImportActions() override;
+
+  void setChooser(ImportChooser* chooser) { chooser_ = chooser ? chooser : &defaultChooser_; }
+  // The progress window of the work running now, if any.
+  ProgressWindow* progressWindow() const;
+  // The folder whose browser profiles "Load from browser..." lists (the home folder).
+  void setProfileHome(QString home) { home_ = std::move(home); }
+
+ public slots:
+  void loadFromFavorites();
+  void createLinks(const QString& mask);
+  void createLinksOther();
+  void findUrlInHtmlFile();
+  void findUrlInAnyFile();
+  void loadFromBrowser();
+
+ signals:
+  // Long work ended (its Section added, its records inserted, or cancelled).
+  void workFinished();
+
+ private:
+  void walk(const QString& folder, const std::string& mask, bool favorites, const QString& caption);
+  // Yes to "Data will be load in:" and a chosen file; the file's path.
+  std::optional<QString> askHarvestTarget(const QString& filter);
+  void insertRecords(const std::vector<std::string>& addresses, const QString& filePath, const std::string& subsection);
+  void showNewSection(const EditResult& result);
+  ProgressWindow* openProgress(const QString& caption);
+  void closeProgress();
+  std::string currentSubsection() const;
+
+  MainWindow& window_;
+  Catalogue& catalogue_;
+  ImportChooser defaultChooser_;
+  ImportChooser* chooser_ = &defaultChooser_;
+  QPointer<ProgressWindow> progress_;
+  std::function<void()> stopRunning_;
+  std::function<void()> waitRunning_;
+  QString home_;
+};
+
+}  // namespace mevro::gui
