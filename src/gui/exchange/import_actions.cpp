@@ -106,6 +106,13 @@ void ImportActions::showNewSection(const EditResult& result) {
   for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
 }
 
+void ImportActions::sectionWorkEnded(const EditResult& result) {
+  closeProgress();
+  stopRunning_ = nullptr;
+  showNewSection(result);
+  emit workFinished();
+}
+
 void ImportActions::loadFromFavorites() {
   const auto folder = chooser_->folder(&window_, QStringLiteral("Load from Favorites"));
   if (!folder || folder->isEmpty()) return;
@@ -139,12 +146,7 @@ void ImportActions::walk(const QString& folder, const std::string& mask, bool fa
       [this](const QString& what, int count) {
         if (progress_) progress_->showProgress(what, count);
       },
-      [this](FolderImport import) {
-        closeProgress();
-        stopRunning_ = nullptr;
-        showNewSection(addFolderImport(catalogue_, import));
-        emit workFinished();
-      });
+      [this](FolderImport import) { sectionWorkEnded(addFolderImport(catalogue_, import)); });
   stopRunning_ = [run]() mutable { run.requestStop(); };
   waitRunning_ = [run]() mutable { run.stopAndWait(); };
 }
@@ -242,12 +244,7 @@ void ImportActions::loadFromBrowser() {
       [this](const QString& what, int count) {
         if (progress_) progress_->showProgress(what, count);
       },
-      [this](BrowserImport import) {
-        closeProgress();
-        stopRunning_ = nullptr;
-        showNewSection(addBrowserImport(catalogue_, import));
-        emit workFinished();
-      });
+      [this](BrowserImport import) { sectionWorkEnded(addBrowserImport(catalogue_, import)); });
   stopRunning_ = [run]() mutable { run.requestStop(); };
   waitRunning_ = [run]() mutable { run.stopAndWait(); };
 }

@@ -64,6 +64,8 @@ class ImportActions : public QObject {
   std::optional<QString> askHarvestTarget(const QString& filter);
   void insertRecords(const std::vector<std::string>& addresses, const QString& filePath, const std::string& subsection);
   void showNewSection(const EditResult& result);
+  // The end of work that may add a Section: the progress window goes, the result is shown.
+  void sectionWorkEnded(const EditResult& result);
   ProgressWindow* openProgress(const QString& caption);
   void closeProgress();
   std::string currentSubsection() const;
