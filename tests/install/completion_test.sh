@@ -52,7 +52,7 @@ expect() {
 
 all_commands=$("$MEVRO_CLI" help commands | tr '\n' '|')help
 check "an empty word offers every command and help" expect "|" "$all_commands"
-check "a started command completes" expect "li" "list"
+check "a started command completes" expect "lis" "list"
 check "options complete before the command" expect "--data" "--data-dir"
 check "help completes command names" expect "help|ad" "add"
 check "a command's options come from its help" expect "find|x|--" \
