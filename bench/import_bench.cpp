@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/exchange/folder_walk.h"
 #include "core/exchange/harvest.h"
-#include "core/storage/safe_write.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -51,9 +51,11 @@ const fs::path& bigTree() {
       for (int b = 0; b < 100; ++b) {
         const fs::path folder = d / ("group" + std::to_string(a)) / ("folder" + std::to_string(b));
         fs::create_directories(folder);
+        // Plain writes: the fixture needs no crash safety, and 100,000 flushes to disk
+        // would take minutes.
         for (int k = 0; k < 10; ++k)
-          mevro::writeFileAtomic(folder / ((k % 2 ? "link" : "note") + std::to_string(k) + (k % 2 ? ".URL" : ".txt")),
-                                 "[InternetShortcut]\r\nURL=http://example.org/\r\n");
+          std::ofstream(folder / ((k % 2 ? "link" : "note") + std::to_string(k) + (k % 2 ? ".URL" : ".txt")))
+              << "[InternetShortcut]\r\nURL=http://example.org/\r\n";
       }
     std::atexit([] {
       std::error_code ec;
