@@ -103,11 +103,10 @@ int runHarvest(const Arguments& args) {
     if (!insertHarvested(c, position, found, description, currentStamp())) failure("the Section is locked");
     message = separatorProgressText(c, found.size());
   } else {
-    const PageAddresses found = harvestPage(*bytes);
-    std::vector<std::string> batch = found.mails;
-    batch.insert(batch.end(), found.urls.begin(), found.urls.end());
-    if (!insertHarvested(c, position, batch, description, currentStamp())) failure("the Section is locked");
+    PageAddresses found = harvestPage(*bytes);
     message = pageHarvestMessage(c, found.mails.size(), found.urls.size());
+    if (!insertHarvested(c, position, pageRecordOrder(std::move(found)), description, currentStamp()))
+      failure("the Section is locked");
   }
   if (const Outcome saved = c.saveSection(n); !saved) failure(saved.message);
   Output().line(withoutCarriageReturns(message));

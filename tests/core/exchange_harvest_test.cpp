@@ -62,9 +62,8 @@ class HarvestInsert : public testing::SectionFolder {};
 
 TEST_F(HarvestInsert, InsertsOneBatchAtTheTopOfTheSubsectionMailsFirst) {
   open({{"One", {"#A", "http://old-a*01-01-2001 00:00:00**a", "#B", "http://old-b*01-01-2001 00:00:00**b"}}});
-  const PageAddresses found = harvestPage("<a href=\"http://n1\"> <a href=\"mailto:m@x\"> <a href=\"https://n2\">\n");
-  Strings batch = found.mails;
-  batch.insert(batch.end(), found.urls.begin(), found.urls.end());
+  const Strings batch =
+      pageRecordOrder(harvestPage("<a href=\"http://n1\"> <a href=\"mailto:m@x\"> <a href=\"https://n2\">\n"));
   const std::size_t at = harvestInsertPosition(*cat, "B");
   ASSERT_EQ(at, 3u);
   ASSERT_TRUE(insertHarvested(*cat, at, batch, "/tmp/page.htm", "02-03-2004 05:06:07"));

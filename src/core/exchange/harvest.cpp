@@ -103,6 +103,13 @@ PageAddresses harvestPage(std::string_view bytes) {
   return found;
 }
 
+std::vector<std::string> pageRecordOrder(PageAddresses&& found) {
+  std::vector<std::string> batch = std::move(found.mails);
+  batch.reserve(batch.size() + found.urls.size());
+  batch.insert(batch.end(), std::make_move_iterator(found.urls.begin()), std::make_move_iterator(found.urls.end()));
+  return batch;
+}
+
 std::vector<std::string> startSeparators() { return {"http://", "https://", "ftp://"}; }
 std::vector<std::string> endSeparators() { return {" ", "-", ".htm"}; }
 
@@ -160,7 +167,13 @@ bool insertHarvested(Catalogue& c, std::size_t position, const std::vector<std::
   return c.section.change([&](Lines& lines) {
     Lines records;
     records.reserve(addresses.size());
-    for (const auto& address : addresses) records.push_back(address + tail);
+    for (const auto& address : addresses) {
+      std::string line;
+      line.reserve(address.size() + tail.size());
+      line += address;
+      line += tail;
+      records.push_back(std::move(line));
+    }
     const auto at = static_cast<std::ptrdiff_t>(std::min(position, lines.size()));
     lines.insert(lines.begin() + at, std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
   });

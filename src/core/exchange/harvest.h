@@ -29,6 +29,8 @@ struct PageAddresses {
 // the next double quote neither begins with "//" nor with a blank, nor is empty, gives
 // "mailto:" + that text.
 PageAddresses harvestPage(std::string_view bytes);
+// The records of a page in the order they go in: the mail addresses, then the addresses.
+std::vector<std::string> pageRecordOrder(PageAddresses&& found);
 
 inline constexpr std::size_t kSeparatorRecordLimit = 2000;
 

@@ -196,11 +196,9 @@ void ImportActions::findUrlInHtmlFile() {
         if (!r.error.isEmpty()) {
           window_.prompter().message(&window_, r.error);
         } else if (!cancelled) {
-          std::vector<std::string> batch = r.found.mails;
-          batch.insert(batch.end(), r.found.urls.begin(), r.found.urls.end());
-          insertRecords(batch, filePath, subsection);
-          window_.prompter().message(&window_,
-                                     fromUtf8(pageHarvestMessage(catalogue_, r.found.mails.size(), r.found.urls.size())));
+          const std::string counts = pageHarvestMessage(catalogue_, r.found.mails.size(), r.found.urls.size());
+          insertRecords(pageRecordOrder(std::move(r.found)), filePath, subsection);
+          window_.prompter().message(&window_, fromUtf8(counts));
         }
         emit workFinished();
       });
