@@ -33,7 +33,7 @@ class RecordOps : public ::testing::Test {
     catalogue->section.replaceFromDisk(std::move(lines));
     catalogue->section.clearModified();
   }
-  const Lines& lines() const { return catalogue->section.lines(); }
+  const LineList& lines() const { return catalogue->section.lines(); }
   void writeSection(int n, const Lines& l) { ASSERT_TRUE(writeLinesAtomic(catalogue->folder().sectionFile(n), l)); }
   Lines readSection(int n) { return *readLines(catalogue->folder().sectionFile(n)); }
 

@@ -76,7 +76,7 @@ TEST_F(ProtectionTest, MarkingLocksAndOnlyTheTablePasswordUnlocks) {
   EXPECT_TRUE(setCurrentSectionSecret(catalogue, true));
   EXPECT_EQ(catalogue.secretFlags[1], "1");
   EXPECT_EQ(passwordButtonTag(catalogue), "Cancel");
-  EXPECT_FALSE(catalogue.section.change([](Lines& l) { l.clear(); }));
+  EXPECT_FALSE(catalogue.section.change([](LineList& l) { l.clear(); }));
 
   EXPECT_FALSE(unlockCurrentSection(catalogue, "guess", "pw"));
   EXPECT_TRUE(catalogue.section.locked());
@@ -105,7 +105,7 @@ TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) 
 
   // A change made just before marking the Section is written as it is marked: nothing
   // else writes a locked Section's lines, so a later Section command cannot lose it.
-  ASSERT_TRUE(catalogue.section.change([](Lines& l) { l.push_back("http://new*01-01-2020 10:00:00**n"); }));
+  ASSERT_TRUE(catalogue.section.change([](LineList& l) { l.push_back("http://new*01-01-2020 10:00:00**n"); }));
   ASSERT_TRUE(setCurrentSectionSecret(catalogue, true));
   EXPECT_FALSE(catalogue.section.modified());
   EXPECT_EQ(readLines(dir / "Vkl3.raz")->size(), 2u);
@@ -114,7 +114,7 @@ TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) 
 
   // When the change cannot be written the Section is neither marked nor locked.
   catalogue.secretFlags[2] = "0";
-  ASSERT_TRUE(catalogue.section.change([](Lines& l) { l.push_back(std::string(200, 'x') + "*01-01-2020 10:00:00**"); }));
+  ASSERT_TRUE(catalogue.section.change([](LineList& l) { l.push_back(std::string(200, 'x') + "*01-01-2020 10:00:00**"); }));
   Outcome marked;
   {
     test::FileSizeLimit full(64);

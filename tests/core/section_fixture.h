@@ -47,7 +47,7 @@ class SectionFolder : public ::testing::Test {
   std::filesystem::path file(int n) const { return root / ("Vkl" + std::to_string(n) + ".raz"); }
   Lines lines(int n) const { return readLines(file(n)).value_or(Lines{"<missing>"}); }
   Lines index() const { return readLines(root / "Label.son").value_or(Lines{"<missing>"}); }
-  const Lines& loaded() const { return cat->section.lines(); }
+  const LineList& loaded() const { return cat->section.lines(); }
 
   std::filesystem::path root;
   std::unique_ptr<Catalogue> cat;

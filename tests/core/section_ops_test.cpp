@@ -71,7 +71,7 @@ class FailingIo : public SectionFileIo {
 TEST_F(SectionOps, DeletingTabTwoOfFourRenumbersFilesCaptionsAndFlagsAndDropsItsChanges) {
   openFour();
   select(2);
-  cat->section.change([](Lines& l) { l.push_back("unsaved*x**y"); });
+  cat->section.change([](LineList& l) { l.push_back("unsaved*x**y"); });
   EXPECT_EQ(deleteSectionRefusal(*cat), "");
   EXPECT_EQ(deleteSectionQuestion(*cat, 2).text, "Are you sure you want to Delete?\r\nB");
 
@@ -88,7 +88,7 @@ TEST_F(SectionOps, DeletingTabTwoOfFourRenumbersFilesCaptionsAndFlagsAndDropsIts
 
 TEST_F(SectionOps, DeletingTheLastTabRemovesOnlyItsFileAndKeepsAnotherLoadedSectionsChanges) {
   openFour();
-  cat->section.change([](Lines& l) { l.push_back("kept*x**y"); });
+  cat->section.change([](LineList& l) { l.push_back("kept*x**y"); });
   original["A"].push_back("kept*x**y");
   const auto r = deleteSection(*cat, 4);
   EXPECT_TRUE(r.changed);
@@ -111,7 +111,7 @@ TEST_F(SectionOps, NewSectionCutsTheNameCreatesTempAndBecomesCurrentAfterSavingT
   ASSERT_TRUE(writeLinesAtomic(file(3), {"#stale", "left*over**"}));  // replaced
   EXPECT_EQ(newSectionPrompt(*cat).proposed, "Section - 3");
   EXPECT_EQ(newSectionPrompt(*cat).title, "New section");
-  cat->section.change([](Lines& l) { l.push_back("new*x**y"); });
+  cat->section.change([](LineList& l) { l.push_back("new*x**y"); });
 
   EXPECT_FALSE(newSection(*cat, "").changed);
   const std::string name35(35, 'n');
@@ -150,7 +150,7 @@ TEST_F(SectionOps, RenameCutsToThirtyCharactersAndIgnoresAnEmptyAnswer) {
 TEST_F(SectionOps, MovingTabThreeLeftSwapsFilesCaptionsAndFlagsAfterSavingAndKeepsItSelected) {
   openFour();
   select(3);
-  cat->section.change([](Lines& l) { l.push_back("fresh*x**y"); });
+  cat->section.change([](LineList& l) { l.push_back("fresh*x**y"); });
   original["C"].push_back("fresh*x**y");
   EXPECT_FALSE(canMoveSection(*cat, 1, MoveDirection::Left));
   EXPECT_FALSE(canMoveSection(*cat, 4, MoveDirection::Right));

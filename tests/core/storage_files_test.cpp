@@ -34,7 +34,7 @@ TEST(SectionFile, LoadDropsBlankLinesAndKeepsEveryOtherLineAsRead) {
   dir.write("Vkl1.raz", kSectionFixture);
   Catalogue cat{DataFolder(dir.path())};
   ASSERT_TRUE(cat.loadSection(1).ok);
-  const Lines& l = cat.section.lines();
+  const LineList& l = cat.section.lines();
   ASSERT_EQ(l.size(), 6u);
   EXPECT_EQ(l[0], "orphan*01-02-2003 04:05:06**before any header");
   EXPECT_TRUE(isHeader(l[1]));
@@ -79,7 +79,7 @@ TEST(SectionFile, SaveWritesOnlyWhenModifiedAndRoundTripsByteForByte) {
 TEST(SectionFile, EmptyListWithTheMarkSetGivesAnEmptyFile) {
   TempDir dir;
   Catalogue cat{DataFolder(dir.path())};
-  cat.section.change([](Lines& l) { l.clear(); });
+  cat.section.change([](LineList& l) { l.clear(); });
   ASSERT_TRUE(cat.saveSection(10).ok);
   EXPECT_EQ(dir.read("Vkl10.raz"), "");
 }
@@ -100,7 +100,7 @@ TEST(SectionFile, FailedSaveKeepsTheOldFileAndTheMark) {
   dir.write("Vkl1.raz", old);
   Catalogue cat{DataFolder(dir.path())};
   ASSERT_TRUE(cat.loadSection(1).ok);
-  cat.section.change([](Lines& l) { l.push_back(std::string(200, 'n') + "*01-01-2002 00:00:00**"); });
+  cat.section.change([](LineList& l) { l.push_back(std::string(200, 'n') + "*01-01-2002 00:00:00**"); });
   Outcome o;
   {
     FileSizeLimit full(64);
@@ -123,7 +123,7 @@ TEST(SafeWrite, AFolderInTheWayFailsAndNoTemporaryRemains) {
   TempDir dir;
   std::filesystem::create_directories(dir / "Vkl1.raz");
   Catalogue cat{DataFolder(dir.path())};
-  cat.section.change([](Lines& l) { l.push_back("#A"); });
+  cat.section.change([](LineList& l) { l.push_back("#A"); });
   EXPECT_FALSE(cat.saveSection(1).ok);
   EXPECT_TRUE(cat.section.modified());
   int entries = 0;
@@ -289,7 +289,7 @@ TEST(SectionLines, ALockedSectionRefusesEveryChange) {
   SectionLines s;
   s.replaceFromDisk({"#A"});
   s.setLocked(true);
-  EXPECT_FALSE(s.change([](Lines& l) { l.clear(); }));
+  EXPECT_FALSE(s.change([](LineList& l) { l.clear(); }));
   EXPECT_FALSE(s.markModified());
   EXPECT_EQ(s.lines(), Lines{"#A"});
   EXPECT_FALSE(s.modified());

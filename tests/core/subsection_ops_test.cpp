@@ -70,7 +70,7 @@ TEST_F(SubsectionOps, DeleteRemovesEverySubsectionOfTheNameButNeverTheLastOne) {
   // A Section keeps at least one Subsection: one header, or every header of that name.
   select(3);
   EXPECT_EQ(deleteSubsection(*cat, 1).messages, std::vector<std::string>{"No delete single subsection!"});
-  cat->section.change([](Lines& l) { l = {"#Same", R1, "#Same"}; });
+  cat->section.change([](LineList& l) { l = {"#Same", R1, "#Same"}; });
   EXPECT_EQ(deleteSubsectionRefusal(*cat, 2), "No delete single subsection!");
   EXPECT_EQ(beginSubsectionTransfer(*cat, 1, TransferMode::Move).refusal.messages,
             std::vector<std::string>{"No cut single subsection!"});

@@ -173,14 +173,14 @@ class CatalogueViewsTest : public QObject {
     QVERIFY(h.window->menus().mnu1LeftSec->isEnabled());
 
     h.views().showSubsection(1);
-    h.catalogue->section.change([](mevro::Lines& l) { l.push_back("http://z*d**z"); });
+    h.catalogue->section.change([](mevro::LineList& l) { l.push_back("http://z*d**z"); });
     h.views().selectSection(1);
     QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#Far\r\nhttp://z*d**z\r\n"));
     QCOMPARE(h.panel(1), QStringLiteral("0 / 4"));
     QCOMPARE(h.panel(3), QString());
 
     // A Section whose changes cannot be written stays current, tab included.
-    h.catalogue->section.change([](mevro::Lines& l) { l.push_back("http://y*d**y"); });
+    h.catalogue->section.change([](mevro::LineList& l) { l.push_back("http://y*d**y"); });
     std::filesystem::remove(h.dir / "Vkl1.raz");
     std::filesystem::create_directory(h.dir / "Vkl1.raz");
     h.c().TabS1->setCurrentIndex(1);

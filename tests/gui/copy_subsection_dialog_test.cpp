@@ -83,7 +83,7 @@ class CopySubsectionDialogTest : public QObject {
     QSignalSpy transferred(dialog.data(), &CopySubsectionDialog::transferred);
     dialog->show();
     // A record added to another Subsection meanwhile does not change what moves.
-    cat->section.change([](Lines& l) { l.push_back("http://late*01-01-2020 10:00:00**late"); });
+    cat->section.change([](LineList& l) { l.push_back("http://late*01-01-2020 10:00:00**late"); });
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(transferred.count(), 1);

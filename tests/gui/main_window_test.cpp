@@ -158,7 +158,7 @@ class MainWindowTest : public QObject {
     h.window->autosave();
     QVERIFY(!std::filesystem::exists(h.dir / "Vkl1.raz"));
 
-    h.catalogue->section.change([](mevro::Lines& l) { l.push_back("#Added"); });
+    h.catalogue->section.change([](mevro::LineList& l) { l.push_back("#Added"); });
     h.window->refreshModifiedMark();
     QCOMPARE(h.window->panel(3), QStringLiteral("*"));
     h.window->autosaveTimer()->setInterval(10);
@@ -172,7 +172,7 @@ class MainWindowTest : public QObject {
     h.window->startUp();
     h.window->show();
     h.window->setWindowState(Qt::WindowMaximized);
-    h.catalogue->section.change([](mevro::Lines& l) { l.push_back("#Late"); });
+    h.catalogue->section.change([](mevro::LineList& l) { l.push_back("#Late"); });
     h.window->shutDown();
     QVERIFY(h.dir.read("Vkl1.raz").ends_with("#Late\r\n"));
     const auto ini = mevro::readLines(h.dir / "mevro.ini").value();
@@ -190,7 +190,7 @@ class MainWindowTest : public QObject {
     mevro::gui::UnixSignals signals_;
     mevro::gui::connectShutdownTriggers(*h.window, signals_);
     h.window->startUp();
-    h.catalogue->section.change([](mevro::Lines& l) { l.push_back("#BeforeSigterm"); });
+    h.catalogue->section.change([](mevro::LineList& l) { l.push_back("#BeforeSigterm"); });
     std::raise(SIGTERM);
     QTRY_VERIFY(h.window->isShutDown());
     QVERIFY(h.dir.read("Vkl1.raz").ends_with("#BeforeSigterm\r\n"));

@@ -123,7 +123,7 @@ class SecretProtectionTest : public QObject {
     QVERIFY(h.locked());
     QVERIFY(h.window->controls().ChkSecretno->isChecked());
     // Nothing reaches the lines of a locked Section.
-    QVERIFY(!h.catalogue->section.change([](mevro::Lines& l) { l.clear(); }));
+    QVERIFY(!h.catalogue->section.change([](mevro::LineList& l) { l.clear(); }));
 
     auto* views = h.window->findChild<mevro::gui::CatalogueViews*>();
     views->selectSection(2);

@@ -60,7 +60,7 @@ struct Harness : mevro::test::WindowHarness {
   UrlRecordDialog* open(RecordMode mode) {
     return window->findChild<mevro::gui::RecordActions*>()->openRecordDialog(mode);
   }
-  const mevro::Lines& lines() { return catalogue->section.lines(); }
+  const mevro::LineList& lines() { return catalogue->section.lines(); }
 
 };
 

@@ -2,14 +2,14 @@
 
 namespace mevro {
 
-std::vector<std::string> subsectionNames(const Lines& lines) {
+std::vector<std::string> subsectionNames(const LineList& lines) {
   std::vector<std::string> names;
   for (const auto& line : lines)
     if (isHeader(line)) names.emplace_back(headerName(line));
   return names;
 }
 
-std::size_t headerIndexAt(const Lines& lines, int position) {
+std::size_t headerIndexAt(const LineList& lines, int position) {
   if (position < 0) return std::string::npos;
   int seen = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -20,11 +20,11 @@ std::size_t headerIndexAt(const Lines& lines, int position) {
   return std::string::npos;
 }
 
-SubsectionRows subsectionRows(const Lines& lines, std::string_view name) {
+SubsectionRows subsectionRows(const LineList& lines, std::string_view name) {
   SubsectionRows out;
   bool inside = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (isHeader(line)) {
       inside = headerName(line) == name;
       continue;

@@ -5,18 +5,18 @@
 #include <string_view>
 #include <vector>
 
-#include "core/storage/line_file.h"
+#include "core/storage/line_list.h"
 #include "core/storage/record.h"
 #include "core/storage/text_buffer.h"
 
 namespace mevro {
 
 // The Subsection names (header text after '#', raw bytes) in line order.
-std::vector<std::string> subsectionNames(const Lines& lines);
+std::vector<std::string> subsectionNames(const LineList& lines);
 
 // Index in `lines` of the header of the Subsection at a 0-based list position; npos
 // when there is no such Subsection.
-std::size_t headerIndexAt(const Lines& lines, int position);
+std::size_t headerIndexAt(const LineList& lines, int position);
 
 // One row of the URL list and the line of the Section it was made from.
 struct RecordRow {
@@ -32,7 +32,7 @@ struct SubsectionRows {
 };
 
 // The records of every Subsection whose name equals `name` exactly, in line order.
-SubsectionRows subsectionRows(const Lines& lines, std::string_view name);
+SubsectionRows subsectionRows(const LineList& lines, std::string_view name);
 
 // A Subsection header in the text of a Section file, and the lines under it up to the
 // next header (blank lines included).

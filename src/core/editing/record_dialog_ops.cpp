@@ -11,7 +11,9 @@
 namespace mevro {
 namespace {
 
-std::size_t firstHeader(const Lines& lines, std::string_view name) {
+// Over the loaded Section's lines or the lines of another Section's file.
+template <class List>
+std::size_t firstHeader(const List& lines, std::string_view name) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (isHeader(lines[i]) && headerName(lines[i]) == name) return i;
   return std::string::npos;
@@ -21,6 +23,7 @@ std::size_t firstHeader(const Lines& lines, std::string_view name) {
 void insertAfter(Lines& lines, std::size_t h, const Lines& block) {
   lines.insert(lines.begin() + static_cast<long>(h) + 1, block.rbegin(), block.rend());
 }
+void insertAfter(LineList& lines, std::size_t h, const Lines& block) { lines.insert(h + 1, block.rbegin(), block.rend()); }
 
 std::string notFoundMessage(const std::string& subsection, const std::filesystem::path& file) {
   return "Subsection \"" + decode(subsection) + "\" was not found in " + displayPath(file) +
@@ -47,15 +50,16 @@ RecordResult applyEdit(Catalogue& catalogue, const RecordRequest& request) {
   const std::string line = composeRecord(record);
   // Only the first equal line under the Subsection is the edited one: an identical
   // record elsewhere keeps its own content.
-  catalogue.section.change([&](Lines& lines) {
+  catalogue.section.change([&](LineList& lines) {
     bool inside = false;
-    for (auto& l : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string_view l = lines[i];
       if (isHeader(l)) {
         inside = headerName(l) == request.subsection;
         continue;
       }
       if (inside && l == request.editedLine) {
-        l = line;
+        lines.set(i, line);
         break;
       }
     }
@@ -106,7 +110,7 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
               std::nullopt, false};
     if (cut) groupDel(catalogue, request.sourceSubsection, request.selection, false);
     const std::size_t h = firstHeader(catalogue.section.lines(), request.subsection);
-    if (h != std::string::npos) catalogue.section.change([&](Lines& lines) { insertAfter(lines, h, block); });
+    if (h != std::string::npos) catalogue.section.change([&](LineList& lines) { insertAfter(lines, h, block); });
     catalogue.section.markModified();
     result.sectionChanged = true;
     return result;

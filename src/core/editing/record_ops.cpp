@@ -24,16 +24,16 @@ Pending pendingLines(const std::vector<std::string>& selectedLines) {
 // Copies `lines` without the first equal record line (per pending count) that follows a
 // header named `source`. When `target` is given, `block` is emitted after every header
 // with that name.
-Lines rebuild(const Lines& lines, std::string_view source, Pending pending, const std::string_view* target,
-              const Lines& block) {
-  Lines out;
+LineList rebuild(const LineList& lines, std::string_view source, Pending pending, const std::string_view* target,
+                 const Lines& block) {
+  LineList out = lines.emptySibling();
   out.reserve(lines.size() + block.size());
   bool inside = false;
-  for (const auto& line : lines) {
+  for (const auto line : lines) {
     if (isHeader(line)) {
       inside = headerName(line) == source;
-      out.push_back(line);
-      if (target && headerName(line) == *target) out.insert(out.end(), block.begin(), block.end());
+      out.pushViewed(line);
+      if (target && headerName(line) == *target) out.insert(out.size(), block.begin(), block.end());
       continue;
     }
     if (inside) {
@@ -43,7 +43,7 @@ Lines rebuild(const Lines& lines, std::string_view source, Pending pending, cons
         continue;
       }
     }
-    out.push_back(line);
+    out.pushViewed(line);
   }
   return out;
 }
@@ -70,8 +70,8 @@ Outcome groupDel(Catalogue& catalogue, std::string_view subsection, const std::v
                  bool deletePictures) {
   if (catalogue.section.locked()) return Outcome::failure(lockedMessage());
   if (!selectedLines.empty()) {
-    Lines next = rebuild(catalogue.section.lines(), subsection, pendingLines(selectedLines), nullptr, {});
-    catalogue.section.change([&](Lines& lines) { lines = std::move(next); });
+    LineList next = rebuild(catalogue.section.lines(), subsection, pendingLines(selectedLines), nullptr, {});
+    catalogue.section.change([&](LineList& lines) { lines = std::move(next); });
   } else {
     catalogue.section.markModified();
   }
@@ -108,27 +108,24 @@ Outcome moveRecordsToSubsection(Catalogue& catalogue, std::string_view source, s
                                 const std::vector<std::string>& selectedLines) {
   if (catalogue.section.locked()) return Outcome::failure(lockedMessage());
   const Lines block(selectedLines.rbegin(), selectedLines.rend());
-  Lines next = rebuild(catalogue.section.lines(), source, pendingLines(selectedLines), &target, block);
-  catalogue.section.change([&](Lines& lines) { lines = std::move(next); });
+  LineList next = rebuild(catalogue.section.lines(), source, pendingLines(selectedLines), &target, block);
+  catalogue.section.change([&](LineList& lines) { lines = std::move(next); });
   return Outcome::success();
 }
 
 int moveSubsection(Catalogue& catalogue, int from, int onto) {
   if (from == onto || catalogue.section.locked()) return -1;
-  const Lines& lines = catalogue.section.lines();
+  const LineList& lines = catalogue.section.lines();
   const std::size_t begin = headerIndexAt(lines, from);
   const std::size_t target = headerIndexAt(lines, onto);
   if (begin == std::string::npos || target == std::string::npos) return -1;
   std::size_t end = begin + 1;
   while (end < lines.size() && !isHeader(lines[end])) ++end;
-  catalogue.section.change([&](Lines& l) {
-    if (target < begin) {
-      std::rotate(l.begin() + static_cast<long>(target), l.begin() + static_cast<long>(begin),
-                  l.begin() + static_cast<long>(end));
-    } else {
-      std::rotate(l.begin() + static_cast<long>(begin), l.begin() + static_cast<long>(end),
-                  l.begin() + static_cast<long>(target));
-    }
+  catalogue.section.change([&](LineList& l) {
+    if (target < begin)
+      l.rotate(target, begin, end);
+    else
+      l.rotate(begin, end, target);
   });
   // Downwards the block now ends right before the target header, so it takes the place
   // just above the target; upwards it takes the target's former place.
@@ -137,18 +134,15 @@ int moveSubsection(Catalogue& catalogue, int from, int onto) {
 
 bool moveRecordWithin(Catalogue& catalogue, std::size_t line, std::string_view lineText, std::size_t onto,
                       std::string_view ontoText) {
-  const Lines& lines = catalogue.section.lines();
+  const LineList& lines = catalogue.section.lines();
   if (line == onto || line >= lines.size() || onto >= lines.size()) return false;
   if (lines[line] != lineText || lines[onto] != ontoText || isHeader(lines[line]) || isHeader(lines[onto]))
     return false;
-  return catalogue.section.change([&](Lines& l) {
-    if (line < onto) {
-      std::rotate(l.begin() + static_cast<long>(line), l.begin() + static_cast<long>(line) + 1,
-                  l.begin() + static_cast<long>(onto) + 1);
-    } else {
-      std::rotate(l.begin() + static_cast<long>(onto), l.begin() + static_cast<long>(line),
-                  l.begin() + static_cast<long>(line) + 1);
-    }
+  return catalogue.section.change([&](LineList& l) {
+    if (line < onto)
+      l.rotate(line, line + 1, onto + 1);
+    else
+      l.rotate(onto, line, line + 1);
   });
 }
 

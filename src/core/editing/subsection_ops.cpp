@@ -11,39 +11,37 @@
 namespace mevro {
 namespace {
 
-bool isHeader(const std::string& line) { return !line.empty() && line[0] == '#'; }
-
 // Name of the Subsection at a 1-based list position; nullopt when there is none.
-std::optional<std::string> nameAt(const Lines& lines, int position) {
+std::optional<std::string> nameAt(const LineList& lines, int position) {
   if (position < 1) return std::nullopt;
   const std::size_t header = headerIndexAt(lines, position - 1);
   if (header == std::string::npos) return std::nullopt;
-  return lines[header].substr(1);
+  return std::string(headerName(lines[header]));
 }
 
-bool hasHeader(const Lines& lines, const std::string& header) {
+bool hasHeader(const LineList& lines, const std::string& header) {
   return std::find(lines.begin(), lines.end(), header) != lines.end();
 }
 
 // Every header named `name` with the records under it, in line order.
-Lines collectSubsection(const Lines& lines, const std::string& name) {
+Lines collectSubsection(const LineList& lines, const std::string& name) {
   Lines out;
   bool inside = false;
-  for (const auto& line : lines) {
-    if (isHeader(line)) inside = line.compare(1, std::string::npos, name) == 0;
-    if (inside) out.push_back(line);
+  for (const auto line : lines) {
+    if (isHeader(line)) inside = headerName(line) == name;
+    if (inside) out.emplace_back(line);
   }
   return out;
 }
 
 // The lines without every Subsection named `name` (header and records).
-Lines withoutSubsection(const Lines& lines, const std::string& name) {
-  Lines out;
+LineList withoutSubsection(const LineList& lines, const std::string& name) {
+  LineList out = lines.emptySibling();
   out.reserve(lines.size());
   bool inside = false;
-  for (const auto& line : lines) {
-    if (isHeader(line)) inside = line.compare(1, std::string::npos, name) == 0;
-    if (!inside) out.push_back(line);
+  for (const auto line : lines) {
+    if (isHeader(line)) inside = headerName(line) == name;
+    if (!inside) out.pushViewed(line);
   }
   return out;
 }
@@ -70,7 +68,7 @@ EditResult savedChange(Catalogue& c) {
 }
 
 // The refusal of deleting `name`: the Section would be left without a Subsection.
-bool leavesNoSubsection(const Lines& lines, const std::string& name) {
+bool leavesNoSubsection(const LineList& lines, const std::string& name) {
   const auto names = subsectionNames(lines);
   return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return n == name; });
 }
@@ -90,7 +88,7 @@ EditResult newSubsection(Catalogue& c, std::string_view nameUtf8) {
   if (!encodeName(nameUtf8, name, refusal)) return refusal;
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
-  if (!c.section.change([&](Lines& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage());
+  if (!c.section.change([&](LineList& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage());
   return savedChange(c);
 }
 
@@ -108,9 +106,9 @@ EditResult renameSubsection(Catalogue& c, int position, std::string_view newName
   if (name == *old) return EditResult::unchanged();
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
-  const bool done = c.section.change([&](Lines& lines) {
-    for (auto& line : lines)
-      if (isHeader(line) && line.compare(1, std::string::npos, *old) == 0) line = header;
+  const bool done = c.section.change([&](LineList& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (isHeader(lines[i]) && headerName(lines[i]) == *old) lines.set(i, header);
   });
   if (!done) return EditResult::refused(lockedMessage());
   return savedChange(c);
@@ -131,7 +129,7 @@ YesNoQuestion deleteSubsectionQuestion(const Catalogue& c, int position) {
 EditResult deleteSubsection(Catalogue& c, int position) {
   if (auto refusal = deleteSubsectionRefusal(c, position); !refusal.empty()) return EditResult::refused(refusal);
   const std::string name = *nameAt(c.section.lines(), position);
-  const bool done = c.section.change([&](Lines& lines) { lines = withoutSubsection(lines, name); });
+  const bool done = c.section.change([&](LineList& lines) { lines = withoutSubsection(lines, name); });
   if (!done) return EditResult::refused(lockedMessage());
   return savedChange(c);
 }
@@ -209,7 +207,7 @@ TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfe
     out.result.changed = true;
     return out;
   }
-  c.section.change([&](Lines& lines) { lines = withoutSubsection(lines, t.name); });
+  c.section.change([&](LineList& lines) { lines = withoutSubsection(lines, t.name); });
   out.result = savedChange(c);
   return out;
 }

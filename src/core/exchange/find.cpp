@@ -154,7 +154,7 @@ bool FindQuery::matchesLine(std::string_view line) const {
   return false;
 }
 
-std::vector<FindMatch> findAll(const Lines& lines, const FindQuery& query,
+std::vector<FindMatch> findAll(const LineList& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection) {
   std::vector<FindMatch> found;
   if (query.empty() || !query.fields().any()) return found;

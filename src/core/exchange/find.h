@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/storage/line_file.h"
+#include "core/storage/line_list.h"
 
 namespace mevro {
 
@@ -74,7 +74,7 @@ struct FindMatch {
 // headers of that name (exact, case-sensitive) are searched. A row counts across every
 // header of its Subsection's name, as the URL list shows them. Records before the first
 // header belong to no Subsection and are never searched.
-std::vector<FindMatch> findAll(const Lines& lines, const FindQuery& query,
+std::vector<FindMatch> findAll(const LineList& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection = std::nullopt);
 
 // The same over the content of a Section file as it stands on disk (blank lines and any

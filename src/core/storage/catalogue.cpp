@@ -4,6 +4,7 @@
 
 #include "core/storage/codepage.h"
 #include "core/storage/safe_write.h"
+#include "core/storage/text_buffer.h"
 
 namespace mevro {
 
@@ -45,20 +46,26 @@ Outcome Catalogue::writeSectionIndex() {
 
 Outcome Catalogue::loadSection(int n) {
   const auto path = folder_.sectionFile(n);
-  auto lines = readNonBlankLines(path);
-  if (!lines) return Outcome::failure(readErrorMessage(path));
-  section.replaceFromDisk(std::move(*lines));
+  auto text = readFileBuffer(path);
+  if (!text) return Outcome::failure(readErrorMessage(path));
+  section.replaceFromDisk(LineList::fromFileText(std::move(*text)));
   return Outcome::success();
 }
 
 Outcome Catalogue::saveSection(int n) {
   if (!section.modified()) return Outcome::success();
-  Lines kept;
-  kept.reserve(section.size());
-  for (const auto& l : section.lines())
-    if (!isBlank(l)) kept.push_back(l);
+  // The file is written from the line views in one piece.
+  std::size_t total = 0;
+  for (const auto line : section.lines()) total += line.size() + 2;
+  std::string content;
+  content.reserve(total);
+  for (const auto line : section.lines()) {
+    if (isBlank(line)) continue;
+    content += line;
+    content += "\r\n";
+  }
   const auto path = folder_.sectionFile(n);
-  if (!writeLinesAtomic(path, kept)) return Outcome::failure(writeErrorMessage(path));
+  if (!writeFileAtomic(path, content)) return Outcome::failure(writeErrorMessage(path));
   section.clearModified();
   return Outcome::success();
 }

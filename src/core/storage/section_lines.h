@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "core/storage/line_file.h"
+#include "core/storage/line_list.h"
 
 namespace mevro {
 
 class SectionLines {
  public:
-  const Lines& lines() const { return lines_; }
+  const LineList& lines() const { return lines_; }
   std::size_t size() const { return lines_.size(); }
-  const std::string& operator[](std::size_t i) const { return lines_[i]; }
+  std::string_view operator[](std::size_t i) const { return lines_[i]; }
 
   bool modified() const { return modified_; }
   bool locked() const { return locked_; }
@@ -38,12 +38,12 @@ class SectionLines {
 
   // Replaces the lines with a Section read from disk. The modified mark is left as it
   // is: the caller saved or dropped the previous content first.
-  void replaceFromDisk(Lines lines) { lines_ = std::move(lines); }
+  void replaceFromDisk(LineList lines) { lines_ = std::move(lines); }
   // The lines were written: the file and the list agree.
   void clearModified() { modified_ = false; }
 
  private:
-  Lines lines_;
+  LineList lines_;
   bool modified_ = false;
   bool locked_ = false;
 };
