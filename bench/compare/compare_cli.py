@@ -7,7 +7,7 @@ Builds the catalogues with make_catalogues.py (once, in DIR), then runs each cas
 its anchor alternately N times (files cached, LC_ALL=C for the anchors) and prints the
 medians of cpu seconds (user + system of the process and its children) and of wall
 seconds, and their ratios. Peak memory compares the largest resident size of mevro-cli
-holding the 90 MB Section with that file's size.
+adding a record to the 90 MB Section (which loads it whole) with that file's size.
 """
 import argparse
 import os
@@ -126,7 +126,10 @@ def main():
               flush=True)
 
     if not args.only or "memory" in args.only:
-        rss = statistics.median(run(mevro(one, "find", "linux"))[2] for _ in range(3))
+        # add loads the whole Section, as the window holds it, and writes it back.
+        first = subprocess.run(mevro(one, "subsections", "1"), capture_output=True, check=True).stdout.split(b"\n")[0]
+        rss = statistics.median(run(mevro(one, "add", "1", first.decode(), "http://example.org/m", "m"))[2]
+                                for _ in range(3))
         size = os.path.getsize(sections(one)[0])
         print("%-42s %8.0fMB %8.0fMB %6.2f× %7s %6.1f×" % ("peak memory holding one Section", rss / 1e6, size / 1e6,
                                                           rss / size, "", 1.3))

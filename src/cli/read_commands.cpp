@@ -69,7 +69,7 @@ int runSubsections(const Arguments& args) {
   session.open();
   const int n = session.resolveSection(args.positional[0]);
   session.requireAccess(n);
-  const TextBuffer text = session.readSectionText(n);
+  const SectionText text = session.readSectionText(n);
   Output out;
   forEachHeaderLine(text.view(), [&](std::string_view line) { out.row({headerName(line)}); });
   return kExitOk;
@@ -81,7 +81,7 @@ int runList(const Arguments& args) {
   session.open();
   const int n = session.resolveSection(args.positional[0]);
   session.requireAccess(n);
-  const TextBuffer text = session.readSectionText(n);
+  const SectionText text = session.readSectionText(n);
   const std::vector<HeaderSpan> spans = headerSpans(text.view());
   Output out;
   if (args.positional.size() == 2) {
@@ -126,7 +126,7 @@ int runFind(const Arguments& args) {
   if (const auto section = args.option("section")) {
     const int n = session.resolveSection(*section);
     session.requireAccess(n);
-    const TextBuffer content = session.readSectionText(n);
+    const SectionText content = session.readSectionText(n);
     std::optional<std::string> subsection;
     if (const auto name = args.option("subsection")) subsection = session.resolveSubsectionIn(content.view(), n, *name);
     printMatches(out, n, findInText(content.view(), query, subsection));
@@ -139,7 +139,7 @@ int runFind(const Arguments& args) {
                 << " is secret and was not searched (give --password-file FILE)\n";
       continue;
     }
-    const TextBuffer content = session.readSectionText(n);
+    const SectionText content = session.readSectionText(n);
     printMatches(out, n, findInText(content.view(), query));
   }
   return kExitOk;

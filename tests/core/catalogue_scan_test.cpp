@@ -2,6 +2,7 @@
 // Subsection) give exactly what the same work gives over the loaded lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/exchange/find.h"
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
+#include "core/storage/line_list.h"
 
 namespace mevro {
 namespace {
@@ -44,6 +46,12 @@ std::string randomText(std::mt19937& rng, int lines) {
   return text;
 }
 
+TextBuffer bufferOf(std::string_view text) {
+  TextBuffer buffer(text.size());
+  std::copy(text.begin(), text.end(), buffer.data());
+  return buffer;
+}
+
 Lines loaded(const std::string& text) {
   Lines kept;
   for (auto& line : splitLines(text))
@@ -67,6 +75,9 @@ TEST(CatalogueScan, FindOverTheFileTextGivesTheMatchesOfTheLoadedLines) {
           const FindQuery query(needle, fields);
           const auto expected = findAll(lines, query, scope);
           const auto got = findInText(text, query, scope);
+          const auto fromLoaded = findAll(LineList::fromFileText(bufferOf(text)), query, scope);
+          ASSERT_EQ(fromLoaded.size(), expected.size());
+          for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(fromLoaded[i].line, expected[i].line);
           ASSERT_EQ(got.size(), expected.size()) << "round " << round << " text " << needle;
           for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].line, expected[i].line);
@@ -106,6 +117,35 @@ TEST(CatalogueScan, HeadersAndRowsFromTheFileTextAreThoseOfTheLoadedLines) {
       for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected.rows[i].record);
     }
   }
+}
+
+TEST(CatalogueScan, ALoadedSectionViewsItsFileAndKeepsEditedLinesOfItsOwn) {
+  const std::string text = "#One\r\n  \r\na*1**x\n\n b*2**y\r#Two\r\nc*3**z";
+  LineList lines = LineList::fromFileText(bufferOf(text));
+  EXPECT_EQ(lines, (Lines{"#One", "a*1**x", " b*2**y", "#Two", "c*3**z"}));
+  ASSERT_NE(lines.unchangedFileText(), nullptr);
+  const LineList before = lines;  // copies share the bytes and keep their own lines
+  {
+    std::string gone = "new*4**w";
+    lines.insert(1, gone);
+    lines.set(0, std::string("#Renamed"));
+    gone.assign(gone.size(), '?');
+  }
+  lines.rotate(2, 3, 4);  // " b*2**y" before "a*1**x"
+  lines.erase(4, 5);      // "#Two"
+  lines.push_back(std::string(100'000, 'l'));  // longer than a block of the arena
+  EXPECT_EQ(lines.unchangedFileText(), nullptr);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "#Renamed");
+  EXPECT_EQ(lines[1], "new*4**w");
+  EXPECT_EQ(lines[2], " b*2**y");
+  EXPECT_EQ(lines[3], "a*1**x");
+  EXPECT_EQ(lines[4], "c*3**z");
+  EXPECT_EQ(lines[5].size(), 100'000u);
+  EXPECT_EQ(before, (Lines{"#One", "a*1**x", " b*2**y", "#Two", "c*3**z"}));
+  lines = {"#Only"};
+  EXPECT_EQ(lines, Lines{"#Only"});
+  EXPECT_EQ(before.size(), 5u);
 }
 
 TEST(CatalogueScan, DecodingIntoABufferTurnsEveryByteIntoItsCharacter) {

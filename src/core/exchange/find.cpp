@@ -156,10 +156,12 @@ bool FindQuery::matchesLine(std::string_view line) const {
 
 std::vector<FindMatch> findAll(const LineList& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection) {
+  // A Section as it was read is searched in its file's bytes: the same lines, in order.
+  if (const TextBuffer* text = lines.unchangedFileText()) return findInText(text->view(), query, subsection);
   std::vector<FindMatch> found;
   if (query.empty() || !query.fields().any()) return found;
   MatchCounter counter(query, subsection);
-  for (const auto& line : lines) counter.take(line, true, found);
+  for (const auto line : lines) counter.take(line, true, found);
   return found;
 }
 

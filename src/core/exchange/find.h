@@ -73,7 +73,8 @@ struct FindMatch {
 // Every match in `lines`, in line order. With `subsection` only the records under the
 // headers of that name (exact, case-sensitive) are searched. A row counts across every
 // header of its Subsection's name, as the URL list shows them. Records before the first
-// header belong to no Subsection and are never searched.
+// header belong to no Subsection and are never searched. A Section whose lines all stand
+// as they were read is searched in its file's bytes, as findInText does.
 std::vector<FindMatch> findAll(const LineList& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection = std::nullopt);
 
