@@ -150,7 +150,7 @@ std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorC
 }
 
 std::size_t harvestInsertPosition(const Catalogue& c, std::string_view subsection) {
-  const Lines& lines = c.section.lines();
+  const LineList& lines = c.section.lines();
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (isHeader(lines[i]) && headerName(lines[i]) == subsection) return i + 1;
   return 0;
@@ -164,7 +164,7 @@ bool insertHarvested(Catalogue& c, std::size_t position, const std::vector<std::
   tail += stamp;
   tail += "**";
   tail += description;
-  return c.section.change([&](Lines& lines) {
+  return c.section.change([&](LineList& lines) {
     Lines records;
     records.reserve(addresses.size());
     for (const auto& address : addresses) {
@@ -174,8 +174,7 @@ bool insertHarvested(Catalogue& c, std::size_t position, const std::vector<std::
       line += tail;
       records.push_back(std::move(line));
     }
-    const auto at = static_cast<std::ptrdiff_t>(std::min(position, lines.size()));
-    lines.insert(lines.begin() + at, std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    lines.insert(std::min(position, lines.size()), records.begin(), records.end());
   });
 }
 
