@@ -131,7 +131,33 @@ std::optional<std::vector<FolderEntry>> WalkFileAccess::list(const std::string& 
   return entries;
 }
 
-std::optional<std::string> WalkFileAccess::read(const std::string& file) { return readFile(file); }
+std::optional<std::string> WalkFileAccess::read(const std::string& file) {
+  // Shortcut files are a few hundred bytes and a walk opens tens of thousands of them: one
+  // open, fstat and read each. A file beyond 1 MB is no shortcut; its start is enough.
+  constexpr std::size_t kLimit = 1u << 20;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> content;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::string bytes(std::min(static_cast<std::size_t>(st.st_size), kLimit), '\0');
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = true;
+      if (n <= 0) break;  // an error, or the file got shorter meanwhile
+      got += static_cast<std::size_t>(n);
+    }
+    if (!failed) {
+      bytes.resize(got);
+      content = std::move(bytes);
+    }
+  }
+  ::close(fd);
+  return content;
+}
 
 WalkFileAccess& defaultWalkFileAccess() {
   static WalkFileAccess access;
