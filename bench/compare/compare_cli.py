@@ -6,7 +6,9 @@
 Builds the catalogues with make_catalogues.py (once, in DIR), then runs each case and
 its anchor alternately N times (files cached, LC_ALL=C for the anchors) and prints the
 medians of cpu seconds (user + system of the process and its children) and of wall
-seconds, and their ratios. Peak memory compares the largest resident size of mevro-cli
+seconds, and their ratios. With DISPLAY set, the window's start-up on the 1,000,000-record
+Section is compared with its start-up on an empty folder (until its window is shown,
+as xdotool sees it). Peak memory compares the largest resident size of mevro-cli
 adding a record to the 90 MB Section (which loads it whole) with that file's size.
 """
 import argparse
@@ -39,6 +41,30 @@ def run(argv, env=None):
     return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss * 1024
 
 
+def window_startup(app, folder, runs):
+    """Cpu and wall seconds from the start of `mevro --data-dir folder` until its window is
+    shown (xdotool finds a visible window of the process), medians of `runs`; needs DISPLAY."""
+    cpus, walls = [], []
+    tick = os.sysconf("SC_CLK_TCK")
+    for _ in range(runs):
+        start = time.perf_counter()
+        proc = subprocess.Popen([app, "--data-dir", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = start + 60
+        while time.perf_counter() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                                   capture_output=True).stdout.strip()
+            if found:
+                break
+        wall = time.perf_counter() - start
+        with open("/proc/%d/stat" % proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        cpus.append((int(fields[11]) + int(fields[12])) / tick)
+        walls.append(wall)
+        proc.terminate()
+        proc.wait()
+    return statistics.median(cpus), statistics.median(walls)
+
+
 def cp1251(text):
     return text.encode("cp1251")
 
@@ -49,6 +75,8 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--work", default="/tmp/mevro-compare")
     ap.add_argument("--only", default="")
+    ap.add_argument("--app", default=os.path.join(HERE, "..", "..", "build", "default", "src", "app", "mevro"),
+                    help="the window program, measured when DISPLAY is set (Xvfb and a window manager will do)")
     args = ap.parse_args()
     cli = os.path.abspath(args.cli)
     work = args.work
@@ -133,6 +161,34 @@ def main():
         size = os.path.getsize(sections(one)[0])
         print("%-42s %8.0fMB %8.0fMB %6.2f× %7s %6.1f×" % ("peak memory holding one Section", rss / 1e6, size / 1e6,
                                                           rss / size, "", 1.3))
+    if os.environ.get("DISPLAY") and (not args.only or "window" in args.only):
+        app = os.path.abspath(args.app)
+        # The first run on an empty folder makes a working catalogue; the big one is that
+        # catalogue with its Section file replaced by the 1,000,000-record one.
+        empty = os.path.join(work, "window-empty")
+        big = os.path.join(work, "window-big")
+
+        def fresh_empty():
+            shutil.rmtree(empty, ignore_errors=True)
+            os.makedirs(empty)
+            return empty
+
+        window_startup(app, fresh_empty(), 1)
+        shutil.rmtree(big, ignore_errors=True)
+        shutil.copytree(empty, big)
+        shutil.copyfile(sections(one)[0], os.path.join(big, "Vkl1.raz"))
+        e_cpu, e_wall, b_cpu, b_wall = [], [], [], []
+        for _ in range(args.runs):
+            c, w = window_startup(app, big, 1)
+            b_cpu.append(c)
+            b_wall.append(w)
+            c, w = window_startup(app, fresh_empty(), 1)
+            e_cpu.append(c)
+            e_wall.append(w)
+        bc, bw = statistics.median(b_cpu), statistics.median(b_wall)
+        ec, ew = statistics.median(e_cpu), statistics.median(e_wall)
+        print("%-42s %9.3fs %9.3fs %6.1f× %6.1f× %6.1f×" % ("window start-up, 1M-record Section", bc, ec, bc / ec,
+                                                           bw / ew, 1.5))
     shutil.rmtree(scratch, ignore_errors=True)
     shutil.rmtree(copies, ignore_errors=True)
 
