@@ -123,7 +123,7 @@ class LaunchActionsTest : public QObject {
     o.set(kOptFontName, "MS Sans Serif");
     o.set(kOptFontSize, "11");
     o.set(kOptFontStyle, "4");
-    h.window->hooks().applyAppearance();
+    h.window->applyAppearance();
     auto& c = h.window->controls();
     for (QWidget* w : std::initializer_list<QWidget*>{c.LV1, c.TV1, c.ComboVCommand, c.TxtOp}) {
       QCOMPARE(w->palette().color(QPalette::Base), QColor(Qt::red));

@@ -12,6 +12,7 @@
 
 #include "core/secret/secret_table.h"
 #include "core/storage/catalogue.h"
+#include "gui/common/twips.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/protection_actions.h"
 #include "gui/secret/secret_window.h"

@@ -14,7 +14,6 @@
 #include "core/config/colour.h"
 #include "core/storage/codepage.h"
 #include "gui/common/qt_text.h"
-#include "gui/mainwindow/main_window.h"
 
 namespace mevro::gui {
 
@@ -123,11 +122,6 @@ void applyAppearance(const Settings& options, std::initializer_list<QWidget*> wi
                      fore ? colourFromNumber(*fore, desktop) : own.color(QPalette::Text));
     w->setFont(font);
   }
-}
-
-void colorFon(MainWindow& window) {
-  auto& c = window.controls();
-  applyAppearance(window.catalogue().options, {c.LV1, c.TV1, c.ComboVCommand, c.TxtOp});
 }
 
 }  // namespace mevro::gui

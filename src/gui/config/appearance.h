@@ -1,7 +1,7 @@
 #pragma once
 // Colours and font of the catalogue view: colour numbers of mevro.ini to QColor and back
 // (system colours take the desktop palette's matching colour), the font of settings 14
-// to 16, and ColorFon, which applies them to the lists and boxes of the main window.
+// to 16, and applying them to widgets (the main window's ColorFon).
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -14,8 +14,6 @@
 class QWidget;
 
 namespace mevro::gui {
-
-class MainWindow;
 
 // The colour a number stands for; a system colour is looked up in `palette`.
 QColor colourFromNumber(std::int32_t number, const QPalette& palette);
@@ -34,9 +32,6 @@ double pointsOf(const QFont& font);
 // Applies settings 12 to 16 to the widgets: background, text colour and font. Entries
 // that are empty leave the widget's own values.
 void applyAppearance(const Settings& options, std::initializer_list<QWidget*> widgets);
-
-// ColorFon: colours and font for LV1, TV1, ComboVCommand and TxtOp of the main window.
-void colorFon(MainWindow& window);
 
 // Sets background and text colours of one widget.
 void setWidgetColours(QWidget* widget, const QColor& background, const QColor& text);

@@ -20,8 +20,6 @@
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/catalogue_views.h"
-#include "gui/mainwindow/command_table.h"
-#include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/url_list_model.h"
 
 namespace mevro::gui {
@@ -30,14 +28,17 @@ const QString kChooserClosed = QStringLiteral("Edit");
 const QString kChooserOpen = QStringLiteral("OK");
 }  // namespace
 
-UrlRecordDialog::UrlRecordDialog(MainWindow& window, CatalogueViews& views, RecordMode mode)
-    : QDialog(&window, Qt::Dialog),
-      window_(window),
+UrlRecordDialog::UrlRecordDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, RecordMode mode,
+                                 const QPixmap& shownPicture, QWidget* parent)
+    : QDialog(parent, Qt::Dialog),
+      catalogue_(catalogue),
+      prompter_(prompter),
       views_(views),
+      shownPicture_(shownPicture),
       mode_(mode),
-      currentSection_(window.catalogue().currentSection),
+      currentSection_(catalogue.currentSection),
       currentSubsection_(views.currentSubsectionName()),
-      loadedSubsections_(subsectionNames(window.catalogue().section.lines())),
+      loadedSubsections_(subsectionNames(catalogue.section.lines())),
       row_(views.selectedRecord()),
       rowIndex_(views.selectedRow()),
       selection_(views.selectedRecords()) {
@@ -57,7 +58,7 @@ UrlRecordDialog::UrlRecordDialog(MainWindow& window, CatalogueViews& views, Reco
   applyTexts();
   applyFields();
   adjustSize();
-  if (const QScreen* screen = window.screen()) {
+  if (const QScreen* screen = parent ? parent->screen() : this->screen()) {
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
@@ -164,21 +165,23 @@ void UrlRecordDialog::build() {
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QString UrlRecordDialog::text(Text id) const { return fromUtf8(catalogue_.language.text(id)); }
+
 void UrlRecordDialog::applyTexts() {
-  const Catalogue& c = window_.catalogue();
+  const Catalogue& c = catalogue_;
   setWindowTitle(fromUtf8(recordDialogCaption(c, mode_)));
-  LblSection->setText(window_.text(Text::Section));
-  LblSubSection->setText(window_.text(Text::Subsection));
-  LblUrl->setText(window_.text(Text::EnterAddress));
-  LblDescription->setText(window_.text(Text::EnterDescription));
-  LblPicTit->setText(window_.text(Text::PictureFile));
-  CmdCancel->setText(window_.text(Text::Cancel));
-  LblViborPic->setText(window_.text(Text::ChoosePicture));
-  CmdAdd->setToolTip(window_.text(Text::NewSubsection));
+  LblSection->setText(text(Text::Section));
+  LblSubSection->setText(text(Text::Subsection));
+  LblUrl->setText(text(Text::EnterAddress));
+  LblDescription->setText(text(Text::EnterDescription));
+  LblPicTit->setText(text(Text::PictureFile));
+  CmdCancel->setText(text(Text::Cancel));
+  LblViborPic->setText(text(Text::ChoosePicture));
+  CmdAdd->setToolTip(text(Text::NewSubsection));
 }
 
 void UrlRecordDialog::applyFields() {
-  const Catalogue& c = window_.catalogue();
+  const Catalogue& c = catalogue_;
   const auto f = recordDialogFields(mode_, selection_.size());
 
   for (int tab = 1; tab <= c.sectionCount(); ++tab)
@@ -213,11 +216,7 @@ void UrlRecordDialog::applyFields() {
   CmdAdd->setEnabled(f.newSubsectionEnabled);
 
   // The picture of the selected record, as the main window shows it.
-  if (mode_ != RecordMode::Add) {
-    const QPixmap shown = window_.controls().ImgLogo->pixmap();
-    if (window_.controls().ImgLogo->property("showsRecordPicture").toBool() && !shown.isNull())
-      Image1->setPixmap(shown);
-  }
+  if (mode_ != RecordMode::Add && !shownPicture_.isNull()) Image1->setPixmap(shownPicture_);
 }
 
 void UrlRecordDialog::setPicture(std::string raw) {
@@ -231,13 +230,13 @@ void UrlRecordDialog::listSubsections() {
   const int n = chosenSection();
   ComboSubSection->clear();
   subsectionNames_.clear();
-  if (n == window_.catalogue().currentSection) {
+  if (n == catalogue_.currentSection) {
     // The loaded Section as it stands, with changes not yet saved.
-    subsectionNames_ = subsectionNames(window_.catalogue().section.lines());
-  } else if (auto names = subsectionNamesOnDisk(window_.catalogue(), n)) {
+    subsectionNames_ = subsectionNames(catalogue_.section.lines());
+  } else if (auto names = subsectionNamesOnDisk(catalogue_, n)) {
     subsectionNames_ = std::move(*names);
   } else {
-    window_.prompter().message(this, QStringLiteral("Error"));
+    prompter_.message(this, QStringLiteral("Error"));
   }
   for (const auto& name : subsectionNames_) ComboSubSection->addItem(fromBytes(name));
   ComboSubSection->setCurrentIndex(subsectionNames_.empty() ? -1 : 0);
@@ -251,8 +250,8 @@ void UrlRecordDialog::togglePictureChooser() {
     CmdAddPicture->setText(kChooserOpen);
     ComboPic->clear();
     ComboPic->addItem(QString(), QByteArray());
-    const auto choices = pictureChoices(window_.catalogue().folder());
-    if (!choices) window_.prompter().message(this, QStringLiteral("Error"));
+    const auto choices = pictureChoices(catalogue_.folder());
+    if (!choices) prompter_.message(this, QStringLiteral("Error"));
     for (const auto& name : choices.value_or(std::vector<std::string>{}))
       ComboPic->addItem(fromBytes(name), QByteArray::fromStdString(name));
     ComboPic->setCurrentIndex(0);
@@ -267,33 +266,33 @@ void UrlRecordDialog::togglePictureChooser() {
 
 void UrlRecordDialog::previewPicture(int index) {
   const std::string name = ComboPic->itemData(index).toByteArray().toStdString();
-  const auto path = window_.catalogue().folder().picturePath(name);
+  const auto path = catalogue_.folder().picturePath(name);
   if (!path) return;
   QPixmap picture;
   if (picture.load(QString::fromStdString(path->string()))) Image1->setPixmap(picture);
 }
 
 void UrlRecordDialog::addSubsection() {
-  Catalogue& c = window_.catalogue();
+  Catalogue& c = catalogue_;
   const int n = chosenSection();
   if (n == c.currentSection) {
     // The main window's own command (prompt, uniqueness, save). When it added nothing
     // (cancelled or refused), the chosen Subsection stays chosen.
     const int before = static_cast<int>(subsectionNames_.size());
     const int chosen = ComboSubSection->currentIndex();
-    window_.commands().trigger(Command::NewSubsection);
+    emit newSubsectionRequested();
     listSubsections();
     const int count = ComboSubSection->count();
     ComboSubSection->setCurrentIndex(count > before || chosen >= count ? count - 1 : chosen);
     return;
   }
   const auto answer =
-      window_.prompter().input(this, window_.text(Text::EnterName), window_.text(Text::AddNewSubsection),
+      prompter_.input(this, text(Text::EnterName), text(Text::AddNewSubsection),
                                fromUtf8(proposedSubsectionName(subsectionNames_.size())));
   if (!answer || answer->trimmed().isEmpty()) return;
   const Outcome added = addSubsectionToSectionFile(c, n, answer->toStdString());
   if (!added) {
-    window_.prompter().message(this, fromUtf8(added.message));
+    prompter_.message(this, fromUtf8(added.message));
     return;
   }
   listSubsections();
@@ -304,7 +303,7 @@ void UrlRecordDialog::addSubsection() {
 }
 
 void UrlRecordDialog::accept() {
-  Catalogue& c = window_.catalogue();
+  Catalogue& c = catalogue_;
   RecordRequest request;
   request.mode = mode_;
   request.targetSection = mode_ == RecordMode::Edit ? currentSection_ : chosenSection();
@@ -323,7 +322,7 @@ void UrlRecordDialog::accept() {
 
   const RecordResult result = applyRecordDialog(c, request);
   if (!result.outcome) {
-    window_.prompter().message(this, fromUtf8(result.outcome.message));
+    prompter_.message(this, fromUtf8(result.outcome.message));
     return;
   }
   if (result.record) {
@@ -343,7 +342,7 @@ void UrlRecordDialog::accept() {
     views_.refillRecords();
   }
   views_.setRecordChosen(false);
-  window_.refreshModifiedMark();
+  emit catalogueChanged();
   QDialog::accept();
 }
 

@@ -3,6 +3,7 @@
 // the loaded Section or straight into another Section's file. It is modeless: the main
 // window stays usable while it is open.
 #include <QDialog>
+#include <QPixmap>
 
 #include <string>
 #include <vector>
@@ -21,14 +22,16 @@ class QToolButton;
 namespace mevro::gui {
 
 class CatalogueViews;
-class MainWindow;
+class Prompter;
 
 class UrlRecordDialog : public QDialog {
   Q_OBJECT
  public:
-  // Takes the values of the main window's current Section, Subsection and row (and the
-  // collected selection) as they are now; the dialog deletes itself when it closes.
-  UrlRecordDialog(MainWindow& window, CatalogueViews& views, RecordMode mode);
+  // Takes the values of the views' current Section, Subsection and row (and the collected
+  // selection) as they are now, and the picture shown for the row (null when none); the
+  // dialog deletes itself when it closes.
+  UrlRecordDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, RecordMode mode,
+                  const QPixmap& shownPicture, QWidget* parent);
 
   RecordMode mode() const { return mode_; }
 
@@ -62,7 +65,15 @@ class UrlRecordDialog : public QDialog {
   // Step D: applies the dialog; on success the dialog closes.
   void accept() override;
 
+ signals:
+  // A new Subsection in the loaded Section is asked for: the main window's own command
+  // runs (prompt, uniqueness, save) before the signal returns.
+  void newSubsectionRequested();
+  // The loaded Section changed (its modified mark may have to follow).
+  void catalogueChanged();
+
  private:
+  QString text(Text id) const;
   void build();
   void applyTexts();
   void applyFields();
@@ -70,8 +81,10 @@ class UrlRecordDialog : public QDialog {
   void setPicture(std::string raw);
   int chosenSection() const;
 
-  MainWindow& window_;
+  Catalogue& catalogue_;
+  Prompter& prompter_;
   CatalogueViews& views_;
+  QPixmap shownPicture_;
   RecordMode mode_;
   // Captured when the dialog opens.
   int currentSection_;

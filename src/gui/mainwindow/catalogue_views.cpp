@@ -136,6 +136,11 @@ void CatalogueViews::showPicture(const UrlRecord* record) {
   }
 }
 
+QPixmap CatalogueViews::shownRecordPicture() const {
+  const QLabel* logo = window_.controls().ImgLogo;
+  return logo->property("showsRecordPicture").toBool() ? logo->pixmap() : QPixmap();
+}
+
 void CatalogueViews::refillSubsections() {
   auto names = subsectionNames(window_.catalogue().section.lines());
   const int count = static_cast<int>(names.size());

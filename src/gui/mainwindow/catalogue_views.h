@@ -14,6 +14,7 @@
 #include "core/storage/record.h"
 
 class QModelIndex;
+class QPixmap;
 
 namespace mevro::gui {
 
@@ -82,6 +83,10 @@ class CatalogueViews : public QObject {
   // record buttons CmdCopy, CmdCut, CmdEdit and CmdDel wait for it.
   void setRecordChosen(bool chosen);
   bool recordChosen() const { return recordChosen_; }
+
+  // The picture of the chosen record as shown below the list; null when the default
+  // picture (or none) is shown.
+  QPixmap shownRecordPicture() const;
 
   SubsectionListModel* subsectionModel() const { return subsections_; }
   UrlListModel* urlModel() const { return urls_; }

@@ -20,7 +20,8 @@
 
 namespace mevro::gui {
 
-LaunchActions::LaunchActions(MainWindow& window) : QObject(&window), window_(window) {
+LaunchActions::LaunchActions(MainWindow& window, CatalogueViews& views)
+    : QObject(&window), window_(window), views_(views) {
   auto& commands = window_.commands();
   commands.setHandler(Command::OpenUrl, [this] { openUrl(); });
   commands.setHandler(Command::OpenUrlNewWindow, [this] { openUrlNewWindow(); });
@@ -30,8 +31,6 @@ LaunchActions::LaunchActions(MainWindow& window) : QObject(&window), window_(win
   connect(window_.controls().ComboVCommand, &QComboBox::activated, this, [this](int index) {
     if (index >= 0) window_.catalogue().options.set(kOptDefaultCommand, std::to_string(index));
   });
-  window_.hooks().applyAppearance = [this] { colorFon(window_); };
-  window_.hooks().loadBrowser = [this] { loadBrowser(); };
 }
 
 LaunchActions::~LaunchActions() = default;
@@ -48,20 +47,20 @@ void LaunchActions::finish(const LaunchOutcome& outcome) {
 }
 
 void LaunchActions::openUrl() {
-  const auto record = window_.views().selectedRecord();
+  const auto record = views_.selectedRecord();
   if (!record) return;
   finish(openAddress(window_.catalogue().folder(), record->address, *launcher_));
 }
 
 void LaunchActions::openUrlNewWindow() {
-  const auto record = window_.views().selectedRecord();
+  const auto record = views_.selectedRecord();
   if (!record) return;
   const Catalogue& catalogue = window_.catalogue();
   finish(openInNewWindow(catalogue.folder(), catalogue.browser, record->address, *launcher_));
 }
 
 void LaunchActions::executeCommand() {
-  const auto record = window_.views().selectedRecord();
+  const auto record = views_.selectedRecord();
   const int k = window_.controls().ComboVCommand->currentIndex();
   const Catalogue& catalogue = window_.catalogue();
   if (!record || k < 0 || static_cast<std::size_t>(k) + 1 >= catalogue.commands.size()) return;
@@ -70,7 +69,7 @@ void LaunchActions::executeCommand() {
 }
 
 void LaunchActions::copyUrl() {
-  const auto record = window_.views().selectedRecord();
+  const auto record = views_.selectedRecord();
   if (!record) return;
   QGuiApplication::clipboard()->clear();
   QGuiApplication::clipboard()->setText(fromBytes(record->address));
@@ -114,7 +113,7 @@ ConfigDialog* LaunchActions::showConfiguration() {
     services.dialogs = dialogs_;
     services.readLanguage = [this] { window_.loadLanguage(); };
     services.colorFon = [this] {
-      colorFon(window_);
+      window_.applyAppearance();
       showBrowserName();
     };
     services.commandsChanged = [this] { refillCommandBox(); };

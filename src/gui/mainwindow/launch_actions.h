@@ -11,6 +11,7 @@
 
 namespace mevro::gui {
 
+class CatalogueViews;
 class ConfigDialog;
 class CommonDialogBackend;
 class MainWindow;
@@ -18,8 +19,8 @@ class MainWindow;
 class LaunchActions : public QObject {
   Q_OBJECT
  public:
-  // Starts programs through the desktop; fills the window's appearance and browser hooks.
-  explicit LaunchActions(MainWindow& window);
+  // Starts programs through the desktop, on the records chosen in `views`.
+  LaunchActions(MainWindow& window, CatalogueViews& views);
   ~LaunchActions() override;
 
   void openUrl();
@@ -44,6 +45,7 @@ class LaunchActions : public QObject {
   void showBrowserName();
 
   MainWindow& window_;
+  CatalogueViews& views_;
   DesktopLauncher desktop_;
   Launcher* launcher_ = &desktop_;
   CommonDialogBackend* dialogs_ = nullptr;

@@ -27,7 +27,6 @@ void MainWindow::applyTexts() {
   c.OptFindSector->setText(text(Text::FindInSection));
   c.OptFindSubSector->setText(text(Text::FindInSubsection));
 
-  if (hooks_.applyTexts) hooks_.applyTexts();
   emit textsApplied();
 }
 

@@ -38,6 +38,8 @@
 #include "gui/common/app_icon.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
+#include "gui/common/twips.h"
+#include "gui/config/appearance.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/launch_actions.h"
@@ -50,21 +52,7 @@ namespace mevro::gui {
 
 namespace {
 constexpr int kAutosaveMs = 60000;
-
-double twipsPerPixel(const QWidget* widget) {
-  const double dpi = widget ? widget->logicalDpiX() : 96.0;
-  return 1440.0 / (dpi > 0 ? dpi : 96.0);
-}
-
 }  // namespace
-
-int twipsToPixels(double twips, const QWidget* widget) {
-  return static_cast<int>(twips / twipsPerPixel(widget) + 0.5);
-}
-
-int pixelsToTwips(int pixels, const QWidget* widget) {
-  return static_cast<int>(pixels * twipsPerPixel(widget) + 0.5);
-}
 
 MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent)
     : QMainWindow(parent), catalogue_(catalogue), prompter_(prompter) {
@@ -86,8 +74,10 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   // The feature controllers, each connecting itself to the controls and menus above.
   auto* views = new CatalogueViews(*this);
   views_ = views;
-  controllers_ = {views, new RecordActions(*this, *views), new ProtectionActions(*this, catalogue_),
-                  new SectionActions(*this, catalogue_), new LaunchActions(*this), new ImportActions(*this, catalogue_)};
+  protection_ = new ProtectionActions(*this, catalogue_, *views);
+  launch_ = new LaunchActions(*this, *views);
+  controllers_ = {views, new RecordActions(*this, *views), protection_.data(),
+                  new SectionActions(*this, catalogue_, *views), launch_.data(), new ImportActions(*this, catalogue_)};
   // The Find panel shows only where searching is part of the program.
   if (!commands_->offered(Command::FindPanel)) controls_.FrameFindsPanel->hide();
   updateCommandStates();
@@ -169,12 +159,12 @@ void MainWindow::startUp() {
   if (shutDown_) return;
   fillCommandBox();
   applyWindowSize();
-  if (hooks_.readProtection) hooks_.readProtection();
+  protection_->readProtection();
   if (shutDown_) return;
   applyViewOptions();
-  if (hooks_.applyAppearance) hooks_.applyAppearance();
+  applyAppearance();
   loadLanguage();
-  if (hooks_.loadBrowser) hooks_.loadBrowser();
+  launch_->loadBrowser();
   if (shutDown_) return;
   refreshModifiedMark();
   autosave_->start();
@@ -282,7 +272,7 @@ void MainWindow::shutDown(bool interactive) {
   storeWindowSize();
   show(catalogue_.writeSettings());
   show(catalogue_.saveSection(catalogue_.currentSection));
-  if (hooks_.writeProtection) hooks_.writeProtection();
+  if (protection_) protection_->writeProtection();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != this && w->isWindow() && w->isVisible()) w->close();
 }
@@ -306,6 +296,11 @@ void MainWindow::toggleVisible() {
 
 void MainWindow::openHelp() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(catalogue_.folder().helpFile().string())));
+}
+
+void MainWindow::applyAppearance() {
+  const auto& c = controls_;
+  gui::applyAppearance(catalogue_.options, {c.LV1, c.TV1, c.ComboVCommand, c.TxtOp});
 }
 
 void MainWindow::loadLanguage() {

@@ -33,7 +33,9 @@ namespace mevro::gui {
 
 class CatalogueViews;
 class CommandTable;
+class LaunchActions;
 class Prompter;
+class ProtectionActions;
 
 // Every entry of the main menu and of the three pop-up menus, named as the program names them.
 struct MainMenus {
@@ -159,15 +161,6 @@ struct MainControls {
   QLabel* panels[5] = {};
 };
 
-// Steps of start-up and shutdown that other parts of the program provide.
-struct LifecycleHooks {
-  std::function<void()> readProtection;    // start-up: protection flags, lock Section 1 if protected
-  std::function<void()> applyAppearance;   // start-up and configuration: colours and font
-  std::function<void()> loadBrowser;       // start-up: the browser definition
-  std::function<void()> writeProtection;   // shutdown: protection flags
-  std::function<void()> applyTexts;        // after every language load: texts of other controllers
-};
-
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -180,7 +173,6 @@ class MainWindow : public QMainWindow {
   Prompter& prompter() { return prompter_; }
   MainMenus& menus() { return menus_; }
   MainControls& controls() { return controls_; }
-  LifecycleHooks& hooks() { return hooks_; }
   // The Section tabs, Subsection list and URL list (refills, selection, SelectSection).
   CatalogueViews& views();
   // Every command of the menus, the buttons and the tray (command_table.h).
@@ -217,6 +209,9 @@ class MainWindow : public QMainWindow {
   // The autosave timer (60 s); tests shorten it.
   QTimer* autosaveTimer() const { return autosave_; }
   void autosave();
+
+  // ColorFon: colours and font of settings 12 to 16 for the lists and the boxes below them.
+  void applyAppearance();
 
   // Loads the language of option 1 and applies the texts of the main window.
   void loadLanguage();
@@ -262,7 +257,6 @@ class MainWindow : public QMainWindow {
   Prompter& prompter_;
   MainMenus menus_;
   MainControls controls_;
-  LifecycleHooks hooks_;
   QPointer<CatalogueViews> views_;
   CommandTable* commands_ = nullptr;
   QTimer* autosave_ = nullptr;
@@ -272,6 +266,10 @@ class MainWindow : public QMainWindow {
   bool startedUp_ = false;
   bool trayBusy_ = false;
   bool trayAvailable_ = false;
+  // The feature controllers, made with what each needs; the window runs their parts of
+  // start-up and shutdown.
+  QPointer<ProtectionActions> protection_;
+  QPointer<LaunchActions> launch_;
   std::vector<QPointer<QObject>> controllers_;
 };
 
@@ -279,9 +277,5 @@ class UnixSignals;
 // Connects the termination signals, the desktop's logout and the end of the event loop
 // to the window's shutdown, so that every way out saves like Exit.
 void connectShutdownTriggers(MainWindow& window, UnixSignals& unixSignals);
-
-// Pixels for a size in twips on this screen, and back.
-int twipsToPixels(double twips, const QWidget* widget);
-int pixelsToTwips(int pixels, const QWidget* widget);
 
 }  // namespace mevro::gui

@@ -24,26 +24,22 @@
 
 namespace mevro::gui {
 
-ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue)
-    : QObject(&window), window_(window), catalogue_(catalogue) {
+ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views)
+    : QObject(&window), window_(window), catalogue_(catalogue), views_(views) {
   setObjectName(QStringLiteral("ProtectionActions"));
   auto& c = window_.controls();
-  window_.hooks().readProtection = [this] { readProtection(); };
-  window_.hooks().writeProtection = [this] { writeProtection(); };
   c.CmdPaswOK->setProperty("tag", QStringLiteral("OK"));
   connect(c.CmdPaswOK, &QPushButton::clicked, this, &ProtectionActions::checkPassword);
   connect(c.TxtEnterPass, &QLineEdit::returnPressed, this, &ProtectionActions::checkPassword);
   connect(c.ChkSecretno, &QCheckBox::clicked, this, &ProtectionActions::setSecret);
   window_.commands().setHandler(Command::SecretTable, [this] { openSecretWindow(); });
   connect(&window_, &MainWindow::textsApplied, this, &ProtectionActions::applyTexts);
-  if (CatalogueViews* v = views()) v->setProtectionHandler([this](int section) { return selectSection(section); });
+  views_.setProtectionHandler([this](int section) { return selectSection(section); });
 }
 
 ProtectionActions::~ProtectionActions() { delete secretWindow_.data(); }
 
 SecretWindow* ProtectionActions::secretWindow() const { return secretWindow_.data(); }
-
-CatalogueViews* ProtectionActions::views() const { return window_.findChild<CatalogueViews*>(); }
 
 SecretTable& ProtectionActions::secretTable() {
   if (!table_) {
@@ -74,7 +70,7 @@ void ProtectionActions::openSecretWindow() {
 }
 
 void ProtectionActions::readProtection() {
-  if (CatalogueViews* v = views()) v->setProtectionHandler([this](int section) { return selectSection(section); });
+  views_.setProtectionHandler([this](int section) { return selectSection(section); });
   readProtectionFile(catalogue_, generator_);
   auto& c = window_.controls();
   const bool secret = catalogue_.isSecret(catalogue_.currentSection);
@@ -133,10 +129,8 @@ void ProtectionActions::setLockedControls(bool locked) {
 void ProtectionActions::lock() {
   lockCurrentSection(catalogue_);
   setLockedControls(true);
-  if (CatalogueViews* v = views()) {
-    v->clearViews();
-    v->setRecordChosen(false);
-  }
+  views_.clearViews();
+  views_.setRecordChosen(false);
   // The status bar counts nothing of a locked Section either.
   window_.setPanel(1, fromUtf8(subsectionPanelText(0, 0)));
   window_.setPanel(2, fromUtf8(recordPanelText(0, 0)));

@@ -24,7 +24,7 @@ class SecretWindow;
 class ProtectionActions : public QObject {
   Q_OBJECT
  public:
-  ProtectionActions(MainWindow& window, Catalogue& catalogue);
+  ProtectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views);
   ~ProtectionActions() override;
 
   KeystreamGenerator& generator() { return generator_; }
@@ -54,13 +54,13 @@ class ProtectionActions : public QObject {
   void applyTexts();
 
  private:
-  CatalogueViews* views() const;
   void setLockedControls(bool locked);
   void showSecretCaption(bool secret);
   void closeRecordDialogs();
 
   MainWindow& window_;
   Catalogue& catalogue_;
+  CatalogueViews& views_;
   KeystreamGenerator generator_;
   std::shared_ptr<SecretTable> table_;
   QPointer<SecretWindow> secretWindow_;

@@ -56,7 +56,11 @@ UrlRecordDialog* RecordActions::openRecordDialog(RecordMode mode) {
   if (mode != RecordMode::Add && views_.selectedRow() == 0) return nullptr;
   // One record dialog at a time: a new command replaces the open one.
   if (dialog_) dialog_->close();
-  dialog_ = new UrlRecordDialog(window_, views_, mode);
+  dialog_ = new UrlRecordDialog(window_.catalogue(), window_.prompter(), views_, mode, views_.shownRecordPicture(),
+                                &window_);
+  connect(dialog_, &UrlRecordDialog::newSubsectionRequested, this,
+          [this] { window_.commands().trigger(Command::NewSubsection); });
+  connect(dialog_, &UrlRecordDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);
   dialog_->show();
   dialog_->raise();
   dialog_->activateWindow();

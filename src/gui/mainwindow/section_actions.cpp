@@ -14,8 +14,8 @@
 
 namespace mevro::gui {
 
-SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue)
-    : QObject(&window), window_(window), catalogue_(catalogue) {
+SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views)
+    : QObject(&window), window_(window), catalogue_(catalogue), views_(views) {
   setObjectName(QStringLiteral("SectionActions"));
   auto& commands = window_.commands();
   commands.setHandler(Command::NewSection, [this] { newSection(); });
@@ -32,8 +32,6 @@ SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue)
 }
 
 CopySubsectionDialog* SectionActions::transferDialog() const { return transferDialog_.data(); }
-
-CatalogueViews* SectionActions::views() const { return window_.findChild<CatalogueViews*>(); }
 
 void SectionActions::showMessages(const EditResult& result) {
   for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
@@ -58,10 +56,7 @@ void SectionActions::showSections() {
   rebuildTabs();
   // A Section whose changes could not be written stays shown as it is.
   if (catalogue_.section.modified()) return;
-  if (CatalogueViews* v = views())
-    v->selectSection(catalogue_.currentSection);
-  else
-    emit window_.sectionLoaded();
+  views_.selectSection(catalogue_.currentSection);
 }
 
 static int selectedTab(MainWindow& window, const Catalogue& catalogue) {
@@ -119,13 +114,8 @@ void SectionActions::moveSection(bool left) {
 }
 
 void SectionActions::refillSubsections(int showPosition) {
-  CatalogueViews* v = views();
-  if (!v) {
-    emit window_.sectionLoaded();
-    return;
-  }
-  v->refillSubsections();
-  if (showPosition > 0) v->showSubsection(showPosition);
+  views_.refillSubsections();
+  if (showPosition > 0) views_.showSubsection(showPosition);
   window_.refreshModifiedMark();
 }
 
@@ -134,14 +124,14 @@ void SectionActions::newSubsection() {
   const auto answer =
       window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
-  const int shown = views() ? views()->currentSubsectionPosition() : 0;
+  const int shown = views_.currentSubsectionPosition();
   const EditResult r = mevro::newSubsection(catalogue_, answer->toStdString());
   if (r.changed) refillSubsections(shown);
   showMessages(r);
 }
 
 void SectionActions::renameSubsection() {
-  const int position = views() ? views()->currentSubsectionPosition() : 0;
+  const int position = views_.currentSubsectionPosition();
   if (position < 1) return;
   const InputPrompt p = renameSubsectionPrompt(catalogue_, position);
   const auto answer =
@@ -153,7 +143,7 @@ void SectionActions::renameSubsection() {
 }
 
 void SectionActions::deleteSubsection() {
-  const int position = views() ? views()->currentSubsectionPosition() : 0;
+  const int position = views_.currentSubsectionPosition();
   if (position < 1) return;
   if (const std::string refusal = deleteSubsectionRefusal(catalogue_, position); !refusal.empty()) {
     window_.prompter().message(&window_, fromUtf8(refusal));
@@ -170,8 +160,7 @@ void SectionActions::copySubsection() { openTransfer(TransferMode::Copy); }
 void SectionActions::moveSubsection() { openTransfer(TransferMode::Move); }
 
 void SectionActions::openTransfer(TransferMode mode) {
-  CatalogueViews* v = views();
-  const int position = v ? v->currentSubsectionPosition() : 0;
+  const int position = views_.currentSubsectionPosition();
   if (position < 1) return;
   TransferStart start = beginSubsectionTransfer(catalogue_, position, mode);
   if (!start.refusal.ok()) {
@@ -187,7 +176,7 @@ void SectionActions::openTransfer(TransferMode mode) {
   });
   // The target list and the collected lines belong to the Section shown when the dialog
   // opened: another Section shown, or the Sections renumbered, ends the dialog.
-  connect(v, &CatalogueViews::sectionSelected, dialog, &QWidget::close);
+  connect(&views_, &CatalogueViews::sectionSelected, dialog, &QWidget::close);
   connect(&window_, &MainWindow::sectionLoaded, dialog, &QWidget::close);
   dialog->show();
 }

@@ -19,7 +19,7 @@ class MainWindow;
 class SectionActions : public QObject {
   Q_OBJECT
  public:
-  SectionActions(MainWindow& window, Catalogue& catalogue);
+  SectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views);
 
   // The copy/move dialog while it is open.
   CopySubsectionDialog* transferDialog() const;
@@ -43,7 +43,6 @@ class SectionActions : public QObject {
   void showSections();
 
  private:
-  CatalogueViews* views() const;
   // Shows the messages of a result, one OK box each.
   void showMessages(const EditResult& result);
   // Tabs from the catalogue's captions, the current Section's tab selected.
@@ -55,6 +54,7 @@ class SectionActions : public QObject {
 
   MainWindow& window_;
   Catalogue& catalogue_;
+  CatalogueViews& views_;
   QPointer<CopySubsectionDialog> transferDialog_;
 };
 

@@ -22,7 +22,7 @@
 
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
-#include "gui/mainwindow/main_window.h"
+#include "gui/common/twips.h"
 #include "gui/secret/secret_row_list_widget.h"
 
 namespace mevro::gui {
