@@ -93,20 +93,31 @@ int run(const std::vector<std::string>& argv, const std::string& home) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether the database holds the bookmark roots. While Firefox runs it holds the file
-// locked and keeps its latest writes in the log: `immutable` looks at the main file only.
-bool hasBookmarkRoots(const std::filesystem::path& places, bool immutable = false) {
+// Whether the database holds the bookmark roots, the log of its latest writes included.
+bool hasBookmarkRoots(const std::filesystem::path& places) {
   sqlite3* db = nullptr;
-  const std::string uri = "file:" + places.string() + (immutable ? "?immutable=1" : "?mode=ro");
-  const char* query = immutable ? "SELECT count(*) FROM sqlite_master WHERE name = 'moz_bookmarks'"
-                                : "SELECT count(*) FROM moz_bookmarks WHERE guid = 'mobile______'";
-  bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+  bool ok = sqlite3_open_v2(places.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
   sqlite3_stmt* st = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, query, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-       sqlite3_column_int(st, 0) == 1;
+  ok = ok &&
+       sqlite3_prepare_v2(db, "SELECT count(*) FROM moz_bookmarks WHERE guid = 'mobile______'", -1, &st, nullptr) ==
+           SQLITE_OK &&
+       sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
   sqlite3_finalize(st);
   sqlite3_close(db);
   return ok;
+}
+
+// While Firefox runs it holds its database locked: the database and its log are looked at
+// through a copy, as the import reads them.
+bool copyHasBookmarkRoots(const std::filesystem::path& places, const std::filesystem::path& scratch) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  fs::create_directories(scratch, ec);
+  const fs::path copy = scratch / "places.sqlite";
+  if (!fs::copy_file(places, copy, ec)) return false;
+  fs::copy_file(fs::path(places.string() + "-wal"), fs::path(copy.string() + "-wal"), ec);
+  return hasBookmarkRoots(copy);
 }
 
 class FirefoxProfile : public testing::SectionFolder {};
@@ -130,7 +141,7 @@ TEST_F(FirefoxProfile, BookmarksOfARealProfileBecomeASection) {
   const auto deadline = steady_clock::now() + seconds(120);
   bool ready = false;
   while (!ready && steady_clock::now() < deadline) {
-    ready = std::filesystem::exists(places) && hasBookmarkRoots(places, true);
+    ready = std::filesystem::exists(places) && copyHasBookmarkRoots(places, root / "probe");
     if (!ready) std::this_thread::sleep_for(milliseconds(100));
   }
   ::kill(firefox, SIGTERM);
@@ -143,7 +154,10 @@ TEST_F(FirefoxProfile, BookmarksOfARealProfileBecomeASection) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(places.c_str(), &db), SQLITE_OK);
   const std::string added = std::to_string(kUnix2021);
+  // Firefox may have added its default bookmarks before it was stopped: they go first.
   const std::string sql =
+      "DELETE FROM moz_bookmarks WHERE parent <> 0 AND guid NOT IN "
+      "('menu________', 'toolbar_____', 'tags________', 'unfiled_____', 'mobile______');"
       "INSERT INTO moz_places(id, url, title, guid, url_hash) VALUES "
       "(9001, 'https://news.example/', 'News site', 'placeguid001', 0),"
       "(9002, 'http://menu.example/', 'Menu page', 'placeguid002', 0),"
