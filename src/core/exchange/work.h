@@ -34,6 +34,9 @@ class Work {
   // Whether the user asked to stop; the work then ends at the next step that leaves its
   // files consistent.
   bool stopRequested() const { return stop_.stop_requested(); }
+  // For work that waits on something else (a network, a child process) and must be woken
+  // when a stop is asked: register a std::stop_callback on it.
+  const std::stop_token& stopToken() const { return stop_; }
   // Reports progress; cheap enough to call for every step.
   void report(std::size_t done, std::size_t total) const {
     if (progress_) progress_(done, total);

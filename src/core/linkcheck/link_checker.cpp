@@ -1,0 +1,290 @@
+#include "core/linkcheck/link_checker.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <system_error>
+#include <unordered_map>
+
+#include "core/linkcheck/link_target.h"
+
+namespace mevro {
+
+namespace {
+
+std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// One request at a time on one reused easy handle.
+struct Slot {
+  CURL* easy = nullptr;
+  std::size_t index = 0;
+  std::string host;
+  std::string url;
+  bool busy = false;
+  bool usingGet = false;
+  bool bodyCut = false;
+  std::array<char, CURL_ERROR_SIZE> error{};
+};
+
+// The body of a GET is never read: the first byte of it ends the transfer.
+std::size_t cutAtBody(char*, std::size_t, std::size_t, void* userdata) {
+  static_cast<Slot*>(userdata)->bodyCut = true;
+  return 0;
+}
+
+std::string asciiAddress(const char* url) { return url ? percentEncodeUnsafe(url) : std::string(); }
+
+class Checker {
+ public:
+  Checker(const std::vector<std::string>& addresses, const LinkCheckOptions& options, const Work& work,
+          const LinkResultSink& sink)
+      : addresses_(addresses), options_(options), work_(work), sink_(sink) {
+    initialiseCurlOnce();
+    multi_ = curl_multi_init();
+    const long jobs = static_cast<long>(std::max<std::size_t>(options_.jobs, 1));
+    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, jobs);
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(std::max<std::size_t>(options_.perHost, 1)));
+    slots_.resize(static_cast<std::size_t>(jobs));
+  }
+
+  ~Checker() {
+    for (auto& slot : slots_) {
+      if (!slot.easy) continue;
+      if (slot.busy) curl_multi_remove_handle(multi_, slot.easy);
+      curl_easy_cleanup(slot.easy);
+    }
+    curl_multi_cleanup(multi_);
+  }
+
+  Checker(const Checker&) = delete;
+  Checker& operator=(const Checker&) = delete;
+
+  std::size_t run(std::stop_token stop) {
+    // A stop request wakes the wait below at once.
+    std::stop_callback wake(stop, [this] { curl_multi_wakeup(multi_); });
+    while (!work_.stopRequested()) {
+      fill();
+      if (active_ == 0 && !morePending()) break;
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      collect();
+      if (active_ > 0 && !work_.stopRequested()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    return done_;
+  }
+
+ private:
+  bool morePending() const { return next_ < addresses_.size() || !ready_.empty(); }
+
+  void finish(std::size_t index, const LinkResult& result) {
+    sink_(index, result);
+    ++done_;
+    work_.report(done_, addresses_.size());
+  }
+
+  // Starts requests while slots are free, keeping to the per-host limit: an address
+  // whose host is busy waits in that host's queue until one of its requests ends.
+  void fill() {
+    while (active_ < slots_.size() && !work_.stopRequested()) {
+      std::size_t index;
+      if (!ready_.empty()) {
+        index = ready_.front();
+        ready_.pop_front();
+      } else if (next_ < addresses_.size()) {
+        index = next_++;
+      } else {
+        return;
+      }
+      LinkTarget target = linkTarget(addresses_[index]);
+      if (target.kind == LinkTarget::Kind::NotChecked) {
+        finish(index, LinkResult{LinkState::NotChecked, 0, {}, now()});
+        continue;
+      }
+      if (target.kind == LinkTarget::Kind::File) {
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(target.path, ec);
+        finish(index, LinkResult{exists ? LinkState::Ok : LinkState::Dead, 0, {}, now()});
+        continue;
+      }
+      auto& count = activeByHost_[target.host];
+      if (count >= std::max<std::size_t>(options_.perHost, 1)) {
+        waitingByHost_[target.host].push_back(index);
+        continue;
+      }
+      ++count;
+      start(freeSlot(), index, std::move(target));
+    }
+  }
+
+  Slot& freeSlot() {
+    for (auto& slot : slots_)
+      if (!slot.busy) return slot;
+    return slots_.front();  // not reached: fill() only asks while a slot is free
+  }
+
+  void configure(Slot& slot) {
+    CURL* e = slot.easy;
+    curl_easy_reset(e);
+    curl_easy_setopt(e, CURLOPT_URL, slot.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &slot);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, slot.error.data());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options_.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+    if (!options_.extraCaFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.extraCaFile.c_str());
+    // No cookie engine: nothing is sent, nothing is kept.
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, cutAtBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &slot);
+    if (slot.usingGet)
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    else
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    slot.bodyCut = false;
+    slot.error[0] = '\0';
+  }
+
+  void start(Slot& slot, std::size_t index, LinkTarget target) {
+    if (!slot.easy) slot.easy = curl_easy_init();
+    slot.index = index;
+    slot.host = std::move(target.host);
+    slot.url = std::move(target.url);
+    slot.usingGet = false;
+    slot.busy = true;
+    ++active_;
+    configure(slot);
+    curl_multi_add_handle(multi_, slot.easy);
+  }
+
+  void release(Slot& slot) {
+    curl_multi_remove_handle(multi_, slot.easy);
+    slot.busy = false;
+    --active_;
+    --activeByHost_[slot.host];
+    // The next address of this host, if one waits, goes before new ones.
+    if (auto it = waitingByHost_.find(slot.host); it != waitingByHost_.end()) {
+      ready_.push_back(it->second.front());
+      it->second.pop_front();
+      if (it->second.empty()) waitingByHost_.erase(it);
+    }
+  }
+
+  void collect() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Slot* slot = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &slot);
+      if (!slot) continue;
+      const int code = static_cast<int>(message->data.result);
+      long response = 0;
+      long redirects = 0;
+      const char* effective = nullptr;
+      curl_easy_getinfo(slot->easy, CURLINFO_RESPONSE_CODE, &response);
+      curl_easy_getinfo(slot->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+      curl_easy_getinfo(slot->easy, CURLINFO_EFFECTIVE_URL, &effective);
+
+      if (!slot->usingGet && headRefused(code, response) && slot->url.rfind("ftp", 0) != 0) {
+        // Asked again with GET, in the same slot and within the same host limit.
+        curl_multi_remove_handle(multi_, slot->easy);
+        slot->usingGet = true;
+        configure(*slot);
+        curl_multi_add_handle(multi_, slot->easy);
+        continue;
+      }
+      // An FTP server's reply codes are not HTTP's: a transfer that worked is an answer.
+      if (slot->url.rfind("ftp", 0) == 0 && code == CURLE_OK) response = 0;
+      LinkResult result;
+      result.state = classifyTransfer(code, response, redirects > 0, slot->bodyCut);
+      result.code = response;
+      if (redirects > 0) result.finalAddress = asciiAddress(effective);
+      result.checkedAt = now();
+      const std::size_t index = slot->index;
+      release(*slot);
+      finish(index, result);
+    }
+  }
+
+  const std::vector<std::string>& addresses_;
+  const LinkCheckOptions& options_;
+  const Work& work_;
+  const LinkResultSink& sink_;
+  CURLM* multi_ = nullptr;
+  std::vector<Slot> slots_;
+  std::size_t next_ = 0;
+  std::size_t active_ = 0;
+  std::size_t done_ = 0;
+  std::deque<std::size_t> ready_;
+  std::unordered_map<std::string, std::size_t> activeByHost_;
+  std::unordered_map<std::string, std::deque<std::size_t>> waitingByHost_;
+};
+
+}  // namespace
+
+std::string LinkCheckOptions::defaultUserAgent() { return std::string("Mevro/") + MEVRO_VERSION + " (link check)"; }
+
+bool headRefused(int curlCode, long responseCode) {
+  if (curlCode == CURLE_GOT_NOTHING || curlCode == CURLE_WEIRD_SERVER_REPLY) return true;
+  if (curlCode != CURLE_OK) return false;
+  return responseCode == 400 || responseCode == 403 || responseCode == 405 || responseCode == 406 ||
+         responseCode == 501;
+}
+
+LinkState classifyTransfer(int curlCode, long responseCode, bool redirected, bool bodyCut) {
+  switch (curlCode) {
+    case CURLE_OK:
+      break;
+    case CURLE_WRITE_ERROR:
+      if (bodyCut) break;  // the checker cut the body: the answer itself is complete
+      return LinkState::Error;
+    case CURLE_OPERATION_TIMEDOUT:
+      return LinkState::Timeout;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+      return LinkState::Dead;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+      return LinkState::TlsError;
+    default:
+      return LinkState::Error;
+  }
+  if (responseCode == 404 || responseCode == 410) return LinkState::Dead;
+  if (responseCode >= 400 || (responseCode >= 300 && responseCode < 400)) return LinkState::Error;
+  return redirected ? LinkState::Moved : LinkState::Ok;
+}
+
+std::size_t checkLinks(const std::vector<std::string>& addresses, const LinkCheckOptions& options, const Work& work,
+                       const LinkResultSink& sink) {
+  Checker checker(addresses, options, work, sink);
+  return checker.run(work.stopToken());
+}
+
+}  // namespace mevro
