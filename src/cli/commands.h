@@ -24,6 +24,8 @@ int runLinks(const Arguments& args);
 int runHarvest(const Arguments& args);
 int runImportBrowser(const Arguments& args);
 
+int runCheckLinks(const Arguments& args);
+
 // The help of one command, or of the program when `command` is empty; empty for an
 // unknown command.
 std::string helpText(const std::string& command);

@@ -19,6 +19,8 @@ const char* const kProgramHelp =
     "  find TEXT [--fields F] [--section SECTION [--subsection NAME]]\n"
     "                                  records whose fields contain TEXT\n"
     "  check                           report what is wrong in the data folder\n"
+    "  check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S]\n"
+    "                                  whether the records' addresses still work\n"
     "\n"
     "Changing (refused while Mevro is open on the folder):\n"
     "  add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
@@ -88,6 +90,23 @@ const std::map<std::string, std::string>& commandHelp() {
        "record lines that cannot be split, pictures that records name but image/\n"
        "lacks, pictures no record names, and a Vklx.raz left behind.\n"
        "Exit status 1 when a problem was found. Record texts are never shown.\n"},
+      {"check-links",
+       "Usage: mevro-cli check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S]\n"
+       "Checks whether the addresses of the records still work: those of every Section that\n"
+       "can be read (secret Sections only with --password-file, otherwise they are skipped\n"
+       "with a note on standard error), of SECTION, or of one of its Subsections. Web and\n"
+       "FTP addresses are asked with HEAD (with GET, cut after the headers, when a server\n"
+       "refuses HEAD), N at once (default 8) and never more than two to one host, each\n"
+       "within S seconds (default 10), following up to ten redirects; file: addresses and\n"
+       "local paths are checked by whether the file exists; mailto: and other schemes are\n"
+       "not checked. Each record is one row: Section number, Subsection, address, result\n"
+       "(ok, moved, dead, error, timeout, tls-error, not-checked), status code, and the\n"
+       "final address after redirects. --only-bad leaves out the ok and not-checked rows.\n"
+       "The results are kept in linkcheck.txt of the data folder, except those of secret\n"
+       "Sections; while the window is open on the folder they are only printed. Ctrl-C\n"
+       "stops the check and keeps what was found so far.\n"
+       "Exit status 0 when every checked address is ok, 1 when one is not, 130 when\n"
+       "stopped by Ctrl-C.\n"},
       {"add",
        "Usage: mevro-cli add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
        "Adds a record as the first of SUBSECTION, stamped with the current date and\n"

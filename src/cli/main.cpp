@@ -27,6 +27,7 @@ const std::map<std::string, Command>& commands() {
       {"links", runLinks},
       {"harvest", runHarvest},
       {"import-browser", runImportBrowser},
+      {"check-links", runCheckLinks},
   };
   return table;
 }

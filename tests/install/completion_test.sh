@@ -73,6 +73,9 @@ check "an argument of alternatives offers them" expect "move-section|1|" "left|r
 check "--data-dir completes folders" expect "--data-dir|${work}/My" "$data"
 check "a folder without a catalogue offers nothing and says nothing" \
     expect "--data-dir|$work/none|list|" ""
+check "a flag takes no value: a SECTION follows it" \
+    expect "--data-dir|$typed_data|check-links|--only-bad|" 'My\ Links|Работа'
+check "a number option's value is not completed" expect "--data-dir|$typed_data|check-links|--jobs|" ""
 check "nothing is offered past the last argument" expect "--data-dir|$typed_data|sections|" ""
 
 summary

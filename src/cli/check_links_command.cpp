@@ -1,0 +1,207 @@
+// mevro-cli check-links: whether the addresses of the records still work.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <unordered_map>
+
+#include "cli/commands.h"
+#include "core/editing/catalogue_view.h"
+#include "core/linkcheck/link_checker.h"
+
+namespace mevro::cli {
+
+namespace {
+
+constexpr int kExitStopped = 130;
+
+// One record to report: its place and the address it shares with others.
+struct Row {
+  int section = 0;
+  std::string subsection;  // raw
+  std::size_t address = 0;  // index into the addresses checked
+};
+
+// Every address once, in the order of the records, with the records that carry it.
+struct Plan {
+  std::vector<Row> rows;
+  std::vector<std::string> addresses;
+  std::vector<bool> inOpenSection;  // false: only secret Sections hold it
+  std::unordered_map<std::string, std::size_t> indexOf;
+
+  void add(int section, std::string_view subsection, std::string_view address, bool secret) {
+    auto [it, added] = indexOf.try_emplace(std::string(address), addresses.size());
+    if (added) {
+      addresses.emplace_back(address);
+      inOpenSection.push_back(!secret);
+    } else if (!secret) {
+      inOpenSection[it->second] = true;
+    }
+    rows.push_back(Row{section, std::string(subsection), it->second});
+  }
+};
+
+void planSection(Session& session, Plan& plan, int n, const std::optional<std::string>& subsection) {
+  const TextBuffer text = session.readSectionText(n);
+  const bool secret = session.isSecret(n);
+  for (const auto& span : headerSpans(text.view())) {
+    if (subsection && span.name != *subsection) continue;
+    const bool complete = forEachRecord(
+        span.body, [&](const RecordFields& r) { plan.add(n, span.name, r.address, secret); });
+    if (!complete)
+      failure("a record line of " + session.sectionFileName(n) + " cannot be split; mevro-cli check shows where");
+  }
+}
+
+std::size_t parseJobs(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 64)
+    usageError("--jobs takes a number from 1 to 64");
+  return value;
+}
+
+std::chrono::milliseconds parseTimeout(const std::string& text) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0.1 && seconds <= 3600))
+    usageError("--timeout takes seconds from 0.1 to 3600");
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+// Ctrl-C (and any other ending signal) during the check stops it as Cancel does: the
+// signals wait blocked for a thread of their own, which asks the check to stop.
+class StopOnSignals {
+ public:
+  explicit StopOnSignals(std::stop_source& stop) {
+    sigemptyset(&signals_);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, kWake}) sigaddset(&signals_, s);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    thread_ = std::thread([this, &stop] {
+      int sig = 0;
+      sigwait(&signals_, &sig);
+      if (sig != kWake) {
+        caught_ = sig;
+        stop.request_stop();
+      }
+    });
+  }
+  ~StopOnSignals() {
+    if (!caught_) pthread_kill(thread_.native_handle(), kWake);
+    thread_.join();
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  StopOnSignals(const StopOnSignals&) = delete;
+  StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+  bool caught() const { return caught_ != 0; }
+
+ private:
+  static constexpr int kWake = SIGUSR2;
+  sigset_t signals_{};
+  sigset_t previous_{};
+  std::atomic<int> caught_{0};
+  std::thread thread_;
+};
+
+// "checked N of M" on a terminal's standard error, rewritten in place.
+ProgressCallback terminalProgress() {
+  if (!isatty(STDERR_FILENO)) return {};
+  return [last = std::size_t{0}](std::size_t done, std::size_t total) mutable {
+    if (done != total && done - last < std::max<std::size_t>(total / 200, 1)) return;
+    last = done;
+    std::fprintf(stderr, "\rmevro-cli: checked %zu of %zu addresses%s", done, total, done == total ? "\n" : "");
+    std::fflush(stderr);
+  };
+}
+
+// Merges the new results into linkcheck.txt, leaving out addresses that only secret
+// Sections hold. The file is written under the folder lock; with the window open the
+// results are only printed.
+void keepResults(Session& session, const Plan& plan, const std::vector<std::optional<LinkResult>>& results) {
+  auto lock = FolderLock::tryAcquire(session.folder().root(), kLockHolderCli);
+  if (!lock.held()) {
+    std::cerr << "mevro-cli: the results were not kept: " << lock.message() << '\n';
+    return;
+  }
+  LinkResults kept = loadLinkResults(session.folder());
+  for (std::size_t i = 0; i < plan.addresses.size(); ++i)
+    if (results[i] && plan.inOpenSection[i]) kept[plan.addresses[i]] = *results[i];
+  if (const Outcome saved = saveLinkResults(session.folder(), kept); !saved)
+    std::cerr << "mevro-cli: the results were not kept: " << saved.message << '\n';
+}
+
+}  // namespace
+
+int runCheckLinks(const Arguments& args) {
+  expectArguments(args, 0, 2, {"only-bad", "jobs", "timeout"});
+  LinkCheckOptions options;
+  if (const auto jobs = args.option("jobs")) options.jobs = parseJobs(*jobs);
+  if (const auto timeout = args.option("timeout")) options.timeout = parseTimeout(*timeout);
+  const bool onlyBad = args.option("only-bad").has_value();
+
+  Session session(args);
+  session.open();
+  Plan plan;
+  if (args.positional.empty()) {
+    for (int n = 1; n <= session.catalogue().sectionCount(); ++n) {
+      if (!session.mayReadWithoutAsking(n)) {
+        std::cerr << "mevro-cli: Section " << sectionLabel(session.catalogue(), n)
+                  << " is secret and was not checked (give --password-file FILE)\n";
+        continue;
+      }
+      planSection(session, plan, n, std::nullopt);
+    }
+  } else {
+    const int n = session.resolveSection(args.positional[0]);
+    session.requireAccess(n);
+    std::optional<std::string> subsection;
+    if (args.positional.size() == 2) {
+      const TextBuffer text = session.readSectionText(n);
+      subsection = session.resolveSubsectionIn(text.view(), n, args.positional[1]);
+    }
+    planSection(session, plan, n, subsection);
+  }
+
+  std::vector<std::optional<LinkResult>> results(plan.addresses.size());
+  std::size_t checked = 0;
+  bool stopped = false;
+  {
+    std::stop_source stop;
+    StopOnSignals signals(stop);
+    const Work work(stop.get_token(), terminalProgress());
+    checked = checkLinks(plan.addresses, options, work,
+                         [&](std::size_t i, const LinkResult& r) { results[i] = r; });
+    stopped = signals.caught();
+  }
+  keepResults(session, plan, results);
+
+  Output out;
+  bool anyBad = false;
+  for (const auto& row : plan.rows) {
+    const auto& result = results[row.address];
+    if (!result) continue;
+    anyBad = anyBad || needsAttention(result->state);
+    if (onlyBad && !needsAttention(result->state)) continue;
+    const std::string section = std::to_string(row.section);
+    const std::string code = std::to_string(result->code);
+    out.row({section, row.subsection, plan.addresses[row.address], linkStateName(result->state), code,
+             result->finalAddress});
+  }
+  out.flush();
+  if (stopped) {
+    std::cerr << "mevro-cli: stopped after " << checked << " of " << plan.addresses.size()
+              << " addresses; the results so far are kept\n";
+    return kExitStopped;
+  }
+  return anyBad ? kExitFailure : kExitOk;
+}
+
+}  // namespace mevro::cli
