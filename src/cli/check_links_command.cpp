@@ -49,7 +49,7 @@ struct Plan {
 };
 
 void planSection(Session& session, Plan& plan, int n, const std::optional<std::string>& subsection) {
-  const TextBuffer text = session.readSectionText(n);
+  const SectionText text = session.readSectionText(n);
   const bool secret = session.isSecret(n);
   for (const auto& span : headerSpans(text.view())) {
     if (subsection && span.name != *subsection) continue;
@@ -164,7 +164,7 @@ int runCheckLinks(const Arguments& args) {
     session.requireAccess(n);
     std::optional<std::string> subsection;
     if (args.positional.size() == 2) {
-      const TextBuffer text = session.readSectionText(n);
+      const SectionText text = session.readSectionText(n);
       subsection = session.resolveSubsectionIn(text.view(), n, args.positional[1]);
     }
     planSection(session, plan, n, subsection);
