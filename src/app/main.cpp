@@ -16,8 +16,8 @@
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/main_window.h"
-#include "gui/mainwindow/single_instance.h"
-#include "gui/mainwindow/unix_signals.h"
+#include "platform/desktop/single_instance.h"
+#include "platform/desktop/unix_signals.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   // Termination signals are caught from here on and wait in the event loop for the window.
-  mevro::gui::UnixSignals unixSignals;
+  mevro::platform::UnixSignals unixSignals;
   QApplication::setApplicationName(QStringLiteral("Mevro"));
   QApplication::setApplicationVersion(QStringLiteral(MEVRO_VERSION));
   // The desktop matches the window to its desktop entry by this name (the window class
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   // A second copy on the same data folder hands over to the first and writes nothing.
-  mevro::gui::SingleInstance instance(mevro::gui::SingleInstance::serverName(QString::fromStdString(root.string())));
+  mevro::platform::SingleInstance instance(mevro::platform::SingleInstance::serverName(QString::fromStdString(root.string())));
   if (instance.askRunningCopyToShow()) return 0;
 
   mevro::gui::Prompter prompter;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   mevro::Catalogue catalogue{mevro::DataFolder(root)};
   mevro::gui::MainWindow window(catalogue, prompter);
   instance.listen();
-  QObject::connect(&instance, &mevro::gui::SingleInstance::showRequested, &window,
+  QObject::connect(&instance, &mevro::platform::SingleInstance::showRequested, &window,
                    &mevro::gui::MainWindow::showAndRaise);
 
   // SIGTERM, SIGINT, the desktop's logout and any other end run the same shutdown as Exit.

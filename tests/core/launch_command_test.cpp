@@ -4,6 +4,7 @@
 #include "core/launch/command_entry.h"
 #include "core/launch/open_url.h"
 #include "support/temp_dir.h"
+#include "support/recording_launcher.h"
 
 namespace mevro {
 namespace {

@@ -103,7 +103,7 @@ class CatalogueViewsTest : public QObject {
     QCOMPARE(h.panel(2), QStringLiteral("2 : 3"));
     QCOMPARE(h.panel(4), QStringLiteral("01-02-2020 10:00:00"));
     QCOMPARE(h.panel(5), QStringLiteral("http://b"));
-    QCOMPARE(h.c().TxtOp->text(), QStringLiteral("Beta"));
+    QCOMPARE(h.window->findChild<QLineEdit*>(QStringLiteral("TxtOp"))->text(), QStringLiteral("Beta"));
     for (auto* b : {h.c().CmdCopy, h.c().CmdCut, h.c().CmdEdit, h.c().CmdDel}) QVERIFY(b->isEnabled());
     QCOMPARE(h.views().selectedRecord()->address, std::string("http://b"));
   }

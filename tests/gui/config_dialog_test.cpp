@@ -16,6 +16,7 @@
 #include "core/storage/safe_write.h"
 #include "gui/config/add_command_dialog.h"
 #include "gui/config/config_dialog.h"
+#include "support/recording_launcher.h"
 
 using namespace mevro;
 using namespace mevro::gui;

@@ -22,6 +22,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
+#include "support/recording_launcher.h"
 
 using namespace mevro;
 
@@ -78,6 +79,20 @@ class LaunchActionsTest : public QObject {
     QVERIFY(h.prompter.messages.isEmpty());
   }
 
+  // The desktop names its default browser after start-up: it takes over where the
+  // built-in browser is in use, and leaves a definition file's browser alone.
+  void theDesktopsBrowserArrivesAfterStartUp() {
+    const BrowserDefinition desk{"Desk", "desk-browser", "Desk", {}, {}};
+    Harness missing("brw/other.brw");
+    missing.actions->setBuiltinBrowser(desk);
+    QCOMPARE(missing.catalogue->browser.program, std::string("desk-browser"));
+    QCOMPARE(missing.window->controls().LblBRW->text(), QStringLiteral("Desk"));
+    Harness named;
+    named.actions->setBuiltinBrowser(desk);
+    QCOMPARE(named.catalogue->builtinBrowser.program, std::string("desk-browser"));
+    QVERIFY(named.catalogue->browser.program != "desk-browser");
+  }
+
   void openActionsHandTheAddressOver() {
     Harness h;
     h.menus().mnuLVOpenUrl->trigger();  // no record chosen yet
@@ -93,7 +108,7 @@ class LaunchActionsTest : public QObject {
     QCOMPARE(h.launcher.started[0].program, std::string("firefox-esr"));
     QCOMPARE(h.launcher.started[0].arguments, (Arguments{"--new-window", "http://host.example.org/a b"}));
 
-    h.window->controls().ComboVCommand->setCurrentIndex(1);
+    h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->setCurrentIndex(1);
     h.menus().mnuLVCommand->trigger();
     QCOMPARE(h.launcher.started.size(), size_t(2));
     QCOMPARE(h.launcher.started[1], (LaunchRequest{"/opt/tools/whois", {"-v", "host.example.org"}, "/opt/tools/"}));
@@ -125,7 +140,7 @@ class LaunchActionsTest : public QObject {
     o.set(kOptFontStyle, "4");
     h.window->applyAppearance();
     auto& c = h.window->controls();
-    for (QWidget* w : std::initializer_list<QWidget*>{c.LV1, c.TV1, c.ComboVCommand, c.TxtOp}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{c.LV1, c.TV1, h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand")), h.window->findChild<QLineEdit*>(QStringLiteral("TxtOp"))}) {
       QCOMPARE(w->palette().color(QPalette::Base), QColor(Qt::red));
       QCOMPARE(w->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Button));
       QCOMPARE(w->font().family(), QApplication::font().family());
@@ -136,8 +151,8 @@ class LaunchActionsTest : public QObject {
 
   void commandBoxChoiceIsTheDefaultCommand() {
     Harness h;
-    QCOMPARE(h.window->controls().ComboVCommand->currentIndex(), 1);
-    emit h.window->controls().ComboVCommand->activated(0);
+    QCOMPARE(h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->currentIndex(), 1);
+    emit h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->activated(0);
     QCOMPARE(h.catalogue->options.get(kOptDefaultCommand), std::string("0"));
   }
 
@@ -148,8 +163,8 @@ class LaunchActionsTest : public QObject {
     QCOMPARE(h.actions->showConfiguration(), config);  // one at a time
     config->LstCommand->setCurrentRow(1);
     config->CmdDelCommand->click();
-    QCOMPARE(h.window->controls().ComboVCommand->count(), 1);
-    QCOMPARE(h.window->controls().ComboVCommand->currentIndex(), 0);
+    QCOMPARE(h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->count(), 1);
+    QCOMPARE(h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->currentIndex(), 0);
     config->CmdOK->click();
     QTRY_VERIFY(!h.actions->configDialog());
     QCOMPARE(h.dir.read("mevrocmd.ini"), std::string("commands\r\n/bin/first#Null#MAX#Null\r\n"));

@@ -13,7 +13,7 @@
 #include "core/storage/catalogue.h"
 #include "core/storage/codepage.h"
 #include "gui/mainwindow/main_window.h"
-#include "gui/mainwindow/unix_signals.h"
+#include "platform/desktop/unix_signals.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
@@ -66,8 +66,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(c.TabS1->tabText(1), QStringLiteral("Музыка"));
     QCOMPARE(h.catalogue->currentSection, 1);
     QCOMPARE(h.catalogue->section.size(), std::size_t{3});
-    QCOMPARE(c.ComboVCommand->count(), 2);
-    QCOMPARE(c.ComboVCommand->currentIndex(), 1);
+    QCOMPARE(h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->count(), 2);
+    QCOMPARE(h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->currentIndex(), 1);
     QCOMPARE(h.window->panel(3), QString());
     QVERIFY(h.prompter.messages.isEmpty());
     QCOMPARE(h.window->menus().mnu1Exit->text(), QStringLiteral("Exit"));
@@ -187,7 +187,7 @@ class MainWindowTest : public QObject {
 
   void terminationSignalRunsTheShutdown() {
     Harness h(optionsWith({}));
-    mevro::gui::UnixSignals signals_;
+    mevro::platform::UnixSignals signals_;
     mevro::gui::connectShutdownTriggers(*h.window, signals_);
     h.window->startUp();
     h.catalogue->section.change([](mevro::LineList& l) { l.push_back("#BeforeSigterm"); });

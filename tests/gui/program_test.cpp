@@ -10,7 +10,7 @@
 
 #include "core/storage/line_file.h"
 #include "core/storage/settings.h"
-#include "gui/mainwindow/single_instance.h"
+#include "platform/desktop/single_instance.h"
 #include "support/temp_dir.h"
 
 using mevro::test::TempDir;
@@ -31,7 +31,7 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
 
 // Waits until the copy on `dir` answers on its socket.
 bool waitUntilListening(const TempDir& dir) {
-  const QString name = mevro::gui::SingleInstance::serverName(QString::fromStdString(dir.path().string()));
+  const QString name = mevro::platform::SingleInstance::serverName(QString::fromStdString(dir.path().string()));
   for (int i = 0; i < 200; ++i) {
     QLocalSocket socket;
     socket.connectToServer(name);

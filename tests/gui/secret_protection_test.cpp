@@ -45,23 +45,23 @@ struct Harness : mevro::test::WindowHarness {
     openWindow();
   }
   void typePassword(const QString& text) {
-    auto* box = window->controls().TxtEnterPass;
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("TxtEnterPass"));
     box->setText(text);
     QTest::keyClick(box, Qt::Key_Return);
   }
   bool locked() {
     auto& c = window->controls();
-    const bool frame = !c.FrameEnterPass->isHidden();
+    const bool frame = !window->findChild<QFrame*>(QStringLiteral("FrameEnterPass"))->isHidden();
     if (frame != catalogue->section.locked()) qWarning("password frame and lock disagree");
-    return frame && c.CmdPaswOK->property("tag").toString() == QStringLiteral("Cancel") && !c.CmdAdd->isEnabled() &&
-           !c.ChkSecretno->isEnabled() && !c.ComboVCommand->isEnabled() && !window->menus().mnu1DelSec->isEnabled() &&
+    return frame && window->findChild<QPushButton*>(QStringLiteral("CmdPaswOK"))->property("tag").toString() == QStringLiteral("Cancel") && !c.CmdAdd->isEnabled() &&
+           !c.ChkSecretno->isEnabled() && !window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->isEnabled() && !window->menus().mnu1DelSec->isEnabled() &&
            c.TV1->model()->rowCount() == 0 && c.LV1->model()->rowCount() == 0 &&
            window->panel(1) == QStringLiteral("0 / 0");
   }
   bool open() {
     auto& c = window->controls();
-    return c.FrameEnterPass->isHidden() && !catalogue->section.locked() &&
-           c.CmdPaswOK->property("tag").toString() == QStringLiteral("OK") && c.CmdAdd->isEnabled() &&
+    return window->findChild<QFrame*>(QStringLiteral("FrameEnterPass"))->isHidden() && !catalogue->section.locked() &&
+           window->findChild<QPushButton*>(QStringLiteral("CmdPaswOK"))->property("tag").toString() == QStringLiteral("OK") && c.CmdAdd->isEnabled() &&
            c.ChkSecretno->isEnabled() && window->menus().mnu1DelSec->isEnabled();
   }
 
@@ -96,14 +96,14 @@ class SecretProtectionTest : public QObject {
     QCOMPARE(h.catalogue->secretFlags[0], std::string("1"));
     QCOMPARE(c.ChkSecretno->text(), QStringLiteral("Secret"));
     QVERIFY(h.locked());
-    QCOMPARE(c.TxtEnterPass->echoMode(), QLineEdit::Password);
+    QCOMPARE(h.window->findChild<QLineEdit*>(QStringLiteral("TxtEnterPass"))->echoMode(), QLineEdit::Password);
 
     // The special word is no key while the table has a password of its own.
     h.typePassword(QStringLiteral("4tav8"));
     h.typePassword(QStringLiteral("wrong"));
     QCOMPARE(h.prompter.messages, (QStringList{QStringLiteral("In access refused !"), QStringLiteral("In access refused !")}));
     QVERIFY(h.locked());
-    QVERIFY(c.TxtEnterPass->text().isEmpty());
+    QVERIFY(h.window->findChild<QLineEdit*>(QStringLiteral("TxtEnterPass"))->text().isEmpty());
 
     h.typePassword(QStringLiteral("old"));
     QVERIFY(h.open());

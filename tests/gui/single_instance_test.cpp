@@ -11,9 +11,9 @@
 
 #include <cstring>
 
-#include "gui/mainwindow/single_instance.h"
+#include "platform/desktop/single_instance.h"
 
-using mevro::gui::SingleInstance;
+using mevro::platform::SingleInstance;
 
 class SingleInstanceTest : public QObject {
   Q_OBJECT

@@ -163,7 +163,7 @@ class UrlRecordDialogTest : public QObject {
     QVERIFY(h.lines()[1].ends_with("*a.jpg*Changed"));
     QVERIFY(!h.window->controls().CmdEdit->isEnabled());
     // The details below the list show the edited record, not the old one.
-    QCOMPARE(h.window->controls().TxtOp->text(), QStringLiteral("Changed"));
+    QCOMPARE(h.window->findChild<QLineEdit*>(QStringLiteral("TxtOp"))->text(), QStringLiteral("Changed"));
     QCOMPARE(h.window->panel(4), model->index(1, 2).data().toString());
   }
 

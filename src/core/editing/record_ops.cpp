@@ -57,8 +57,9 @@ Selection collectSelection(const std::vector<UrlRecord>& rows, std::vector<int> 
   for (int r : selectedRows) {
     if (r < 0 || r >= static_cast<int>(rows.size())) continue;
     s.rows.push_back(r + 1);
-    s.lines.push_back(composeRecord(rows[r]));
-    s.urlText += rows[r].address;
+    const UrlRecord& row = rows[static_cast<std::size_t>(r)];
+    s.lines.push_back(composeRecord(row));
+    s.urlText += row.address;
     s.urlText += "\r\n";
   }
   return s;

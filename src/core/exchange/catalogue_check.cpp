@@ -99,7 +99,7 @@ CheckReport checkDataFolder(const DataFolder& folder) {
   // The Section files of the index, their records and the pictures they name.
   std::unordered_set<std::string> named;
   for (int n = 1; n <= report.sections; ++n)
-    checkSectionFile(folder, n, static_cast<std::size_t>(n) <= captions.size() ? captions[n - 1] : std::string(),
+    checkSectionFile(folder, n, static_cast<std::size_t>(n) <= captions.size() ? captions[static_cast<std::size_t>(n - 1)] : std::string(),
                      report, named);
 
   // Section files that no tab owns, and the scratch file of a Section move.

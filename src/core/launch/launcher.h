@@ -1,6 +1,7 @@
 #pragma once
 // Starting programs and opening addresses with the desktop's handler. The desktop
-// implementation lives in the Qt layer; tests use RecordingLauncher.
+// implementation is platform/desktop/desktop_launcher.h; tests use
+// tests/support/recording_launcher.h.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,30 +29,6 @@ class Launcher {
   // True when a program line's first word names a program that can be run: a path to
   // an existing file, or a name found in PATH.
   virtual bool programExists(const std::string& program) = 0;
-};
-
-// Records every request; each operation answers with the configured result.
-class RecordingLauncher : public Launcher {
- public:
-  bool start(const LaunchRequest& request) override {
-    started.push_back(request);
-    return startResult;
-  }
-  bool openWithDesktop(const std::string& url) override {
-    opened.push_back(url);
-    return openResult;
-  }
-  bool programExists(const std::string& program) override {
-    checked.push_back(program);
-    return existsResult;
-  }
-
-  std::vector<LaunchRequest> started;
-  std::vector<std::string> opened;
-  std::vector<std::string> checked;
-  bool startResult = true;
-  bool openResult = true;
-  bool existsResult = true;
 };
 
 }  // namespace mevro

@@ -87,9 +87,9 @@ constexpr std::array<std::pair<unsigned char, unsigned char>, 15> kCyrillicPairs
 
 constexpr std::array<unsigned char, 256> makeFoldTable() {
   std::array<unsigned char, 256> t{};
-  for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
-  for (int b = 'A'; b <= 'Z'; ++b) t[b] = static_cast<unsigned char>(b + 32);
-  for (int b = 0xC0; b <= 0xDF; ++b) t[b] = static_cast<unsigned char>(b + 32);
+  for (std::size_t b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+  for (std::size_t b = 'A'; b <= 'Z'; ++b) t[b] = static_cast<unsigned char>(b + 32);
+  for (std::size_t b = 0xC0; b <= 0xDF; ++b) t[b] = static_cast<unsigned char>(b + 32);
   for (auto [upper, lower] : kCyrillicPairs) t[upper] = lower;
   return t;
 }

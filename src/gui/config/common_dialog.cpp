@@ -102,7 +102,7 @@ void CommonDialog::ShowFont() {
   APIReturn = 1;
   FontName = chosen->font.family();
   FontSize = chosen->font.pointSizeF();
-  if ((Flags & kFontLimitSize) && Max >= Min && Max > 0) FontSize = std::clamp<double>(FontSize, Min, Max);
+  if ((Flags & kFontLimitSize) && Max >= Min && Max > 0) FontSize = std::clamp(FontSize, static_cast<double>(Min), static_cast<double>(Max));
   FontBold = chosen->font.bold();
   FontItalic = chosen->font.italic();
   FontStrikethru = chosen->font.strikeOut();

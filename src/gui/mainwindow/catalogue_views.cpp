@@ -20,6 +20,8 @@
 #include "gui/common/app_icon.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/password_frame.h"
+#include "gui/mainwindow/record_details_widget.h"
 #include "gui/mainwindow/subsection_list_model.h"
 #include "gui/mainwindow/url_list_model.h"
 
@@ -113,33 +115,23 @@ void CatalogueViews::setRecordChosen(bool chosen) {
 void CatalogueViews::resetRecordDetails() {
   window_.setPanel(4, {});
   window_.setPanel(5, {});
-  window_.controls().TxtOp->clear();
+  window_.controls().recordDetails->setDescription({});
   showPicture(nullptr);
 }
 
 void CatalogueViews::showPicture(const UrlRecord* record) {
-  QLabel* logo = window_.controls().ImgLogo;
+  RecordDetailsWidget* details = window_.controls().recordDetails;
   if (!record) {
-    // The default picture.
-    logo->setPixmap(appIcon().pixmap(logo->size()));
-    logo->setProperty("showsRecordPicture", false);
+    details->showDefaultPicture();
     return;
   }
-  logo->clear();
-  logo->setProperty("showsRecordPicture", false);
-  const auto path = window_.catalogue().folder().picturePath(record->picture);
-  if (!path) return;
   QPixmap picture;
-  if (picture.load(QString::fromStdString(path->string()))) {
-    logo->setPixmap(picture);
-    logo->setProperty("showsRecordPicture", true);
-  }
+  const auto path = window_.catalogue().folder().picturePath(record->picture);
+  if (path && !picture.load(QString::fromStdString(path->string()))) picture = QPixmap();
+  details->setRecordPicture(picture);
 }
 
-QPixmap CatalogueViews::shownRecordPicture() const {
-  const QLabel* logo = window_.controls().ImgLogo;
-  return logo->property("showsRecordPicture").toBool() ? logo->pixmap() : QPixmap();
-}
+QPixmap CatalogueViews::shownRecordPicture() const { return window_.controls().recordDetails->recordPicture(); }
 
 void CatalogueViews::refillSubsections() {
   auto names = subsectionNames(window_.catalogue().section.lines());
@@ -167,7 +159,7 @@ void CatalogueViews::showSubsection(int position) {
   userOnSubsections_ = false;
   c.TV1->setCurrentIndex(subsections_->index(position - 1));
 
-  auto filled = subsectionRows(window_.catalogue().section.lines(), subsections_->names()[position - 1]);
+  auto filled = subsectionRows(window_.catalogue().section.lines(), subsections_->names()[static_cast<std::size_t>(position - 1)]);
   const int rows = static_cast<int>(filled.rows.size());
   c.LV1->header()->setSortIndicatorShown(false);
   urls_->setRows(std::move(filled.rows));
@@ -223,8 +215,7 @@ void CatalogueViews::showRecord(const QModelIndex& index) {
   const UrlRecord& record = urls_->row(index.row()).record;
   window_.setPanel(2, fromUtf8(recordPanelText(index.row() + 1, urls_->rowCount())));
   window_.setPanel(5, fromBytes(record.address));
-  c.TxtOp->setText(fromBytes(record.description));
-  c.TxtOp->setCursorPosition(0);
+  c.recordDetails->setDescription(fromBytes(record.description));
   window_.setPanel(4, fromBytes(record.date));
   setRecordChosen(true);
   if (c.LV1->selectionModel()->selectedRows().size() < 2) showPicture(&record);
@@ -260,8 +251,7 @@ void CatalogueViews::updateRow(int row, const UrlRecord& record) {
   if (row != shownRow_) return;
   window_.setPanel(4, fromBytes(record.date));
   window_.setPanel(5, fromBytes(record.address));
-  window_.controls().TxtOp->setText(fromBytes(record.description));
-  window_.controls().TxtOp->setCursorPosition(0);
+  window_.controls().recordDetails->setDescription(fromBytes(record.description));
   if (window_.controls().LV1->selectionModel()->selectedRows().size() < 2) showPicture(&record);
 }
 
@@ -313,7 +303,7 @@ void CatalogueViews::selectSection(int tab) {
   if (protection_ && protection_(tab)) {
     clearRecords();
   } else {
-    c.FrameEnterPass->hide();
+    c.passwordFrame->hide();
     const Outcome loaded = catalogue.loadSection(tab);
     // An unreadable Section shows empty rather than keeping the previous Section's lines
     // under this Section's number.

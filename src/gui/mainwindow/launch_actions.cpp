@@ -9,14 +9,17 @@
 #include <QTreeView>
 
 #include "core/config/browser_page.h"
+#include "core/launch/default_browser.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/config/appearance.h"
 #include "gui/config/config_dialog.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
-#include "gui/mainwindow/desktop_launcher.h"
+#include "platform/desktop/default_browser_query.h"
+#include "platform/desktop/desktop_launcher.h"
 #include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/record_details_widget.h"
 
 namespace mevro::gui {
 
@@ -28,7 +31,7 @@ LaunchActions::LaunchActions(MainWindow& window, CatalogueViews& views)
   commands.setHandler(Command::ExecuteCommand, [this] { executeCommand(); });
   commands.setHandler(Command::CopyUrlToClipboard, [this] { copyUrl(); });
   commands.setHandler(Command::Options, [this] { showConfiguration(); });
-  connect(window_.controls().ComboVCommand, &QComboBox::activated, this, [this](int index) {
+  connect(window_.controls().recordDetails, &RecordDetailsWidget::commandChosen, this, [this](int index) {
     if (index >= 0) window_.catalogue().options.set(kOptDefaultCommand, std::to_string(index));
   });
 }
@@ -61,7 +64,7 @@ void LaunchActions::openUrlNewWindow() {
 
 void LaunchActions::executeCommand() {
   const auto record = views_.selectedRecord();
-  const int k = window_.controls().ComboVCommand->currentIndex();
+  const int k = window_.controls().recordDetails->currentCommand();
   const Catalogue& catalogue = window_.catalogue();
   if (!record || k < 0 || static_cast<std::size_t>(k) + 1 >= catalogue.commands.size()) return;
   finish(runCommand(catalogue.commands[static_cast<std::size_t>(k) + 1], record->address,
@@ -78,31 +81,37 @@ void LaunchActions::copyUrl() {
 void LaunchActions::loadBrowser() {
   Catalogue& catalogue = window_.catalogue();
   if (!builtinKnown_) {
-    catalogue.builtinBrowser = detectDefaultBrowser();
     builtinKnown_ = true;
+    // The desktop names its default browser when it gets to it; start-up goes on with
+    // the fallback meanwhile.
+    catalogue.builtinBrowser = fallbackBrowserDefinition();
     // Until a definition file is read the built-in browser stands, so a missing .brw
     // still leaves a browser to open new windows with.
     catalogue.browser = catalogue.builtinBrowser;
+    auto* query = new platform::DefaultBrowserQuery(this);
+    connect(query, &platform::DefaultBrowserQuery::found, this, &LaunchActions::setBuiltinBrowser);
+    query->start();
   }
   loadBrowserDefinition(catalogue);
   showBrowserName();
 }
 
-void LaunchActions::showBrowserName() {
-  if (QLabel* label = window_.controls().LblBRW) label->setText(fromBytes(window_.catalogue().browser.name));
+void LaunchActions::setBuiltinBrowser(const BrowserDefinition& browser) {
+  Catalogue& catalogue = window_.catalogue();
+  // The built-in browser in use (chosen, or standing in for a missing file) is replaced.
+  const bool inUse = catalogue.browser.program == catalogue.builtinBrowser.program &&
+                     catalogue.browser.name == catalogue.builtinBrowser.name;
+  catalogue.builtinBrowser = browser;
+  if (inUse) {
+    catalogue.browser = browser;
+    catalogue.browser.framePath.clear();
+    catalogue.browser.urlPath.clear();
+  }
+  showBrowserName();
 }
 
-void LaunchActions::refillCommandBox() {
-  auto* box = window_.controls().ComboVCommand;
-  const Catalogue& catalogue = window_.catalogue();
-  const QSignalBlocker block(box);
-  box->clear();
-  for (std::size_t i = 1; i < catalogue.commands.size(); ++i) box->addItem(fromBytes(catalogue.commands[i]));
-  const int wanted = catalogue.options.integer(kOptDefaultCommand);
-  if (wanted >= 0 && wanted < box->count())
-    box->setCurrentIndex(wanted);
-  else if (box->count() > 0)
-    box->setCurrentIndex(0);
+void LaunchActions::showBrowserName() {
+  if (QLabel* label = window_.controls().LblBRW) label->setText(fromBytes(window_.catalogue().browser.name));
 }
 
 ConfigDialog* LaunchActions::showConfiguration() {
@@ -116,7 +125,7 @@ ConfigDialog* LaunchActions::showConfiguration() {
       window_.applyAppearance();
       showBrowserName();
     };
-    services.commandsChanged = [this] { refillCommandBox(); };
+    services.commandsChanged = [this] { window_.fillCommandBox(); };
     services.listAppearance = [this](QColor& background, QColor& text, QFont& font) {
       const QTreeView* list = window_.controls().LV1;
       background = list->palette().color(QPalette::Base);

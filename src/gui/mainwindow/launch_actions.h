@@ -7,7 +7,7 @@
 
 #include "core/launch/launcher.h"
 #include "core/launch/open_url.h"
-#include "gui/mainwindow/desktop_launcher.h"
+#include "platform/desktop/desktop_launcher.h"
 
 namespace mevro::gui {
 
@@ -31,11 +31,12 @@ class LaunchActions : public QObject {
   ConfigDialog* showConfiguration();
   ConfigDialog* configDialog() const;
 
-  // BRWRead at start-up: the desktop's default browser is looked up once, then the
-  // definition of setting 10 is loaded and its name shown.
+  // BRWRead at start-up: the desktop's default browser is asked for once (its answer
+  // comes later, see setBuiltinBrowser), then the definition of setting 10 is loaded and
+  // its name shown.
   void loadBrowser();
-  // The command box follows LstMevroCmd and selects the default command.
-  void refillCommandBox();
+  // The desktop's default browser became known.
+  void setBuiltinBrowser(const BrowserDefinition& browser);
   // Another launcher and other dialogs behind the file, colour and font choices (tests).
   void setLauncher(Launcher* launcher) { launcher_ = launcher ? launcher : &desktop_; }
   void setDialogBackend(CommonDialogBackend* dialogs) { dialogs_ = dialogs; }
@@ -46,7 +47,7 @@ class LaunchActions : public QObject {
 
   MainWindow& window_;
   CatalogueViews& views_;
-  DesktopLauncher desktop_;
+  platform::DesktopLauncher desktop_;
   Launcher* launcher_ = &desktop_;
   CommonDialogBackend* dialogs_ = nullptr;
   bool builtinKnown_ = false;

@@ -8,6 +8,8 @@
 
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/password_frame.h"
+#include "gui/mainwindow/record_details_widget.h"
 
 namespace mevro::gui {
 
@@ -19,9 +21,9 @@ void MainWindow::applyTexts() {
   c.ChkFindDescr->setText(text(Text::DescriptionColumn));
   c.ChkFindDate->setText(text(Text::DateColumn));
   c.ChkFindPicture->setText(text(Text::PictureColumn));
-  c.ComboVCommand->setToolTip(text(Text::DefaultCommand));
+  c.recordDetails->setCommandsToolTip(text(Text::DefaultCommand));
   c.ChkSecretno->setText(c.ChkSecretno->isChecked() ? text(Text::Secret) : text(Text::NonSecret));
-  c.LblEnterPass->setText(text(Text::EnterPassword));
+  c.passwordFrame->setPrompt(text(Text::EnterPassword));
   c.CmdDelDublikat->setToolTip(text(Text::DeleteDuplicates));
   c.OptFindAll->setText(text(Text::FindInAll));
   c.OptFindSector->setText(text(Text::FindInSection));

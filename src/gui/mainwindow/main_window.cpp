@@ -42,11 +42,12 @@
 #include "gui/config/appearance.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/record_details_widget.h"
 #include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/protection_actions.h"
 #include "gui/mainwindow/section_actions.h"
-#include "gui/mainwindow/unix_signals.h"
+#include "platform/desktop/unix_signals.h"
 
 namespace mevro::gui {
 
@@ -172,12 +173,9 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::fillCommandBox() {
-  auto* box = controls_.ComboVCommand;
-  box->clear();
-  for (std::size_t i = 1; i < catalogue_.commands.size(); ++i) box->addItem(fromBytes(catalogue_.commands[i]));
-  const int wanted = catalogue_.options.integer(kOptDefaultCommand);
-  if (wanted >= 0 && wanted < box->count()) box->setCurrentIndex(wanted);
-  else if (box->count() > 0) box->setCurrentIndex(0);
+  std::vector<QString> commands;
+  for (std::size_t i = 1; i < catalogue_.commands.size(); ++i) commands.push_back(fromBytes(catalogue_.commands[i]));
+  controls_.recordDetails->setCommands(commands, catalogue_.options.integer(kOptDefaultCommand));
 }
 
 void MainWindow::applyWindowSize() {
@@ -300,7 +298,8 @@ void MainWindow::openHelp() {
 
 void MainWindow::applyAppearance() {
   const auto& c = controls_;
-  gui::applyAppearance(catalogue_.options, {c.LV1, c.TV1, c.ComboVCommand, c.TxtOp});
+  const auto details = c.recordDetails->appearanceTargets();
+  gui::applyAppearance(catalogue_.options, {c.LV1, c.TV1, details[0], details[1]});
 }
 
 void MainWindow::loadLanguage() {
@@ -314,8 +313,8 @@ QString MainWindow::text(Text id, const char* builtinEnglish) const {
   return fromUtf8(catalogue_.language.text(id, builtinEnglish));
 }
 
-void connectShutdownTriggers(MainWindow& window, UnixSignals& unixSignals) {
-  QObject::connect(&unixSignals, &UnixSignals::terminationRequested, &window, [&window] {
+void connectShutdownTriggers(MainWindow& window, platform::UnixSignals& unixSignals) {
+  QObject::connect(&unixSignals, &platform::UnixSignals::terminationRequested, &window, [&window] {
     window.shutDown(false);
     QApplication::quit();
   });

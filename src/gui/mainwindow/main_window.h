@@ -29,11 +29,17 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 
+namespace mevro::platform {
+class UnixSignals;
+}
+
 namespace mevro::gui {
 
 class CatalogueViews;
 class CommandTable;
 class LaunchActions;
+class PasswordFrame;
+class RecordDetailsWidget;
 class Prompter;
 class ProtectionActions;
 
@@ -124,14 +130,9 @@ struct MainControls {
   QTabBar* TabS1 = nullptr;
   QListView* TV1 = nullptr;         // Subsection list (icon list)
   QTreeView* LV1 = nullptr;         // URL list (report: address, description, date, picture)
-  QLineEdit* TxtOp = nullptr;       // description of the selected record
-  QLabel* ImgLogo = nullptr;        // picture of the selected record
-  QComboBox* ComboVCommand = nullptr;
+  RecordDetailsWidget* recordDetails = nullptr;  // TxtOp, ImgLogo, ComboVCommand
   QCheckBox* ChkSecretno = nullptr;  // protection of the current Section
-  QFrame* FrameEnterPass = nullptr;  // password frame of a locked Section
-  QLabel* LblEnterPass = nullptr;
-  QLineEdit* TxtEnterPass = nullptr;
-  QPushButton* CmdPaswOK = nullptr;
+  PasswordFrame* passwordFrame = nullptr;  // FrameEnterPass of a locked Section
   QSplitter* splitter = nullptr;     // FramSptitter
   QLabel* LblPanel = nullptr;
   QLabel* LblBRW = nullptr;          // name of the browser in use
@@ -210,6 +211,8 @@ class MainWindow : public QMainWindow {
   QTimer* autosaveTimer() const { return autosave_; }
   void autosave();
 
+  // The command box follows LstMevroCmd and selects the default command.
+  void fillCommandBox();
   // ColorFon: colours and font of settings 12 to 16 for the lists and the boxes below them.
   void applyAppearance();
 
@@ -250,7 +253,6 @@ class MainWindow : public QMainWindow {
   void applyWindowSize();
   void storeWindowSize();
   void applyViewOptions();
-  void fillCommandBox();
   void onTrayActivated(int reason);
 
   Catalogue& catalogue_;
@@ -273,9 +275,8 @@ class MainWindow : public QMainWindow {
   std::vector<QPointer<QObject>> controllers_;
 };
 
-class UnixSignals;
 // Connects the termination signals, the desktop's logout and the end of the event loop
 // to the window's shutdown, so that every way out saves like Exit.
-void connectShutdownTriggers(MainWindow& window, UnixSignals& unixSignals);
+void connectShutdownTriggers(MainWindow& window, platform::UnixSignals& unixSignals);
 
 }  // namespace mevro::gui

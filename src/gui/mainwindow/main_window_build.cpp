@@ -26,6 +26,8 @@
 
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/password_frame.h"
+#include "gui/mainwindow/record_details_widget.h"
 
 // Building the controls and menus of the main window.
 namespace mevro::gui {
@@ -122,23 +124,9 @@ void MainWindow::buildControls() {
   c.TV1->setViewMode(QListView::ListMode);
   c.TV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   leftLayout->addWidget(c.TV1, 1);
-  c.FrameEnterPass = new QFrame(left);
-  c.FrameEnterPass->setObjectName(QStringLiteral("FrameEnterPass"));
-  c.FrameEnterPass->setFrameShape(QFrame::StyledPanel);
-  auto* pass = new QVBoxLayout(c.FrameEnterPass);
-  c.LblEnterPass = new QLabel(c.FrameEnterPass);
-  c.TxtEnterPass = new QLineEdit(c.FrameEnterPass);
-  c.TxtEnterPass->setObjectName(QStringLiteral("TxtEnterPass"));
-  c.TxtEnterPass->setEchoMode(QLineEdit::Password);
-  c.CmdPaswOK = new QPushButton(QStringLiteral("OK"), c.FrameEnterPass);
-  c.CmdPaswOK->setObjectName(QStringLiteral("CmdPaswOK"));
-  pass->addStretch(1);
-  pass->addWidget(c.LblEnterPass);
-  pass->addWidget(c.TxtEnterPass);
-  pass->addWidget(c.CmdPaswOK);
-  pass->addStretch(1);
-  c.FrameEnterPass->hide();
-  leftLayout->addWidget(c.FrameEnterPass, 1);
+  c.passwordFrame = new PasswordFrame(left);
+  c.passwordFrame->hide();
+  leftLayout->addWidget(c.passwordFrame, 1);
   c.ChkSecretno = new QCheckBox(left);
   c.ChkSecretno->setObjectName(QStringLiteral("ChkSecretno"));
   leftLayout->addWidget(c.ChkSecretno);
@@ -156,23 +144,8 @@ void MainWindow::buildControls() {
   c.LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   c.LV1->setAllColumnsShowFocus(true);
   rightLayout->addWidget(c.LV1, 1);
-  auto* below = new QHBoxLayout();
-  auto* descCol = new QVBoxLayout();
-  c.TxtOp = new QLineEdit(right);
-  c.TxtOp->setObjectName(QStringLiteral("TxtOp"));
-  c.TxtOp->setReadOnly(true);
-  c.ComboVCommand = new QComboBox(right);
-  c.ComboVCommand->setObjectName(QStringLiteral("ComboVCommand"));
-  descCol->addWidget(c.TxtOp);
-  descCol->addWidget(c.ComboVCommand);
-  below->addLayout(descCol, 1);
-  c.ImgLogo = new QLabel(right);
-  c.ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
-  c.ImgLogo->setFixedSize(64, 48);
-  c.ImgLogo->setScaledContents(true);
-  c.ImgLogo->setFrameShape(QFrame::StyledPanel);
-  below->addWidget(c.ImgLogo);
-  rightLayout->addLayout(below);
+  c.recordDetails = new RecordDetailsWidget(right);
+  rightLayout->addWidget(c.recordDetails);
 
   c.splitter->addWidget(left);
   c.splitter->addWidget(right);

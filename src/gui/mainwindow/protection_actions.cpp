@@ -20,6 +20,8 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/password_frame.h"
+#include "gui/mainwindow/record_details_widget.h"
 #include "gui/secret/secret_window.h"
 
 namespace mevro::gui {
@@ -28,9 +30,7 @@ ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue, C
     : QObject(&window), window_(window), catalogue_(catalogue), views_(views) {
   setObjectName(QStringLiteral("ProtectionActions"));
   auto& c = window_.controls();
-  c.CmdPaswOK->setProperty("tag", QStringLiteral("OK"));
-  connect(c.CmdPaswOK, &QPushButton::clicked, this, &ProtectionActions::checkPassword);
-  connect(c.TxtEnterPass, &QLineEdit::returnPressed, this, &ProtectionActions::checkPassword);
+  connect(c.passwordFrame, &PasswordFrame::passwordEntered, this, &ProtectionActions::checkPassword);
   connect(c.ChkSecretno, &QCheckBox::clicked, this, &ProtectionActions::setSecret);
   window_.commands().setHandler(Command::SecretTable, [this] { openSecretWindow(); });
   connect(&window_, &MainWindow::textsApplied, this, &ProtectionActions::applyTexts);
@@ -116,14 +116,15 @@ void ProtectionActions::setLockedControls(bool locked) {
   const bool enabled = !locked;
   // The commands of the Section follow its lock.
   window_.updateCommandStates();
-  for (QWidget* w : std::initializer_list<QWidget*>{c.ChkSecretno, c.ComboVCommand}) w->setEnabled(enabled);
+  c.ChkSecretno->setEnabled(enabled);
+  c.recordDetails->setCommandsEnabled(enabled);
   // Nothing of a locked Section is reachable through the lists (their keys, drops and
   // pop-up menus) or the Find panel either.
   for (QWidget* w : std::initializer_list<QWidget*>{c.TV1, c.LV1, c.FrameFindsPanel})
     if (w) w->setEnabled(enabled);
-  c.FrameEnterPass->setVisible(locked);
-  c.CmdPaswOK->setProperty("tag", QString::fromLatin1(passwordButtonTag(catalogue_).data()));
-  c.TxtEnterPass->clear();
+  c.passwordFrame->setVisible(locked);
+  c.passwordFrame->setButtonTag(QString::fromLatin1(passwordButtonTag(catalogue_).data()));
+  c.passwordFrame->clearPassword();
 }
 
 void ProtectionActions::lock() {
@@ -134,7 +135,7 @@ void ProtectionActions::lock() {
   // The status bar counts nothing of a locked Section either.
   window_.setPanel(1, fromUtf8(subsectionPanelText(0, 0)));
   window_.setPanel(2, fromUtf8(recordPanelText(0, 0)));
-  window_.controls().TxtEnterPass->setFocus();
+  window_.controls().passwordFrame->focusPassword();
   closeRecordDialogs();
 }
 
@@ -154,7 +155,7 @@ void ProtectionActions::checkPassword() {
   auto& c = window_.controls();
   if (!catalogue_.section.locked()) return;
   std::string typed;
-  const bool representable = toBytes(c.TxtEnterPass->text(), typed);
+  const bool representable = toBytes(c.passwordFrame->password(), typed);
   const std::string expected = secretTable().expectedPassword();
   Outcome loaded;
   if (representable && unlockCurrentSection(catalogue_, typed, expected, &loaded)) {
@@ -165,14 +166,14 @@ void ProtectionActions::checkPassword() {
     return;
   }
   window_.prompter().message(&window_, window_.text(Text::AccessRefused));
-  c.TxtEnterPass->clear();
-  c.TxtEnterPass->setFocus();
+  c.passwordFrame->clearPassword();
+  c.passwordFrame->focusPassword();
 }
 
 void ProtectionActions::applyTexts() {
   auto& c = window_.controls();
   showSecretCaption(c.ChkSecretno->isChecked());
-  c.LblEnterPass->setText(window_.text(Text::EnterPassword));
+  c.passwordFrame->setPrompt(window_.text(Text::EnterPassword));
   if (secretWindow_) secretWindow_->applyTexts();
 }
 

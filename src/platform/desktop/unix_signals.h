@@ -5,7 +5,7 @@
 
 class QSocketNotifier;
 
-namespace mevro::gui {
+namespace mevro::platform {
 
 class UnixSignals : public QObject {
   Q_OBJECT
@@ -20,4 +20,4 @@ class UnixSignals : public QObject {
   QSocketNotifier* notifier_ = nullptr;
 };
 
-}  // namespace mevro::gui
+}  // namespace mevro::platform

@@ -6,7 +6,7 @@
 
 class QLocalServer;
 
-namespace mevro::gui {
+namespace mevro::platform {
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -36,4 +36,4 @@ class SingleInstance : public QObject {
 inline constexpr const char* kShowRequest = "MEVRO/1 SHOW\n";
 inline constexpr const char* kShowAnswer = "MEVRO/1 OK\n";
 
-}  // namespace mevro::gui
+}  // namespace mevro::platform

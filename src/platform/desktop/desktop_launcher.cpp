@@ -1,4 +1,4 @@
-#include "gui/mainwindow/desktop_launcher.h"
+#include "platform/desktop/desktop_launcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -7,11 +7,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <cstdlib>
 
-#include "core/launch/default_browser.h"
-
-namespace mevro::gui {
+namespace mevro::platform {
 
 bool DesktopLauncher::start(const LaunchRequest& request) {
   QStringList arguments;
@@ -37,16 +34,4 @@ bool DesktopLauncher::programExists(const std::string& program) {
   return !QStandardPaths::findExecutable(p).isEmpty();
 }
 
-BrowserDefinition detectDefaultBrowser() {
-  QProcess query;
-  query.start(QStringLiteral("xdg-settings"), {QStringLiteral("get"), QStringLiteral("default-web-browser")});
-  std::string desktopId;
-  if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0)
-    desktopId = query.readAllStandardOutput().trimmed().toStdString();
-  else
-    query.kill();
-  return builtinBrowserDefinition(
-      desktopId, desktopDataDirs(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME")));
-}
-
-}  // namespace mevro::gui
+}  // namespace mevro::platform

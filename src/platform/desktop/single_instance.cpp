@@ -1,4 +1,4 @@
-#include "gui/mainwindow/single_instance.h"
+#include "platform/desktop/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-namespace mevro::gui {
+namespace mevro::platform {
 
 QString SingleInstance::serverName(const QString& dataFolder) {
   QFileInfo info(dataFolder);
@@ -64,4 +64,4 @@ void SingleInstance::onConnection() {
   }
 }
 
-}  // namespace mevro::gui
+}  // namespace mevro::platform

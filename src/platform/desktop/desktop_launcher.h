@@ -4,7 +4,7 @@
 #include "core/launch/browser_definition.h"
 #include "core/launch/launcher.h"
 
-namespace mevro::gui {
+namespace mevro::platform {
 
 class DesktopLauncher : public Launcher {
  public:
@@ -13,8 +13,4 @@ class DesktopLauncher : public Launcher {
   bool programExists(const std::string& program) override;
 };
 
-// The desktop's default web browser, asked of xdg-settings; the xdg-open fallback when
-// the desktop names none.
-BrowserDefinition detectDefaultBrowser();
-
-}  // namespace mevro::gui
+}  // namespace mevro::platform

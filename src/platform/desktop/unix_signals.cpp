@@ -1,4 +1,4 @@
-#include "gui/mainwindow/unix_signals.h"
+#include "platform/desktop/unix_signals.h"
 
 #include <QSocketNotifier>
 
@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace mevro::gui {
+namespace mevro::platform {
 namespace {
 int g_pipe[2] = {-1, -1};
 
@@ -36,4 +36,4 @@ UnixSignals::~UnixSignals() {
   for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &sa, nullptr);
 }
 
-}  // namespace mevro::gui
+}  // namespace mevro::platform
