@@ -28,7 +28,7 @@ TEST(CommandEntry, ServerNameRule) {
       {"http://www.example.com", "www.example.com"},
       {"https://secure.example.com/x", "/secure.example.com"},  // 8-character prefix
       {"ftp://files.example.org/pub", "iles.example.org"},      // the first seven go whatever they are
-      {"http://", ""},
+      {"http://", std::nullopt},  // nothing after the prefix: no server to give
       {"short", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(serverName(c.address), c.server) << c.address;

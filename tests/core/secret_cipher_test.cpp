@@ -101,6 +101,28 @@ TEST(Cipher, ACipherTextDependsOnTheLengthsBeforeItAndEmptyValuesUseNoKeystream)
   EXPECT_EQ(g.state(), before);
 }
 
+TEST(Cipher, KnownAnswersOfTheOriginalRunTime) {
+  // Computed apart from this program; each row is one key setting and its sequence.
+  struct Case {
+    std::string key;
+    std::vector<std::string> plain, cipher;
+  };
+  const Case cases[] = {
+      {"Vorkelmas", {"0", "1", "0"}, {"t;", "E[", "ek"}},
+      {"Vorkelmas", {"secret"}, {"uYtYzQBp"}},
+      {"Vorkelmas", {"name", "\xEF\xE0\xF0\xEE\xEB\xFC", "descr"}, {"bUrYck", "WNrwgrWu", "pNtuOL;"}},  // пароль
+      {"", {"abc"}, {"rstx"}},
+  };
+  for (const auto& c : cases) {
+    KeystreamGenerator g;
+    g.next();  // whatever came before, setting the key starts the stream afresh
+    EXPECT_EQ(encryptSequence(g, c.key, c.plain), c.cipher) << c.key << " " << c.plain.front();
+    Cipher decrypting(g);
+    decrypting.setKey(c.key);
+    for (std::size_t i = 0; i < c.plain.size(); ++i) EXPECT_EQ(decrypting.decrypt(c.cipher[i]), c.plain[i]);
+  }
+}
+
 TEST(Cipher, EmptyKeyGivesAFixedKeystream) {
   KeystreamGenerator g;
   const auto a = encryptSequence(g, "", {"text"});

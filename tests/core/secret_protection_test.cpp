@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "core/editing/record_dialog_ops.h"
+#include "core/editing/record_ops.h"
+#include "core/editing/subsection_ops.h"
 #include "core/secret/cipher.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
@@ -35,8 +38,8 @@ TEST_F(ProtectionTest, WithoutSectionRinEverySectionIsOpenAndShutdownWritesOneLi
             fs::perms::owner_read | fs::perms::owner_write);
   const auto lines = readLines(dir / "section.rin");
   ASSERT_TRUE(lines);
-  ASSERT_EQ(lines->size(), 3u);
-  for (const auto& l : *lines) EXPECT_EQ(l.size(), 2u);
+  // Known answers of the original run time's generator: flags 0, 1, 0 under the key word.
+  EXPECT_EQ(temp.read("section.rin"), "t;\r\nE[\r\nek\r\n");
 
   catalogue.secretFlags.clear();
   readProtectionFile(catalogue, generator);
@@ -89,6 +92,48 @@ TEST_F(ProtectionTest, MarkingLocksAndOnlyTheTablePasswordUnlocks) {
   ASSERT_TRUE(setCurrentSectionSecret(catalogue, false));
   EXPECT_TRUE(catalogue.section.locked());
   EXPECT_EQ(catalogue.secretFlags[1], "0");
+}
+
+TEST_F(ProtectionTest, ALockedSectionIsNoTargetAndItsSubsectionNamesAreNotRead) {
+  const Lines two = {"#Bank", "http://b*01-01-2020 10:00:00**b"};
+  ASSERT_TRUE(writeLinesAtomic(dir / "Vkl1.raz", {"#One", "#Other"}));
+  ASSERT_TRUE(writeLinesAtomic(dir / "Vkl2.raz", two));
+  ASSERT_TRUE(writeLinesAtomic(dir / "Vkl3.raz", {"#Three"}));
+  readProtectionFile(catalogue, generator);
+  catalogue.secretFlags[1] = "1";
+  ASSERT_TRUE(catalogue.loadSection(1));
+
+  EXPECT_FALSE(isLockedTarget(catalogue, 1));
+  EXPECT_TRUE(isLockedTarget(catalogue, 2));
+  EXPECT_FALSE(isLockedTarget(catalogue, 3));
+  const TransferStart start = beginSubsectionTransfer(catalogue, 1, TransferMode::Copy);
+  ASSERT_EQ(start.targets.size(), 2u);
+  EXPECT_EQ(start.targets[0].label, "2. Two (locked)");
+  EXPECT_TRUE(start.targets[0].locked);
+  EXPECT_EQ(start.targets[1].label, "3. Three");
+  EXPECT_FALSE(start.targets[1].locked);
+  const TransferOutcome copied = completeSubsectionTransfer(catalogue, start.transfer, 2);
+  EXPECT_EQ(copied.result.messages, std::vector<std::string>{lockedMessage()});
+  EXPECT_FALSE(copied.closeDialog);
+
+  EXPECT_EQ(subsectionNamesOnDisk(catalogue, 2), std::vector<std::string>{});
+  EXPECT_EQ(addSubsectionToSectionFile(catalogue, 2, "New").message, lockedMessage());
+  for (const RecordMode mode : {RecordMode::Add, RecordMode::Copy}) {
+    RecordRequest request;
+    request.mode = mode;
+    request.targetSection = 2;
+    request.subsection = "Bank";
+    request.address = "http://x.example/";
+    EXPECT_EQ(applyRecordDialog(catalogue, request).outcome.message, lockedMessage());
+  }
+  EXPECT_EQ(readLines(dir / "Vkl2.raz"), two);
+
+  // The loaded Section is a target only while it is open.
+  catalogue.currentSection = 2;
+  EXPECT_TRUE(applySectionProtection(catalogue));
+  EXPECT_TRUE(isLockedTarget(catalogue, 2));
+  ASSERT_TRUE(unlockCurrentSection(catalogue, "pw", "pw"));
+  EXPECT_FALSE(isLockedTarget(catalogue, 2));
 }
 
 TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) {

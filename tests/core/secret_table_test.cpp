@@ -35,11 +35,11 @@ class SecretTableTest : public ::testing::Test {
   KeystreamGenerator generator;
 };
 
-TEST_F(SecretTableTest, FirstUseReportsTheMissingFileAndOnlyTheSpecialWordGetsIn) {
+TEST_F(SecretTableTest, FirstUseIsATableNotMadeYetAndOnlyTheSpecialWordGetsIn) {
   auto t = table();
-  const Outcome read = t.load();
-  EXPECT_FALSE(read);
-  EXPECT_EQ(read.message, "Error read ! \r\n" + displayPath(dir / "Nast.rin"));
+  // No Nast.rin yet is no table yet, not a read error.
+  EXPECT_TRUE(t.load());
+  EXPECT_FALSE(t.hasPassword());
   EXPECT_EQ(t.expectedPassword(), "4tav8");
   EXPECT_EQ(t.checkPassword("secret"), SecretTable::Check::Refused);
   // While no password is set, the special word is the expected password yet still
@@ -51,6 +51,30 @@ TEST_F(SecretTableTest, FirstUseReportsTheMissingFileAndOnlyTheSpecialWordGetsIn
   EXPECT_TRUE(t.isOpen());
   EXPECT_TRUE(t.rows().empty());
   EXPECT_FALSE(fs::exists(dir / "Nast.rin"));  // nothing written before Save
+  EXPECT_TRUE(t.changePassword("pw"));
+  EXPECT_TRUE(t.hasPassword());
+
+  // A Nast.rin that is there but cannot be read is reported.
+  fs::create_directory(dir / "Nast.rin");
+  auto unreadable = table();
+  const Outcome read = unreadable.load();
+  EXPECT_FALSE(read);
+  EXPECT_EQ(read.message, "Error read ! \r\n" + displayPath(dir / "Nast.rin"));
+  EXPECT_EQ(unreadable.expectedPassword(), "4tav8");
+}
+
+TEST_F(SecretTableTest, APasswordLineThatDecryptsToNothingOpensNothing) {
+  // One character of cipher text unpacks to the empty text: a damaged password line.
+  temp.write("Nast.rin", "A\r\n");
+  auto t = table();
+  ASSERT_TRUE(t.load());
+  EXPECT_EQ(t.expectedPassword(), "");
+  EXPECT_FALSE(t.matches(""));
+  EXPECT_EQ(t.checkPassword(""), SecretTable::Check::Refused);
+  EXPECT_FALSE(t.isOpen());
+  EXPECT_FALSE(checkTablePassword(DataFolder(dir), generator, SecretWords::from(Settings::defaults()), ""));
+  EXPECT_FALSE(passwordMatches("", ""));
+  EXPECT_TRUE(passwordMatches("x", "x"));
 }
 
 TEST_F(SecretTableTest, CyrillicRowsRoundTripThroughNastRinInCipherForm) {
@@ -76,6 +100,13 @@ TEST_F(SecretTableTest, CyrillicRowsRoundTripThroughNastRinInCipherForm) {
   EXPECT_EQ(t.checkPassword("wrong"), SecretTable::Check::Refused);
   EXPECT_EQ(t.checkPassword(encodeOrDie("ключ")), SecretTable::Check::Opened);
   EXPECT_EQ(t.rows(), rows);
+}
+
+TEST_F(SecretTableTest, NastRinHoldsTheCipherTextsOfTheOriginalRunTime) {
+  // Known answers computed apart from this program: an installation's existing files
+  // open only if these stay exactly as they are.
+  saveTable("secret", {{"name", encodeOrDie("пароль"), "descr"}});
+  EXPECT_EQ(temp.read("Nast.rin"), "uYtYzQBp\r\nbUrYck\tWNrwgrWu\tpNtuOL;\r\n");
 }
 
 TEST_F(SecretTableTest, FieldsAreEncryptedAsOneStreamInTableOrderSkippingEmptyOnes) {

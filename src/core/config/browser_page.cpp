@@ -25,8 +25,11 @@ Outcome loadBrowserDefinition(Catalogue& catalogue) {
     catalogue.browser.urlPath.clear();
     return Outcome::success();
   }
-  return readBrowserDefinition(catalogue.folder().browserDir() / catalogue.options.get(kOptBrowser),
-                               catalogue.browser);
+  // Setting 10 names a file of brw/ and nothing outside it.
+  const std::string& name = catalogue.options.get(kOptBrowser);
+  const auto file = catalogue.folder().browserFile(name);
+  if (!file) return Outcome::failure(readErrorMessage(catalogue.folder().browserDir() / name));
+  return readBrowserDefinition(*file, catalogue.browser);
 }
 
 BrowserPage fillBrowserPage(const Catalogue& catalogue) {

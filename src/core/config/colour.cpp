@@ -66,4 +66,8 @@ std::string fontLabel(std::string_view name, double size) {
 
 bool isWindowsDefaultFont(std::string_view name) { return trimSpaces(name) == kWindowsDefaultFont; }
 
+bool isDesktopDefaultFont(std::string_view name, double size) {
+  return isWindowsDefaultFont(name) && size == kWindowsDefaultFontSize;
+}
+
 }  // namespace mevro

@@ -60,5 +60,9 @@ std::string fontLabel(std::string_view name, double size);
 // the desktop's default font.
 bool isWindowsDefaultFont(std::string_view name);
 inline constexpr std::string_view kWindowsDefaultFont = "MS Sans Serif";
+// The size stored with it by the Default font button: the pair means the desktop's
+// default font at the desktop's own size.
+inline constexpr double kWindowsDefaultFontSize = 8;
+bool isDesktopDefaultFont(std::string_view name, double size);
 
 }  // namespace mevro

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/editing/record_ops.h"
+#include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
@@ -103,6 +104,8 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
   const bool cut = request.mode == RecordMode::Cut;
   const bool here = request.targetSection == catalogue.currentSection;
   if ((cut || here) && catalogue.section.locked()) return {Outcome::failure(lockedMessage()), std::nullopt, false};
+  if (isLockedTarget(catalogue, request.targetSection))
+    return {Outcome::failure(lockedMessage()), std::nullopt, false};
 
   if (here) {
     if (cut && firstHeader(catalogue.section.lines(), request.subsection) == std::string::npos)
@@ -134,6 +137,7 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
 
 Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std::string& nameUtf8) {
   if (isBlank(nameUtf8)) return Outcome::success();
+  if (isLockedTarget(catalogue, n)) return Outcome::failure(lockedMessage());
   std::string name;
   std::vector<std::string> bad;
   if (!encode(flattenLineBreaks(nameUtf8), name, &bad)) return Outcome::failure(unrepresentableMessage(bad));
@@ -149,6 +153,7 @@ Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std:
 }
 
 std::optional<std::vector<std::string>> subsectionNamesOnDisk(const Catalogue& catalogue, int n) {
+  if (isLockedTarget(catalogue, n)) return std::vector<std::string>{};
   auto lines = readLines(catalogue.folder().sectionFile(n));
   if (!lines) return std::nullopt;
   std::vector<std::string> names;

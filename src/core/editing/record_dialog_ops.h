@@ -48,7 +48,7 @@ struct RecordResult {
 // fields) or characters the code page cannot hold. Empty when acceptable.
 std::string refuseRecordTexts(const std::string& addressUtf8, const std::string& descriptionUtf8);
 
-// Applies OK. The loaded Section is the target when targetSection equals
+// Applies OK. A locked target (see isLockedTarget) is refused. The loaded Section is the target when targetSection equals
 // catalogue.currentSection (Edit always targets it). Another Section's file is read,
 // changed and written back whole (blank lines kept). Cut checks that the target can take
 // the records before removing anything; a failure changes nothing and names the file.
@@ -59,7 +59,8 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
 // Vkl<n>.raz. An empty (blank) name does nothing and succeeds.
 Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std::string& nameUtf8);
 
-// The Subsection names of Vkl<n>.raz as on disk; nullopt when it cannot be read.
+// The Subsection names of Vkl<n>.raz as on disk; nullopt when it cannot be read. A locked
+// Section's names are never read: the list is empty.
 std::optional<std::vector<std::string>> subsectionNamesOnDisk(const Catalogue& catalogue, int n);
 
 // How the dialog's controls start in a mode, with `selected` rows collected in the list

@@ -5,6 +5,7 @@
 
 #include "core/editing/catalogue_view.h"
 #include "core/editing/record_ops.h"
+#include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 #include "core/storage/safe_write.h"
 
@@ -155,7 +156,9 @@ TransferStart beginSubsectionTransfer(const Catalogue& c, int position, Transfer
   start.transfer.lines = collectSubsection(c.section.lines(), *name);
   for (int i = 1; i <= c.sectionCount(); ++i) {
     if (i == c.currentSection) continue;
-    start.targets.push_back({i, std::to_string(i) + ". " + decode(c.captions[static_cast<std::size_t>(i - 1)])});
+    std::string label = std::to_string(i) + ". " + decode(c.captions[static_cast<std::size_t>(i - 1)]);
+    const bool locked = isLockedTarget(c, i);
+    start.targets.push_back({i, locked ? lockedTargetLabel(std::move(label)) : std::move(label), locked});
   }
   return start;
 }
@@ -166,6 +169,11 @@ TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfe
   if (t.lines.empty() || target < 1 || target > c.sectionCount() || target == t.sourceSection ||
       c.currentSection != t.sourceSection)
     return out;
+  if (isLockedTarget(c, target)) {
+    out.result = EditResult::refused(lockedMessage());
+    out.closeDialog = false;
+    return out;
+  }
   const bool move = t.mode == TransferMode::Move;
   if (move) {
     if (c.section.locked()) {

@@ -54,10 +54,12 @@ struct SubsectionTransfer {
   Lines lines;            // every header of that name with its records, in line order
 };
 
-// One entry of the target list: tab number and "N. caption" (UTF-8).
+// One entry of the target list: tab number and "N. caption" (UTF-8); a locked Section is
+// listed as "N. caption (locked)" and cannot be chosen.
 struct SectionChoice {
   int number = 0;
   std::string label;
+  bool locked = false;
 };
 
 // Opening the copy/move dialog. Move of the only Subsection is refused with "No cut single
@@ -74,8 +76,8 @@ TransferStart beginSubsectionTransfer(const Catalogue& catalogue, int position, 
 // OK of the dialog with target tab `target`. Refused, writing nothing, when the target
 // file holds a header equal to the Subsection's ignoring case and surrounding blanks
 // ("Не уникальное имя: " + name, once per such line; the dialog stays open), when it
-// cannot be read or written ("Error read "/"Error write " + path), when the target is not
-// another existing Section, or when the loaded Section is no longer the source. Otherwise
+// cannot be read or written ("Error read "/"Error write " + path), when the target is
+// locked, when the target is not another existing Section, or when the loaded Section is no longer the source. Otherwise
 // the lines are appended (the whole file rewritten safely) and, for a move, the Subsection
 // is removed from the loaded Section, which is saved. `closeDialog` says whether the
 // dialog has finished (false after a duplicate name, so another target can be chosen).

@@ -35,8 +35,11 @@ std::optional<std::string> serverName(std::string_view address) {
   if (address.size() < 7) return std::nullopt;
   // Character positions 9 and on are indexes 8 and on.
   const auto slash = address.size() > 8 ? address.find('/', 8) : std::string_view::npos;
-  if (slash == std::string_view::npos) return std::string(address.substr(7));
-  return std::string(address.substr(7, slash - 7));
+  const std::string_view server =
+      slash == std::string_view::npos ? address.substr(7) : address.substr(7, slash - 7);
+  // An address with nothing after its first seven characters names no server.
+  if (server.empty()) return std::nullopt;
+  return std::string(server);
 }
 
 fs::path workingFolder(std::string_view program, const fs::path& fallback) {

@@ -37,7 +37,7 @@ std::string parameterValue(std::string_view stored);
 
 // The server name of an address: the first seven characters (a plain web prefix) are
 // dropped whatever they are, and the rest is cut at the first '/' at character 9 or
-// later. nullopt for an address shorter than seven characters.
+// later. nullopt for an address of seven characters or fewer: it names no server.
 std::optional<std::string> serverName(std::string_view address);
 
 // The program's folder (UTF-8 path): the path up to and including its last separator ('/' or '\'), or `fallback`

@@ -64,6 +64,8 @@ bool isFile(const std::string& path) {
 
 std::string startFailedMessage(std::string_view program) { return "Cannot start " + std::string(program); }
 
+std::string openFailedMessage(std::string_view url) { return "Cannot open " + std::string(url); }
+
 std::string optionLikeAddressMessage(std::string_view addressUtf8) {
   return "The address begins with \"-\" and is not handed to a program: " + std::string(addressUtf8);
 }
@@ -82,7 +84,7 @@ LaunchOutcome openAddress(const DataFolder& folder, std::string_view address, La
   const fs::path shortcut = folder.urlShortcutFile();
   if (!writeLinesAtomic(shortcut, internetShortcutLines(address))) return failed(writeErrorMessage(shortcut));
   const std::string url = desktopUrl(decode(address));
-  if (!launcher.openWithDesktop(url)) return failed("Cannot open " + url);
+  if (!launcher.openWithDesktop(url)) return failed(openFailedMessage(url));
   return started(true);
 }
 

@@ -22,6 +22,8 @@ struct LaunchOutcome {
 };
 
 // The message shown when a program cannot be started (the program in UTF-8).
+// "Cannot open " and the URL (UTF-8): the desktop's handler could not open it.
+std::string openFailedMessage(std::string_view url);
 std::string startFailedMessage(std::string_view program);
 
 // The message for an address a program would take for one of its options (it begins

@@ -67,7 +67,7 @@ void lockCurrentSection(Catalogue& catalogue) { catalogue.section.setLocked(true
 
 bool unlockCurrentSection(Catalogue& catalogue, std::string_view typed, std::string_view expected,
                           Outcome* loadOutcome) {
-  if (typed != expected) return false;
+  if (!passwordMatches(typed, expected)) return false;
   catalogue.section.setLocked(false);
   // Lines changed before the Section was marked are its own and not yet saved: keep them.
   // Otherwise the list may still hold the Section shown before, so read this one.
@@ -86,6 +86,13 @@ bool applySectionProtection(Catalogue& catalogue) {
   catalogue.section.setLocked(secret);
   return secret;
 }
+
+bool isLockedTarget(const Catalogue& catalogue, int n) {
+  if (n == catalogue.currentSection) return catalogue.section.locked();
+  return catalogue.isSecret(n);
+}
+
+std::string lockedTargetLabel(std::string label) { return label + " (locked)"; }
 
 std::string_view passwordButtonTag(const Catalogue& catalogue) {
   return catalogue.section.locked() ? "Cancel" : "OK";

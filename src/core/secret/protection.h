@@ -40,6 +40,13 @@ bool unlockCurrentSection(Catalogue& catalogue, std::string_view typed, std::str
 // Selecting a Section: locks it when it is secret, else lifts the lock. True when locked.
 bool applySectionProtection(Catalogue& catalogue);
 
+// True when Section n is no place to write records or Subsections into, and its
+// Subsection names are not to be shown: the loaded Section while it is locked, any other
+// Section marked secret (it is locked whenever it is shown).
+bool isLockedTarget(const Catalogue& catalogue, int n);
+// How a target list names a locked Section: the label and " (locked)".
+std::string lockedTargetLabel(std::string label);
+
 // The tag of the password button that other parts read: "Cancel" locked, "OK" open.
 std::string_view passwordButtonTag(const Catalogue& catalogue);
 

@@ -53,7 +53,7 @@ Outcome readSecretTableFile(const std::filesystem::path& path, SecretTableFile& 
   file = {};
   const auto lines = readLines(path);
   const auto failure = Outcome::failure(fileMessage("Error read ! ", path));
-  if (!lines) return failure;
+  if (!lines) return isMissingFile(path) ? Outcome::success() : failure;
   if (lines->empty()) return Outcome::success();
   file.storedPassword = (*lines)[0];
   for (std::size_t i = 1; i < lines->size(); ++i) {
@@ -114,6 +114,10 @@ std::string expectedPassword(Cipher& cipher, const SecretWords& words, const std
   return decryptTablePassword(cipher, words.key, storedPassword);
 }
 
+bool passwordMatches(std::string_view typed, std::string_view expected) {
+  return !expected.empty() && typed == expected;
+}
+
 SecretTable::SecretTable(DataFolder folder, KeystreamGenerator& generator, SecretWords words)
     : folder_(std::move(folder)), cipher_(generator), words_(std::move(words)) {}
 
@@ -133,8 +137,9 @@ void SecretTable::open() {
 }
 
 SecretTable::Check SecretTable::checkPassword(std::string_view typed) {
-  if (open_) return typed == expected_ && typed != words_.special ? Check::Opened : Check::Refused;
-  if (typed == expected_ && typed != words_.special) {
+  const bool opens = matches(typed) && typed != words_.special;
+  if (open_) return opens ? Check::Opened : Check::Refused;
+  if (opens) {
     open();
     return Check::Opened;
   }
@@ -209,7 +214,7 @@ std::string readExpectedPassword(const DataFolder& folder, KeystreamGenerator& g
 
 bool checkTablePassword(const DataFolder& folder, KeystreamGenerator& generator, const SecretWords& words,
                         std::string_view typed) {
-  return typed == readExpectedPassword(folder, generator, words);
+  return passwordMatches(typed, readExpectedPassword(folder, generator, words));
 }
 
 }  // namespace mevro

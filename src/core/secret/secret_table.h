@@ -46,7 +46,8 @@ struct SecretTableFile {
   SecretRows rows;
 };
 
-// Reads Nast.rin. On a missing or unreadable file, or at the first row line with fewer
+// Reads Nast.rin. A missing file is a table not made yet: no password, no rows, no error.
+// On an unreadable file, or at the first row line with fewer
 // than two tabs, the outcome carries "Error read ! " CR LF and the path; what was read
 // before stays in `file`.
 Outcome readSecretTableFile(const std::filesystem::path& path, SecretTableFile& file);
@@ -71,6 +72,9 @@ void decryptRows(Cipher& cipher, std::string_view key, SecretRows& rows);
 // The password that opens the table and the protected Sections: the decrypted stored
 // password, or the special word when none is stored.
 std::string expectedPassword(Cipher& cipher, const SecretWords& words, const std::string& storedPassword);
+// True when `typed` is the expected password. An empty expected password (a damaged
+// password line decrypts to nothing) matches nothing, not the empty input.
+bool passwordMatches(std::string_view typed, std::string_view expected);
 
 // The state of the secret table window: locked (rows in cipher form, as read) or open
 // (rows in plain form). Every rule of the window lives here; the window only shows it.
@@ -85,7 +89,10 @@ class SecretTable {
   const SecretRows& rows() const { return rows_; }
   const std::string& storedPassword() const { return storedPassword_; }
   const std::string& expectedPassword() const { return expected_; }
-  bool matches(std::string_view typed) const { return typed == expected_; }
+  bool matches(std::string_view typed) const { return passwordMatches(typed, expected_); }
+  // True once the table has a password of its own (stored in Nast.rin or set in this
+  // session): until then only the special word opens it, by emptying it.
+  bool hasPassword() const { return !storedPassword_.empty(); }
   const SecretWords& words() const { return words_; }
 
   enum class Check { Opened, AskReset, Refused };

@@ -47,13 +47,24 @@ Outcome Catalogue::writeSectionIndex() {
 Outcome Catalogue::loadSection(int n) {
   const auto path = folder_.sectionFile(n);
   auto text = readFileBuffer(path);
-  if (!text) return Outcome::failure(readErrorMessage(path));
+  if (!text) {
+    const bool unreadable = !isMissingFile(path);
+    if (unreadable) section.replaceFromDisk({});
+    section.setReadOnly(unreadable);
+    return Outcome::failure(readErrorMessage(path));
+  }
   section.replaceFromDisk(LineList::fromFileText(std::move(*text)));
+  section.setReadOnly(false);
   return Outcome::success();
 }
 
+std::string Catalogue::readOnlyReason() const {
+  if (!section.readOnly()) return {};
+  return "Read only: " + readErrorMessage(folder_.sectionFile(currentSection));
+}
+
 Outcome Catalogue::saveSection(int n) {
-  if (!section.modified()) return Outcome::success();
+  if (!section.modified() || section.readOnly()) return Outcome::success();
   // The file is written from the line views in one piece.
   std::size_t total = 0;
   for (const auto line : section.lines()) total += line.size() + 2;
@@ -72,40 +83,48 @@ Outcome Catalogue::saveSection(int n) {
 
 Outcome Catalogue::readSettings() {
   const auto settingsPath = folder_.settingsFile();
+  Outcome outcome = Outcome::success();
   auto lines = readNonBlankLines(settingsPath);
-  if (!lines) {
+  settingsUnread_ = !lines && !isMissingFile(settingsPath);
+  if (lines) {
+    options.entries = std::move(*lines);
+    options.fillMissing();
+  } else {
     options = Settings::defaults();
-    return Outcome::failure(readErrorMessage(settingsPath));
+    outcome = Outcome::failure(readErrorMessage(settingsPath));
   }
-  options.entries = std::move(*lines);
-  options.fillMissing();
   commands.clear();
   const auto commandsPath = folder_.commandsFile();
   auto cmds = readNonBlankLines(commandsPath);
-  if (!cmds) return Outcome::failure(readErrorMessage(commandsPath));
-  commands = std::move(*cmds);
-  return Outcome::success();
+  commandsUnread_ = !cmds && !isMissingFile(commandsPath);
+  if (cmds) commands = std::move(*cmds);
+  else if (outcome) outcome = Outcome::failure(readErrorMessage(commandsPath));
+  return outcome;
 }
 
 Outcome Catalogue::writeSettings() {
   options.fillMissing();
   const auto settingsPath = folder_.settingsFile();
-  if (!writeLinesAtomic(settingsPath, options.entries)) return Outcome::failure(writeErrorMessage(settingsPath));
+  if (!settingsUnread_ && !writeLinesAtomic(settingsPath, options.entries))
+    return Outcome::failure(writeErrorMessage(settingsPath));
   const auto commandsPath = folder_.commandsFile();
-  if (!writeLinesAtomic(commandsPath, commands)) return Outcome::failure(writeErrorMessage(commandsPath));
+  if (!commandsUnread_ && !writeLinesAtomic(commandsPath, commands))
+    return Outcome::failure(writeErrorMessage(commandsPath));
+  // A file that was there but could not be read keeps what it holds; the user learns that
+  // this session's changes to it were not stored.
+  if (settingsUnread_) return Outcome::failure(writeErrorMessage(settingsPath));
+  if (commandsUnread_) return Outcome::failure(writeErrorMessage(commandsPath));
   return Outcome::success();
 }
 
 void Catalogue::loadLanguage() {
   const std::string& name = options.get(kOptLanguage);
-  // The option names a file of language/; anything that is not a bare file name is
-  // not followed out of that folder.
-  if (name.empty() || name == kBuiltinLanguage || name.find('/') != std::string::npos ||
-      name.find('\\') != std::string::npos || name == "." || name == "..") {
+  const auto file = name == kBuiltinLanguage ? std::nullopt : folder_.languageFile(name);
+  if (!file) {
     language.useBuiltin();
     return;
   }
-  language.load(folder_.languageDir() / name);
+  language.load(*file);
 }
 
 void Catalogue::trimSecretFlags() {

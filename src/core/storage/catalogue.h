@@ -48,17 +48,25 @@ class Catalogue {
   // LabelZapis: writes the count and every caption.
   Outcome writeSectionIndex();
 
-  // LoadSection: `section` takes the non-blank lines of Vkl<n>.raz. On failure the lines
-  // are left as they were and the outcome carries the read error.
+  // LoadSection: `section` takes the non-blank lines of Vkl<n>.raz. On failure the outcome
+  // carries the read error; a missing file leaves the lines as they were, while a file
+  // that exists but cannot be read leaves them empty and read-only, so that nothing is
+  // ever written over it.
   Outcome loadSection(int n);
+  // Why the loaded Section cannot be changed (UTF-8), empty when it can: the status bar
+  // shows it.
+  std::string readOnlyReason() const;
   // SaveSection: writes the lines to Vkl<n>.raz when, and only when, they are modified.
   // A failed write keeps the old file and the modified mark.
   Outcome saveSection(int n);
 
-  // ReadSettings. The first failing file's outcome is returned; a missing mevro.ini
-  // gives the default settings.
+  // ReadSettings: mevro.ini, then mevrocmd.ini whatever happened to the first. The first
+  // failing file's outcome is returned; a missing or unreadable mevro.ini gives the
+  // default settings.
   Outcome readSettings();
-  // WriteSettings: mevro.ini, then mevrocmd.ini; stops at the first failure.
+  // WriteSettings: mevro.ini, then mevrocmd.ini; stops at the first failure. A file that
+  // exists but could not be read is not written (it would lose what the user has there)
+  // and is reported with its write error after the other file is written.
   Outcome writeSettings();
 
   // Loads the language named by option 1 (built-in texts when it names no readable file).
@@ -70,6 +78,9 @@ class Catalogue {
 
  private:
   DataFolder folder_;
+  // Settings and command files that exist but could not be read at the last readSettings.
+  bool settingsUnread_ = false;
+  bool commandsUnread_ = false;
 };
 
 }  // namespace mevro

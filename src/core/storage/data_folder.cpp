@@ -51,15 +51,31 @@ fs::path DataFolder::browserDir() const { return file("brw"); }
 
 std::optional<fs::path> DataFolder::picturePath(std::string_view name) const {
   if (!isSafePictureName(name)) return std::nullopt;
-  return imageDir() / std::string(name);
+  return findIgnoringCase(imageDir(), name);
+}
+
+std::optional<fs::path> DataFolder::languageFile(std::string_view name) const {
+  if (!isBareFileName(name)) return std::nullopt;
+  return findIgnoringCase(languageDir(), name);
+}
+
+std::optional<fs::path> DataFolder::browserFile(std::string_view name) const {
+  if (!isBareFileName(name)) return std::nullopt;
+  return findIgnoringCase(browserDir(), name);
 }
 
 fs::path resolveDataFolder(const std::optional<std::string>& commandLine, const char* mevroDataDir,
                            const char* xdgDataHome, const char* home) {
-  if (commandLine && !commandLine->empty()) return fs::path(*commandLine);
-  if (mevroDataDir && *mevroDataDir) return fs::path(mevroDataDir);
-  if (xdgDataHome && *xdgDataHome) return fs::path(xdgDataHome) / "mevro";
-  return fs::path(home && *home ? home : ".") / ".local" / "share" / "mevro";
+  fs::path root;
+  if (commandLine && !commandLine->empty()) root = fs::path(*commandLine);
+  else if (mevroDataDir && *mevroDataDir) root = fs::path(mevroDataDir);
+  else if (xdgDataHome && *xdgDataHome) root = fs::path(xdgDataHome) / "mevro";
+  else root = fs::path(home && *home ? home : ".") / ".local" / "share" / "mevro";
+  // Messages name full paths, and the desktop opens files of the folder by their address,
+  // which a relative path would not give.
+  std::error_code ec;
+  fs::path absolute = fs::absolute(root, ec);
+  return ec ? root : absolute.lexically_normal();
 }
 
 bool isNewDataFolder(const fs::path& root) {

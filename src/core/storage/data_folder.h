@@ -32,8 +32,15 @@ class DataFolder {
   std::filesystem::path imageDir() const;          // image/
   std::filesystem::path browserDir() const;        // brw/
 
-  // A picture of image/; nullopt for a name that is not a bare file name.
+  // A picture of image/, found whatever the case of its name; nullopt for a name that is
+  // not a bare file name.
   std::optional<std::filesystem::path> picturePath(std::string_view name) const;
+
+  // A file named by a setting inside language/ or brw/, found whatever the case of its
+  // name; nullopt for a name that is not a bare file name, which is never followed out
+  // of its folder.
+  std::optional<std::filesystem::path> languageFile(std::string_view name) const;
+  std::optional<std::filesystem::path> browserFile(std::string_view name) const;
 
   // A file in the data folder, found whatever the case of its name (folders copied from
   // another installation may spell it label.son or LABEL.SON). When no file matches, the
@@ -48,7 +55,8 @@ class DataFolder {
 std::filesystem::path findIgnoringCase(const std::filesystem::path& dir, std::string_view name);
 
 // The data folder: the --data-dir value, else $MEVRO_DATA_DIR, else $XDG_DATA_HOME/mevro,
-// else ~/.local/share/mevro. Empty environment values count as unset.
+// else ~/.local/share/mevro. Empty environment values count as unset. A relative folder is
+// made absolute against the current folder.
 std::filesystem::path resolveDataFolder(const std::optional<std::string>& commandLine, const char* mevroDataDir,
                                         const char* xdgDataHome, const char* home);
 

@@ -1,5 +1,8 @@
 #include "core/storage/line_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -57,6 +60,11 @@ std::optional<Lines> readNonBlankLines(const std::filesystem::path& path) {
     if (!isBlankLine(line)) kept.emplace_back(line);
   });
   return kept;
+}
+
+bool isMissingFile(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 std::string displayPath(const std::filesystem::path& path) { return path.string(); }

@@ -28,6 +28,10 @@ std::optional<Lines> readLines(const std::filesystem::path& path);
 // Reads a file into its non-blank lines, each kept exactly as read.
 std::optional<Lines> readNonBlankLines(const std::filesystem::path& path);
 
+// True when nothing exists at the path (a dangling symbolic link counts as nothing): a
+// file that could not be read for any other reason is there and must not be written over.
+bool isMissingFile(const std::filesystem::path& path);
+
 // The messages of failed file access: "Error read " / "Error write " and the full path.
 std::string readErrorMessage(const std::filesystem::path& path);
 std::string writeErrorMessage(const std::filesystem::path& path);

@@ -55,7 +55,7 @@ std::string formatStamp(std::chrono::system_clock::time_point when) {
 
 std::string currentStamp() { return formatStamp(std::chrono::system_clock::now()); }
 
-bool isSafePictureName(std::string_view name) {
+bool isBareFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;

@@ -44,7 +44,10 @@ std::string flattenLineBreaks(std::string_view text);
 std::string formatStamp(std::chrono::system_clock::time_point when);
 std::string currentStamp();
 
-// A picture name that may be opened or deleted: a bare file name, never a path.
-bool isSafePictureName(std::string_view name);
+// A bare file name, never a path: what a name from a file or setting must be before it is
+// opened inside one of the data folder's folders.
+bool isBareFileName(std::string_view name);
+// A picture name that may be opened or deleted: a bare file name.
+inline bool isSafePictureName(std::string_view name) { return isBareFileName(name); }
 
 }  // namespace mevro

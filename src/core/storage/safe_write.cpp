@@ -28,6 +28,21 @@ bool writeAll(int fd, std::string_view content) {
   return true;
 }
 
+// The file a write really replaces: a symbolic link is followed to its target, so that a
+// linked data file (into a synced folder, a dotfile manager) stays a link and its target
+// receives the change. A dangling link names the file it will create.
+fs::path writeTarget(const fs::path& path) {
+  fs::path target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) return target;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
 }  // namespace
 
 WriteOptions ownerOnlyWrite() {
@@ -37,7 +52,8 @@ WriteOptions ownerOnlyWrite() {
   return o;
 }
 
-bool writeFileAtomic(const fs::path& path, std::string_view content, const WriteOptions& options) {
+bool writeFileAtomic(const fs::path& linkOrFile, std::string_view content, const WriteOptions& options) {
+  const fs::path path = writeTarget(linkOrFile);
   // A folder standing where the file should be is a failure, not something to replace.
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
@@ -45,6 +61,9 @@ bool writeFileAtomic(const fs::path& path, std::string_view content, const Write
     errno = EISDIR;
     return false;
   }
+  // The rename below would bypass the file's own permissions: a file the user may not
+  // write in place is not replaced either.
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
   mode_t mode = static_cast<mode_t>(options.newFilePerms);
   if (exists && !options.ownerOnly) mode = existing.st_mode & 07777;
   if (options.ownerOnly) mode = S_IRUSR | S_IWUSR;

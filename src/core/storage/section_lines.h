@@ -1,7 +1,8 @@
 #pragma once
 // LstMassiv: the lines of the loaded Section (headers and records in file order) with
 // its modified mark. Every change goes through `change`, which refuses while the
-// Section is locked, so a locked Section's lines can never be altered or saved over.
+// Section is locked or read-only, so such a Section's lines can never be altered or saved
+// over.
 #include <string>
 #include <utility>
 
@@ -18,12 +19,16 @@ class SectionLines {
   bool modified() const { return modified_; }
   bool locked() const { return locked_; }
   void setLocked(bool locked) { locked_ = locked; }
+  // A Section whose file exists but could not be read: its lines are not its content,
+  // so nothing may change them or be written over the file.
+  bool readOnly() const { return readOnly_; }
+  void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
   // Applies an edit to the lines and sets the modified mark; false (nothing done)
   // while locked.
   template <class Edit>
   bool change(Edit&& edit) {
-    if (locked_) return false;
+    if (locked_ || readOnly_) return false;
     std::forward<Edit>(edit)(lines_);
     modified_ = true;
     return true;
@@ -31,7 +36,7 @@ class SectionLines {
   // Sets the modified mark without changing a line (an operation that reports a change
   // even when it found nothing to do); refused while locked.
   bool markModified() {
-    if (locked_) return false;
+    if (locked_ || readOnly_) return false;
     modified_ = true;
     return true;
   }
@@ -46,6 +51,7 @@ class SectionLines {
   LineList lines_;
   bool modified_ = false;
   bool locked_ = false;
+  bool readOnly_ = false;
 };
 
 }  // namespace mevro

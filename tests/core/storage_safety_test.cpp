@@ -1,0 +1,239 @@
+// Nothing the user has is written over: files that cannot be written in place or could not
+// be read, symbolic links to data files, and the write errors of every whole-file write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/config/browser_page.h"
+#include "core/editing/record_dialog_ops.h"
+#include "core/storage/catalogue.h"
+#include "core/storage/safe_write.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+namespace mevro {
+namespace {
+namespace fs = std::filesystem;
+using test::FileSizeLimit;
+using test::TempDir;
+using test::Unprivileged;
+
+int entryCount(const fs::path& dir) {
+  int n = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(SafeWrite, AFileTheUserMayNotWriteIsNotReplaced) {
+  TempDir dir;
+  const std::string old = "#Old\r\n";
+  dir.write("Vkl1.raz", old);
+  ::chmod((dir / "Vkl1.raz").c_str(), 0444);
+  Catalogue cat{DataFolder(dir.path())};
+  Outcome saved;
+  {
+    Unprivileged user(dir.path(), {dir / "Vkl1.raz"});
+    ASSERT_TRUE(cat.loadSection(1).ok);
+    cat.section.change([](Lines& l) { l.push_back("#New"); });
+    // The folder is the user's, so a rename would replace the file: the file's own
+    // permissions must stop the write all the same.
+    errno = 0;
+    EXPECT_FALSE(writeFileAtomic(dir / "Vkl1.raz", "x"));
+    EXPECT_EQ(errno, EACCES);
+    saved = cat.saveSection(1);
+  }
+  EXPECT_EQ(saved.message, "Error write " + (dir / "Vkl1.raz").string());
+  EXPECT_TRUE(cat.section.modified());
+  EXPECT_EQ(dir.read("Vkl1.raz"), old);
+  EXPECT_EQ(entryCount(dir.path()), 1) << "no temporary file is left behind";
+}
+
+TEST(SafeWrite, ALinkedDataFileStaysALinkAndItsTargetTakesTheChange) {
+  TempDir dir;
+  dir.write("synced/Vkl1.raz", "#Old\r\n");
+  dir.write("synced/Label.son", " 1\r\nOld\r\n");
+  fs::create_directories(dir / "data");
+  // One relative link, one absolute, one through a chain of two links.
+  fs::create_symlink("../synced/Vkl1.raz", dir / "data" / "Vkl1.raz");
+  fs::create_symlink(dir / "synced" / "Label.son", dir / "data" / "index-link");
+  fs::create_symlink("index-link", dir / "data" / "Label.son");
+  Catalogue cat{DataFolder(dir / "data")};
+  ASSERT_TRUE(cat.loadSection(1).ok);
+  cat.section.change([](Lines& l) { l.push_back("#New"); });
+  ASSERT_TRUE(cat.saveSection(1).ok);
+  cat.captions = {"New"};
+  ASSERT_TRUE(cat.writeSectionIndex().ok);
+
+  EXPECT_TRUE(fs::is_symlink(dir / "data" / "Vkl1.raz"));
+  EXPECT_TRUE(fs::is_symlink(dir / "data" / "Label.son"));
+  EXPECT_TRUE(fs::is_symlink(dir / "data" / "index-link"));
+  EXPECT_EQ(dir.read("synced/Vkl1.raz"), "#Old\r\n#New\r\n");
+  EXPECT_EQ(dir.read("synced/Label.son"), " 1\r\nNew\r\n");
+  EXPECT_EQ(entryCount(dir / "data"), 3);
+  EXPECT_EQ(entryCount(dir / "synced"), 2);
+
+  // A dangling link names the file the first save creates.
+  fs::create_symlink("../synced/Vkl2.raz", dir / "data" / "Vkl2.raz");
+  cat.section.markModified();
+  ASSERT_TRUE(cat.saveSection(2).ok);
+  EXPECT_TRUE(fs::is_symlink(dir / "data" / "Vkl2.raz"));
+  EXPECT_EQ(dir.read("synced/Vkl2.raz"), "#Old\r\n#New\r\n");
+}
+
+TEST(SectionFile, AFileThatCouldNotBeReadIsReadOnlyAndNeverWrittenOver) {
+  // Write-only for the user: a save could replace it, a load cannot read it.
+  TempDir dir;
+  const std::string secret = "#Mine\r\nkept*01-01-2001 00:00:00**\r\n";
+  dir.write("Vkl1.raz", "#Here\r\n");
+  dir.write("Vkl2.raz", secret);
+  ::chmod((dir / "Vkl2.raz").c_str(), 0222);
+  Catalogue cat{DataFolder(dir.path())};
+  cat.captions = {"One", "Two"};
+  {
+    Unprivileged user(dir.path(), {dir / "Vkl2.raz"});
+    ASSERT_TRUE(cat.loadSection(1).ok);
+    // Another Section's file is read before it is written into.
+    RecordRequest add;
+    add.targetSection = 2;
+    add.subsection = "Mine";
+    add.address = "http://x.example/";
+    EXPECT_EQ(applyRecordDialog(cat, add).outcome.message, "Error read " + (dir / "Vkl2.raz").string());
+    EXPECT_FALSE(addSubsectionToSectionFile(cat, 2, "New"));
+
+    cat.section.clearModified();
+    const Outcome loaded = cat.loadSection(2);
+    cat.currentSection = 2;
+    EXPECT_EQ(loaded.message, "Error read " + (dir / "Vkl2.raz").string());
+    EXPECT_TRUE(cat.section.readOnly());
+    EXPECT_TRUE(cat.section.lines().empty()) << "Section 1's lines are not shown under Section 2";
+    EXPECT_EQ(cat.readOnlyReason(), "Read only: Error read " + (dir / "Vkl2.raz").string());
+    EXPECT_FALSE(cat.section.change([](Lines& l) { l.push_back("#Lost"); }));
+    EXPECT_FALSE(cat.section.markModified());
+    EXPECT_TRUE(cat.saveSection(2).ok);
+  }
+  ::chmod((dir / "Vkl2.raz").c_str(), 0644);
+  EXPECT_EQ(dir.read("Vkl2.raz"), secret);
+
+  // A readable Section is writable again; a missing file is no reason for read-only.
+  ASSERT_TRUE(cat.loadSection(1).ok);
+  EXPECT_FALSE(cat.section.readOnly());
+  EXPECT_FALSE(cat.loadSection(3).ok);
+  EXPECT_FALSE(cat.section.readOnly());
+  EXPECT_EQ(cat.readOnlyReason(), "");
+}
+
+TEST(Settings, CommandsAreReadWithoutSettingsAndAFileNotReadIsNotWritten) {
+  const std::string commands = "Mevro commands\r\nxterm#Null#MAX#Null\r\n";
+  const std::string settings = "2\r\nEnglish(Default)\r\n";
+  struct Case {
+    const char* name;
+    bool settingsThere, settingsReadable, commandsReadable;
+    const char* readError;   // file named by the read outcome, "" for success
+    const char* writeError;  // file named by the write outcome, "" for success
+  };
+  const Case cases[] = {
+      {"mevro.ini missing", false, false, true, "mevro.ini", ""},
+      {"mevro.ini unreadable", true, false, true, "mevro.ini", "mevro.ini"},
+      {"mevrocmd.ini unreadable", true, true, false, "mevrocmd.ini", "mevrocmd.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.settingsThere) dir.write("mevro.ini", settings);
+    dir.write("mevrocmd.ini", commands);
+    if (!c.settingsReadable && c.settingsThere) ::chmod((dir / "mevro.ini").c_str(), 0222);
+    if (!c.commandsReadable) ::chmod((dir / "mevrocmd.ini").c_str(), 0222);
+    Catalogue cat{DataFolder(dir.path())};
+    Outcome read, written;
+    {
+      Unprivileged user(dir.path(), {c.settingsReadable ? fs::path() : dir / "mevro.ini",
+                                     c.commandsReadable ? fs::path() : dir / "mevrocmd.ini"});
+      read = cat.readSettings();
+      if (c.commandsReadable) {
+        EXPECT_EQ(cat.commands, (Lines{"Mevro commands", "xterm#Null#MAX#Null"}));
+      }
+      cat.commands.push_back("added#Null#MAX#Null");
+      cat.options.set(kOptDoubleClickAction, "3");
+      written = cat.writeSettings();
+    }
+    EXPECT_EQ(read.message, *c.readError ? "Error read " + (dir / c.readError).string() : "");
+    EXPECT_EQ(written.message, *c.writeError ? "Error write " + (dir / c.writeError).string() : "");
+    ::chmod((dir / "mevro.ini").c_str(), 0644);
+    ::chmod((dir / "mevrocmd.ini").c_str(), 0644);
+    const bool settingsKept = !c.settingsReadable && c.settingsThere;
+    EXPECT_EQ(settingsKept ? dir.read("mevro.ini") : readLines(dir / "mevro.ini").value().front(),
+              settingsKept ? settings : "3");
+    EXPECT_EQ(dir.read("mevrocmd.ini"), c.commandsReadable ? commands + "added#Null#MAX#Null\r\n" : commands);
+  }
+}
+
+TEST(Settings, WriteErrorsOfTheIndexSettingsAndCommandsNameTheirFileAndKeepTheOldOne) {
+  TempDir dir;
+  dir.write("Label.son", " 1\r\nOld\r\n");
+  dir.write("mevro.ini", "1\r\n");
+  dir.write("mevrocmd.ini", "Mevro commands\r\n");
+  Catalogue cat{DataFolder(dir.path())};
+  ASSERT_TRUE(cat.readSectionIndex().ok);
+  ASSERT_TRUE(cat.readSettings().ok);
+  // mevro.ini holds a few hundred bytes: a limit above that fails only a long command file.
+  const auto size = Settings::defaults().entries.size() * 16;
+  cat.commands.push_back(std::string(size * 2, 'c'));
+  cat.captions = {std::string(size * 2, 'n')};
+  Outcome index, commandsOnly, both;
+  {
+    FileSizeLimit full(size);
+    index = cat.writeSectionIndex();
+    commandsOnly = cat.writeSettings();
+  }
+  cat.options.set(kOptFontName, std::string(size * 2, 'f'));
+  {
+    FileSizeLimit full(size);
+    both = cat.writeSettings();
+  }
+  EXPECT_EQ(index.message, "Error write " + (dir / "Label.son").string());
+  EXPECT_EQ(commandsOnly.message, "Error write " + (dir / "mevrocmd.ini").string());
+  EXPECT_EQ(both.message, "Error write " + (dir / "mevro.ini").string());
+  EXPECT_EQ(dir.read("Label.son"), " 1\r\nOld\r\n");
+  EXPECT_EQ(dir.read("mevrocmd.ini"), "Mevro commands\r\n");
+  EXPECT_EQ(entryCount(dir.path()), 3);
+}
+
+TEST(DataFolder, NamedFilesAreFoundWhateverTheirCaseAndNeverOutsideTheirFolder) {
+  TempDir dir;
+  dir.write("language/RUSSIAN.LNG", "Zero\r\n");
+  dir.write("image/05-06-2004 1.JPG", "jpg");
+  dir.write("brw/FireFox.BRW", "x");
+  const DataFolder folder(dir.path());
+  EXPECT_EQ(folder.languageFile("Russian.lng"), dir / "language" / "RUSSIAN.LNG");
+  EXPECT_EQ(folder.picturePath("05-06-2004 1.jpg"), dir / "image" / "05-06-2004 1.JPG");
+  EXPECT_EQ(folder.browserFile("firefox.brw"), dir / "brw" / "FireFox.BRW");
+  for (const char* bad : {"", "..", "../mevro.ini", "a/b.brw", "/etc/passwd"}) {
+    EXPECT_FALSE(folder.languageFile(bad)) << bad;
+    EXPECT_FALSE(folder.browserFile(bad)) << bad;
+  }
+
+  Catalogue cat{folder};
+  cat.options = Settings::defaults();
+  cat.options.set(kOptLanguage, "Russian.lng");
+  cat.loadLanguage();
+  EXPECT_EQ(cat.language.text(0), "Zero");
+  // Setting 10 is a file of brw/, never a path leading out of it.
+  dir.write("mevro-outside.brw", "Outside\r\n/bin/outside\r\nOutside\r\n");
+  cat.options.set(kOptBrowser, "../mevro-outside.brw");
+  EXPECT_FALSE(loadBrowserDefinition(cat));
+  EXPECT_NE(cat.browser.name, "Outside");
+}
+
+TEST(DataFolder, ARelativeFolderIsMadeAbsolute) {
+  const fs::path cwd = fs::current_path();
+  EXPECT_EQ(resolveDataFolder(std::string("rel/dir"), nullptr, nullptr, "/h"), cwd / "rel" / "dir");
+  EXPECT_EQ(resolveDataFolder(std::nullopt, "./e/../f", nullptr, "/h"), cwd / "f");
+  EXPECT_EQ(resolveDataFolder(std::nullopt, nullptr, "x", "/h"), cwd / "x" / "mevro");
+}
+
+}  // namespace
+}  // namespace mevro
