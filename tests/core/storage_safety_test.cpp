@@ -220,7 +220,7 @@ TEST(DataFolder, NamedFilesAreFoundWhateverTheirCaseAndNeverOutsideTheirFolder) 
   cat.options = Settings::defaults();
   cat.options.set(kOptLanguage, "Russian.lng");
   cat.loadLanguage();
-  EXPECT_EQ(cat.language.text(0), "Zero");
+  EXPECT_EQ(cat.language.text(Text::FileMenu), "Zero");
   // Setting 10 is a file of brw/, never a path leading out of it.
   dir.write("mevro-outside.brw", "Outside\r\n/bin/outside\r\nOutside\r\n");
   cat.options.set(kOptBrowser, "../mevro-outside.brw");

@@ -15,6 +15,7 @@
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
 #include "gui/config/add_command_dialog.h"
+#include "gui/config/appearance.h"
 #include "gui/config/config_dialog.h"
 #include "support/recording_launcher.h"
 
@@ -146,12 +147,25 @@ class ConfigDialogTest : public QObject {
     QCOMPARE(dialog->LblColor->text(), QStringLiteral("Dec: 255"));
     dialog->CmdColorDef->click();
     QCOMPARE(dialog->LblColor->text(), QStringLiteral("Dec: -2147483633,  Hex: 8000000F"));
-    // The default font is kept under the name every installation reads as its default.
+    // The default font is kept under the name and size every installation reads as its
+    // default, whatever size the desktop's own font has.
+    const QFont desktop = QApplication::font();
+    QFont big = desktop;
+    big.setPointSize(13);
+    QApplication::setFont(big);
     dialog->CmdFontDef->click();
     QCOMPARE(dialog->LblFontColor->text(), QStringLiteral("Dec: 0,  Hex: 0"));
+    QCOMPARE(dialog->LblFont->text(), QStringLiteral("MS Sans Serif, 8"));
+    QCOMPARE(dialog->TxtExample->font().pointSize(), 13);
     dialog->CmdOK->click();
     QCOMPARE(catalogue->options.get(kOptBackColor), std::string("-2147483633"));
     QCOMPARE(catalogue->options.get(kOptFontName), std::string("MS Sans Serif"));
+    QCOMPARE(catalogue->options.get(kOptFontSize), std::string("8"));
+    // Read back, the pair is the desktop's font at its own size.
+    QCOMPARE(fontFromSettings(catalogue->options, big).pointSize(), 13);
+    catalogue->options.set(kOptFontSize, "12");
+    QCOMPARE(fontFromSettings(catalogue->options, big).pointSize(), 12);
+    QApplication::setFont(desktop);
     QCOMPARE(catalogue->options.get(kOptForeColor), std::string("0"));
     QCOMPARE(catalogue->options.get(kOptFontStyle), std::string("1"));
   }

@@ -1,6 +1,7 @@
 // Protected Sections in the main window: marking, the lock at start-up and on a tab
 // change, the password frame and what a locked Section leaves reachable.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -18,6 +19,8 @@
 #include "core/storage/catalogue.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/protection_actions.h"
+#include "gui/secret/secret_window.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
@@ -116,6 +119,74 @@ class SecretProtectionTest : public QObject {
     QVERIFY(h.open());
   }
 
+  void firstUseOfSecretSetsTheTablePasswordBeforeAnythingLocks() {
+    Harness h;
+    h.start();
+    auto& c = h.window->controls();
+    // Cancelling the new password and leaving the table: nothing is marked or locked.
+    h.prompter.passwords = {QString()};
+    c.ChkSecretno->click();
+    QCOMPARE(h.catalogue->secretFlags[0], std::string("0"));
+    QVERIFY(!c.ChkSecretno->isChecked());
+    QVERIFY(h.open());
+    auto* actions = h.window->findChild<mevro::gui::ProtectionActions*>();
+    QVERIFY(actions->secretWindow() && actions->secretWindow()->table().isOpen());
+    QCOMPARE(h.prompter.prompts, QStringList{QStringLiteral("Enter new password\r\nNo empty password !")});
+    actions->secretWindow()->close();
+    QTRY_VERIFY(!actions->secretWindow());
+    QVERIFY(h.open());
+    QCOMPARE(h.prompter.messages, QStringList{});
+
+    // A password given and saved: the Section is marked and locked, and the password opens it.
+    h.prompter.passwords = {QStringLiteral("pw")};
+    c.ChkSecretno->click();
+    QVERIFY(h.open());
+    actions->secretWindow()->findChild<QPushButton*>(QStringLiteral("CmdSecret"))->click();
+    QTRY_VERIFY(!actions->secretWindow());
+    QCOMPARE(h.catalogue->secretFlags[0], std::string("1"));
+    QVERIFY(c.ChkSecretno->isChecked());
+    QVERIFY(h.locked());
+    h.typePassword(QStringLiteral("4tav8"));
+    QVERIFY(h.locked());
+    h.typePassword(QStringLiteral("pw"));
+    QVERIFY(h.open());
+    QCOMPARE(h.prompter.messages, QStringList{QStringLiteral("In access refused !")});
+  }
+
+  void aSectionThatCouldNotBeReadIsReadOnlyWithItsReason() {
+    Harness h;
+    std::filesystem::remove(h.dir / "Vkl2.raz");
+    std::filesystem::create_directory(h.dir / "Vkl2.raz");
+    h.start();
+    auto& c = h.window->controls();
+    auto* views = h.window->findChild<mevro::gui::CatalogueViews*>();
+    views->selectSection(2);
+    const QString error = QString::fromStdString("Error read " + (h.dir / "Vkl2.raz").string());
+    QCOMPARE(h.prompter.messages, QStringList{error});
+    QCOMPARE(h.window->panel(5), QStringLiteral("Read only: ") + error);
+    QVERIFY(c.FrameEnterPass->isHidden());
+    QVERIFY(!c.CmdAdd->isEnabled());
+    QVERIFY(!c.CmdAddSubSec->isEnabled());
+    QVERIFY(!h.window->menus().mnu1DelSec->isEnabled());
+    QVERIFY(!h.window->menus().mnuPopMenuAddUrl->isEnabled());
+    QVERIFY(c.ChkSecretno->isEnabled());
+    views->selectSection(1);
+    QVERIFY(h.open());
+    QCOMPARE(h.window->panel(5), QString());
+  }
+
+  void surplusFlagsAreDroppedWhenTheWindowIsActivated() {
+    Harness h({"0", "0"});
+    h.start();
+    h.catalogue->secretFlags.push_back("1");
+    h.window->show();
+    h.window->activateWindow();
+    QTRY_VERIFY(h.window->isActiveWindow());
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(h.window.get(), &activation);
+    QCOMPARE(h.catalogue->secretFlags, (mevro::Lines{"0", "0"}));
+  }
+
   void protectedSectionsLockAtStartUpAndOnTabChangeAndFlagsAreWrittenAtShutdown() {
     Harness h({"1", "0", "1"});
     h.start();
@@ -132,11 +203,10 @@ class SecretProtectionTest : public QObject {
     views->selectSection(1);
     QVERIFY(h.locked());
 
-    // Without a table password the special word opens the Section (after the table's own
-    // read error).
+    // Without a table password the special word opens the Section; a missing Nast.rin is
+    // a table not made yet, not a read error.
     h.typePassword(QStringLiteral("4tav8"));
-    QCOMPARE(h.prompter.messages,
-             QStringList{QString::fromStdString("Error read ! \r\n" + (h.dir / "Nast.rin").string())});
+    QCOMPARE(h.prompter.messages, QStringList{});
     QVERIFY(h.open());
     QCOMPARE(h.catalogue->section.size(), std::size_t{3});
 

@@ -84,7 +84,7 @@ class SecretTableTest : public QObject {
     Harness h;
     SecretWindow* w = h.open();
     QVERIFY(w && w->isVisible());
-    QCOMPARE(h.prompter.messages, QStringList{QString::fromStdString("Error read ! \r\n" + h.nast())});
+    QCOMPARE(h.prompter.messages, QStringList{});  // no Nast.rin yet: no table yet, no error
     QVERIFY(h.child<QFrame>("FrameSecret")->isVisible());
     QVERIFY(!h.child<QFrame>("FrameRabota")->isVisible());
     QVERIFY(!h.child<QPushButton>("CmdSecret")->isEnabled());

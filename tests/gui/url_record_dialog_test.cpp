@@ -161,7 +161,9 @@ class UrlRecordDialogTest : public QObject {
     QVERIFY(model->index(1, 2).data().toString() != QStringLiteral("01-01-2020 10:00:00"));
     QVERIFY(h.lines()[1].starts_with("http://a*"));
     QVERIFY(h.lines()[1].ends_with("*a.jpg*Changed"));
-    QVERIFY(!h.window->controls().CmdEdit->isEnabled());
+    // The edited row stays selected, and its buttons stay usable.
+    QVERIFY(h.window->controls().LV1->selectionModel()->isRowSelected(1));
+    QVERIFY(h.window->controls().CmdEdit->isEnabled());
     // The details below the list show the edited record, not the old one.
     QCOMPARE(h.window->findChild<QLineEdit*>(QStringLiteral("TxtOp"))->text(), QStringLiteral("Changed"));
     QCOMPARE(h.window->panel(4), model->index(1, 2).data().toString());

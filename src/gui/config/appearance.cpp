@@ -65,7 +65,7 @@ QFont fontFromSettings(const Settings& options, const QFont& desktopDefault) {
   const std::string& name = options.get(kOptFontName);
   if (!isBlank(name) && !isWindowsDefaultFont(name)) font.setFamily(fromBytes(name));
   const double size = options.number(kOptFontSize);
-  if (size > 0) font.setPointSizeF(size);
+  if (size > 0 && !isDesktopDefaultFont(name, size)) font.setPointSizeF(size);
   if (!isBlank(options.get(kOptFontStyle))) {
     const FontStyle style = fontStyleOf(options.get(kOptFontStyle));
     font.setBold(style.bold);

@@ -23,7 +23,8 @@ std::int32_t numberFromColour(const QColor& colour);
 QColor systemColour(int index, const QPalette& palette);
 
 // The font of settings 14 to 16; "MS Sans Serif" (and an empty name) is the desktop's
-// default font. Without a stored size the default font's size stays.
+// default font. Without a stored size the default font's size stays, and so it does for
+// "MS Sans Serif" at 8 points, which the Default button stores.
 QFont fontFromSettings(const Settings& options, const QFont& desktopDefault);
 
 // The point size a font shows (fonts the desktop sizes in pixels have none of their own).

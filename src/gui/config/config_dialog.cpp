@@ -195,6 +195,7 @@ void ConfigDialog::loadValues() {
   exampleFore_ = colourSetting(o.get(kOptForeColor)).value_or(numberFromColour(text));
   exampleFont_ = font;
   exampleFontName_ = isBlank(o.get(kOptFontName)) ? font.family() : fromBytes(o.get(kOptFontName));
+  exampleDesktopFont_ = isDesktopDefaultFont(o.get(kOptFontName), o.number(kOptFontSize));
   showExample();
   LblColor->setText(fromUtf8(colourLabel(exampleBack_)));
   CmdApply->setEnabled(false);
@@ -330,7 +331,7 @@ void ConfigDialog::apply() {
   std::string name;
   if (!toBytes(exampleFontName_, name)) name = std::string(kWindowsDefaultFont);
   o.set(kOptFontName, name);
-  o.set(kOptFontSize, QString::number(pointsOf(exampleFont_)).toStdString());
+  o.set(kOptFontSize, QString::number(exampleDesktopFont_ ? kWindowsDefaultFontSize : pointsOf(exampleFont_)).toStdString());
   o.set(kOptFontStyle, fontStyleCode(exampleFont_.bold(), exampleFont_.italic()));
   if (const Outcome browser = applyBrowserPage(browserPage_, catalogue_); !browser) return message(browser.message);
   if (services_.colorFon) services_.colorFon();

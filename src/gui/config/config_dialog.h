@@ -161,6 +161,7 @@ class ConfigDialog : public QDialog {
   std::int32_t exampleFore_ = 0;
   QFont exampleFont_;
   QString exampleFontName_;  // the name Apply stores (kept as read when the desktop lacks it)
+  bool exampleDesktopFont_ = false;  // the desktop's default font: stored as "MS Sans Serif", 8
   bool loading_ = false;
   QPointer<AddCommandDialog> addCommand_;
 };

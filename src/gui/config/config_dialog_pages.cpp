@@ -165,7 +165,8 @@ void ConfigDialog::showExample() {
   const QPalette desktop = QApplication::palette();
   setWidgetColours(TxtExample, colourFromNumber(exampleBack_, desktop), colourFromNumber(exampleFore_, desktop));
   TxtExample->setFont(exampleFont_);
-  LblFont->setText(fromUtf8(fontLabel(exampleFontName_.toStdString(), pointsOf(exampleFont_))));
+  LblFont->setText(fromUtf8(
+      fontLabel(exampleFontName_.toStdString(), exampleDesktopFont_ ? kWindowsDefaultFontSize : pointsOf(exampleFont_))));
   LblFontColor->setText(fromUtf8(colourLabel(exampleFore_)));
 }
 
@@ -210,6 +211,7 @@ void ConfigDialog::onFont() {
   exampleFont_.setStrikeOut(dialog.FontStrikethru);
   exampleFont_.setUnderline(dialog.FontUnderline);
   exampleFontName_ = dialog.FontName;
+  exampleDesktopFont_ = false;
   exampleFore_ = dialog.Color;
   showExample();
 }
@@ -223,6 +225,7 @@ void ConfigDialog::onFontDefault() {
   exampleFont_.setStrikeOut(false);
   exampleFont_.setUnderline(false);
   exampleFontName_ = QString::fromLatin1(kWindowsDefaultFont.data(), static_cast<qsizetype>(kWindowsDefaultFont.size()));
+  exampleDesktopFont_ = true;
   exampleFore_ = 0;
   showExample();
   enableApply();

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "gui/common/prompter.h"
@@ -25,8 +26,19 @@ CopySubsectionDialog::CopySubsectionDialog(Catalogue& catalogue, Prompter& promp
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Combo1Section = new QComboBox(Frame1);
   Combo1Section->setObjectName(QStringLiteral("Combo1Section"));
-  for (const auto& choice : start.targets) Combo1Section->addItem(fromUtf8(choice.label), choice.number);
-  if (Combo1Section->count() > 0) Combo1Section->setCurrentIndex(0);
+  int first = -1;
+  for (const auto& choice : start.targets) {
+    Combo1Section->addItem(fromUtf8(choice.label), choice.number);
+    const int row = Combo1Section->count() - 1;
+    if (!choice.locked) {
+      if (first < 0) first = row;
+      continue;
+    }
+    // A locked Section is shown greyed and cannot be chosen.
+    if (auto* model = qobject_cast<QStandardItemModel*>(Combo1Section->model()))
+      if (QStandardItem* item = model->item(row)) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+  }
+  Combo1Section->setCurrentIndex(first);
   auto* frameLayout = new QVBoxLayout(Frame1);
   frameLayout->addWidget(Combo1Section);
 

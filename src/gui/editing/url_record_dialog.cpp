@@ -11,11 +11,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -109,6 +112,9 @@ void UrlRecordDialog::build() {
   TxtOpisanie = new QPlainTextEdit(record);
   TxtOpisanie->setObjectName(QStringLiteral("TxtOpisanie"));
   TxtOpisanie->setFixedHeight(TxtOpisanie->fontMetrics().lineSpacing() * 4);
+  // One line of text that wraps: Tab moves on and Enter confirms, as in the address box.
+  TxtOpisanie->setTabChangesFocus(true);
+  TxtOpisanie->installEventFilter(this);
   form->addWidget(TxtOpisanie);
 
   auto* picture = new QGridLayout();
@@ -184,8 +190,17 @@ void UrlRecordDialog::applyFields() {
   const Catalogue& c = catalogue_;
   const auto f = recordDialogFields(mode_, selection_.size());
 
-  for (int tab = 1; tab <= c.sectionCount(); ++tab)
-    ComboSection->addItem(fromBytes(sectionItemText(tab, c.captions[static_cast<std::size_t>(tab - 1)])));
+  for (int tab = 1; tab <= c.sectionCount(); ++tab) {
+    const std::string item = sectionItemText(tab, c.captions[static_cast<std::size_t>(tab - 1)]);
+    if (!isLockedTarget(c, tab)) {
+      ComboSection->addItem(fromBytes(item));
+      continue;
+    }
+    // A locked Section is shown, greyed, and cannot be chosen.
+    ComboSection->addItem(fromBytes(lockedTargetLabel(item)));
+    if (auto* model = qobject_cast<QStandardItemModel*>(ComboSection->model()))
+      if (QStandardItem* entry = model->item(tab - 1)) entry->setFlags(entry->flags() & ~Qt::ItemIsEnabled);
+  }
   ComboSection->setCurrentIndex(currentSection_ - 1);
   ComboSection->setEnabled(f.targetEnabled);
   ComboSubSection->setEnabled(f.targetEnabled);
@@ -207,16 +222,37 @@ void UrlRecordDialog::applyFields() {
   }
   TxtUrl->setEnabled(f.addressEnabled);
   TxtOpisanie->setPlainText(f.descriptionFromRow && row_ ? fromBytes(row_->description) : QString());
+  TxtOpisanie->document()->setModified(false);
   TxtOpisanie->setEnabled(f.descriptionEnabled);
   setPicture(f.pictureFromRow && row_ ? row_->picture : std::string());
   LblPictureUrl->setEnabled(f.pictureEnabled);
   CmdAddPicture->setEnabled(f.choosePictureEnabled);
+  if (mode_ == RecordMode::Add) TxtUrl->setFocus();
   OptUrl->setVisible(f.schemeOptionsVisible);
   OptMail->setVisible(f.schemeOptionsVisible);
   CmdAdd->setEnabled(f.newSubsectionEnabled);
 
   // The picture of the selected record, as the main window shows it.
   if (mode_ != RecordMode::Add && !shownPicture_.isNull()) Image1->setPixmap(shownPicture_);
+}
+
+QString UrlRecordDialog::descriptionText() const {
+  // Every character as typed: toPlainText would turn no-break spaces into plain ones. The
+  // paragraph breaks of pasted text become line breaks, which the record turns into blanks.
+  QString text = TxtOpisanie->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+bool UrlRecordDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TxtOpisanie && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (CmdOK->isEnabled()) CmdOK->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void UrlRecordDialog::setPicture(std::string raw) {
@@ -313,7 +349,7 @@ void UrlRecordDialog::accept() {
                            ? subsectionNames_[static_cast<std::size_t>(chosen)]
                            : std::string();
   request.address = TxtUrl->text().toStdString();
-  request.description = TxtOpisanie->toPlainText().toStdString();
+  request.description = descriptionText().toStdString();
   request.picture = picture_;
   request.selection = selection_.lines;
   request.sourceSubsection = currentSubsection_;
@@ -341,7 +377,9 @@ void UrlRecordDialog::accept() {
   } else if (result.sectionChanged) {
     views_.refillRecords();
   }
-  views_.setRecordChosen(false);
+  // The record buttons follow the selection: the edited row, updated in place, stays
+  // selected; a refilled list has no row selected.
+  views_.setRecordChosen(views_.selectedRow() > 0);
   emit catalogueChanged();
   QDialog::accept();
 }

@@ -72,8 +72,13 @@ class UrlRecordDialog : public QDialog {
   // The loaded Section changed (its modified mark may have to follow).
   void catalogueChanged();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QString text(Text id) const;
+  // The description as typed, every character kept.
+  QString descriptionText() const;
   void build();
   void applyTexts();
   void applyFields();

@@ -34,6 +34,10 @@ LaunchActions::LaunchActions(MainWindow& window, CatalogueViews& views)
   connect(window_.controls().recordDetails, &RecordDetailsWidget::commandChosen, this, [this](int index) {
     if (index >= 0) window_.catalogue().options.set(kOptDefaultCommand, std::to_string(index));
   });
+  // The desktop's handler reports its failure after the command has returned.
+  desktop_.openFailed = [self = QPointer<LaunchActions>(this)](const std::string& message) {
+    if (self) self->window_.prompter().message(&self->window_, fromUtf8(message));
+  };
 }
 
 LaunchActions::~LaunchActions() = default;

@@ -269,7 +269,8 @@ void MainWindow::buildMenus() {
 void MainWindow::updateCommandStates() {
   if (!commands_ || !views_) return;
   auto& t = *commands_;
-  const bool locked = catalogue_.section.locked();
+  // A Section whose file could not be read is read-only: its commands rest as when locked.
+  const bool locked = catalogue_.section.locked() || catalogue_.section.readOnly();
   const int section = catalogue_.currentSection;
   const int sections = catalogue_.sectionCount();
   const int subsections = views_->subsectionCount();

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <utility>
+
 #include "core/editing/catalogue_view.h"
 #include "core/secret/protection.h"
 #include "gui/common/prompter.h"
@@ -34,6 +36,7 @@ ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue, C
   connect(c.ChkSecretno, &QCheckBox::clicked, this, &ProtectionActions::setSecret);
   window_.commands().setHandler(Command::SecretTable, [this] { openSecretWindow(); });
   connect(&window_, &MainWindow::textsApplied, this, &ProtectionActions::applyTexts);
+  connect(&window_, &MainWindow::sectionLoaded, this, &ProtectionActions::showReadOnly);
   views_.setProtectionHandler([this](int section) { return selectSection(section); });
 }
 
@@ -60,6 +63,7 @@ void ProtectionActions::openSecretWindow() {
       if (secretWindow_ == w) {
         secretWindow_ = nullptr;
         table_.reset();
+        markWaitingSection();
       }
       w->deleteLater();
     });
@@ -67,6 +71,12 @@ void ProtectionActions::openSecretWindow() {
   secretWindow_->show();
   secretWindow_->raise();
   secretWindow_->activateWindow();
+}
+
+void ProtectionActions::markWaitingSection() {
+  const int waiting = std::exchange(waitingForPassword_, 0);
+  if (waiting == 0 || waiting != catalogue_.currentSection || catalogue_.section.locked()) return;
+  if (secretTable().hasPassword()) setSecret(true);
 }
 
 void ProtectionActions::readProtection() {
@@ -90,11 +100,21 @@ bool ProtectionActions::selectSection(int section) {
     return true;
   }
   catalogue_.section.setLocked(false);
-  setLockedControls(false);
+  setLockedControls(false, false);
   return false;
 }
 
 void ProtectionActions::setSecret(bool secret) {
+  if (secret && !secretTable().hasPassword()) {
+    // A lock without a password would shut the user out: the secret table is made first,
+    // and the Section is marked once its password is saved.
+    window_.controls().ChkSecretno->setChecked(false);
+    showSecretCaption(false);
+    waitingForPassword_ = catalogue_.currentSection;
+    openSecretWindow();
+    if (secretWindow_) secretWindow_->startNewTable();
+    return;
+  }
   const Outcome marked = setCurrentSectionSecret(catalogue_, secret);
   window_.refreshModifiedMark();
   if (!marked) {
@@ -111,7 +131,7 @@ void ProtectionActions::showSecretCaption(bool secret) {
   window_.controls().ChkSecretno->setText(secret ? window_.text(Text::Secret) : window_.text(Text::NonSecret));
 }
 
-void ProtectionActions::setLockedControls(bool locked) {
+void ProtectionActions::setLockedControls(bool locked, bool passwordFrame) {
   auto& c = window_.controls();
   const bool enabled = !locked;
   // The commands of the Section follow its lock.
@@ -122,14 +142,14 @@ void ProtectionActions::setLockedControls(bool locked) {
   // pop-up menus) or the Find panel either.
   for (QWidget* w : std::initializer_list<QWidget*>{c.TV1, c.LV1, c.FrameFindsPanel})
     if (w) w->setEnabled(enabled);
-  c.passwordFrame->setVisible(locked);
+  c.passwordFrame->setVisible(passwordFrame);
   c.passwordFrame->setButtonTag(QString::fromLatin1(passwordButtonTag(catalogue_).data()));
   c.passwordFrame->clearPassword();
 }
 
 void ProtectionActions::lock() {
   lockCurrentSection(catalogue_);
-  setLockedControls(true);
+  setLockedControls(true, true);
   views_.clearViews();
   views_.setRecordChosen(false);
   // The status bar counts nothing of a locked Section either.
@@ -141,7 +161,16 @@ void ProtectionActions::lock() {
 
 void ProtectionActions::unlock() {
   catalogue_.section.setLocked(false);
-  setLockedControls(false);
+  setLockedControls(false, false);
+}
+
+void ProtectionActions::showReadOnly() {
+  if (catalogue_.section.locked()) return;
+  const bool readOnly = catalogue_.section.readOnly();
+  setLockedControls(readOnly, false);
+  // Marking stays possible: it writes nothing but section.rin.
+  window_.controls().ChkSecretno->setEnabled(true);
+  if (readOnly) window_.setPanel(5, fromUtf8(catalogue_.readOnlyReason()));
 }
 
 void ProtectionActions::closeRecordDialogs() {
@@ -159,7 +188,7 @@ void ProtectionActions::checkPassword() {
   const std::string expected = secretTable().expectedPassword();
   Outcome loaded;
   if (representable && unlockCurrentSection(catalogue_, typed, expected, &loaded)) {
-    setLockedControls(false);
+    setLockedControls(false, false);
     window_.report(loaded);
     emit window_.sectionLoaded();
     window_.refreshModifiedMark();

@@ -44,6 +44,9 @@ class ProtectionActions : public QObject {
 
   void lock();
   void unlock();
+  // After every load: a Section whose file could not be read is shown read-only, with the
+  // reason in the status bar.
+  void showReadOnly();
 
  public slots:
   void openSecretWindow();
@@ -54,7 +57,12 @@ class ProtectionActions : public QObject {
   void applyTexts();
 
  private:
-  void setLockedControls(bool locked);
+  // `passwordFrame`: a locked Section asks for the password; a read-only one cannot be
+  // opened by any.
+  void setLockedControls(bool locked, bool passwordFrame);
+  // The secret table window was closed: a Section waiting for the table's first password
+  // is marked now if one was saved.
+  void markWaitingSection();
   void showSecretCaption(bool secret);
   void closeRecordDialogs();
 
@@ -64,6 +72,8 @@ class ProtectionActions : public QObject {
   KeystreamGenerator generator_;
   std::shared_ptr<SecretTable> table_;
   QPointer<SecretWindow> secretWindow_;
+  // The Section whose mark waits for the secret table's first password (0: none).
+  int waitingForPassword_ = 0;
 };
 
 }  // namespace mevro::gui

@@ -1,6 +1,7 @@
 #include "gui/mainwindow/section_actions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSignalBlocker>
 #include <QTabBar>
 
@@ -37,7 +38,17 @@ void SectionActions::showMessages(const EditResult& result) {
   for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
 }
 
+void SectionActions::closeTargetDialogs() {
+  if (transferDialog_) transferDialog_->close();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("FrmAddUrl") && w->isVisible()) w->close();
+}
+
 void SectionActions::rebuildTabs() {
+  // The Section lists of the record and copy/move dialogs name Sections by their tab
+  // numbers, which a new, moved, deleted or renamed Section changes: such a dialog would
+  // write into whichever Section now has the chosen number, so it ends here.
+  closeTargetDialogs();
   QTabBar* tabs = window_.controls().TabS1;
   const QSignalBlocker block(tabs);
   const int count = catalogue_.sectionCount();
@@ -81,11 +92,7 @@ void SectionActions::renameSection() {
       window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   const EditResult r = mevro::renameSection(catalogue_, tab, answer->toStdString());
-  if (r.changed) {
-    rebuildTabs();
-    // The target list of an open copy/move dialog shows the old caption.
-    if (transferDialog_) transferDialog_->close();
-  }
+  if (r.changed) rebuildTabs();
   showMessages(r);
 }
 

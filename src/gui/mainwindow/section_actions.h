@@ -47,6 +47,7 @@ class SectionActions : public QObject {
   void showMessages(const EditResult& result);
   // Tabs from the catalogue's captions, the current Section's tab selected.
   void rebuildTabs();
+  void closeTargetDialogs();
   void moveSection(bool left);
   void openTransfer(TransferMode mode);
   // Refills the Subsection list and shows the Subsection at a 1-based position again.

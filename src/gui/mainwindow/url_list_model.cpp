@@ -1,6 +1,7 @@
 #include "gui/mainwindow/url_list_model.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QMimeData>
 #include <QStyle>
 
@@ -51,15 +52,21 @@ void UrlListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column > 3 || rows_.empty()) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
-  // Case-insensitive keys of the code page, computed once per sort.
-  std::vector<std::string> keys(rows_.size());
-  for (std::size_t i = 0; i < rows_.size(); ++i) keys[i] = foldCase(field(rows_[i].record, column));
+  // The user's locale orders the texts, case ignored (ё sorts with е, not before а); the
+  // keys are computed once per sort.
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::vector<QCollatorSortKey> keys;
+  keys.reserve(rows_.size());
+  for (const auto& row : rows_) keys.push_back(collator.sortKey(fromBytes(field(row.record, column))));
   std::vector<std::size_t> order_(rows_.size());
   std::iota(order_.begin(), order_.end(), std::size_t{0});
   if (order == Qt::AscendingOrder)
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
   else
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return keys[b] < keys[a]; });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[b].compare(keys[a]) < 0; });
   std::vector<RecordRow> sorted;
   sorted.reserve(rows_.size());
   std::vector<int> newPosition(rows_.size());

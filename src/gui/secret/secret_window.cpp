@@ -232,20 +232,35 @@ void SecretWindow::checkPassword() {
       TxtPassword->clear();
       return;
     case SecretTable::Check::AskReset:
-      if (prompter_.question(this, text(Text::DeletePassword), text(Text::SecretDataDestroyed))) {
-        table_->reset();
-        fillList();
-        showState();
-        TxtPassword->clear();
-        changePassword();
-      } else {
+      if (prompter_.question(this, text(Text::DeletePassword), text(Text::SecretDataDestroyed)))
+        resetTable();
+      else
         refuse();
-      }
       return;
     case SecretTable::Check::Refused:
       refuse();
       return;
   }
+}
+
+void SecretWindow::resetTable() {
+  table_->reset();
+  fillList();
+  showState();
+  TxtPassword->clear();
+  changePassword();
+}
+
+void SecretWindow::startNewTable() {
+  if (table_->hasPassword()) return;
+  if (table_->isOpen()) {
+    changePassword();
+    return;
+  }
+  if (!table_->rows().empty() &&
+      !prompter_.question(this, text(Text::DeletePassword), text(Text::SecretDataDestroyed)))
+    return;
+  resetTable();
 }
 
 void SecretWindow::changePassword() {

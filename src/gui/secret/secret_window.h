@@ -37,6 +37,10 @@ class SecretWindow : public QMainWindow {
 
   const SecretTable& table() const { return *table_; }
   void applyTexts();
+  // A table without a password of its own is made ready for one: it opens empty (after
+  // the question, when it holds rows) and asks for the new password at once. A table
+  // already open only asks for the password.
+  void startNewTable();
 
  public slots:
   void checkPassword();       // CmdPassOK
@@ -67,6 +71,8 @@ class SecretWindow : public QMainWindow {
   void fillList();
   bool rowFromBoxes(SecretRow& row);
   void refuse();
+  // The confirmed reset: an empty open table that asks for its new password.
+  void resetTable();
   QString text(Text id, const char* builtinEnglish = nullptr) const;
 
   std::shared_ptr<SecretTable> table_;

@@ -8,6 +8,8 @@
 #include <QUrl>
 
 
+#include "core/launch/open_url.h"
+
 namespace mevro::platform {
 
 bool DesktopLauncher::start(const LaunchRequest& request) {
@@ -21,7 +23,27 @@ bool DesktopLauncher::start(const LaunchRequest& request) {
 }
 
 bool DesktopLauncher::openWithDesktop(const std::string& url) {
-  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+  // No parent: a handler still running when the program ends (a browser it became) is
+  // left running rather than killed with its QProcess.
+  auto* process = new QProcess;
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  const auto report = [failed = openFailed, message = openFailedMessage(url)] {
+    if (failed) failed(message);
+  };
+  QObject::connect(process, &QProcess::finished, process, [process, report](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0) report();
+    process->deleteLater();
+  });
+  QObject::connect(process, &QProcess::errorOccurred, process, [process, report](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    report();
+    process->deleteLater();
+  });
+  process->start(opener, {QString::fromStdString(url)});
+  return true;
 }
 
 bool DesktopLauncher::programExists(const std::string& program) {
