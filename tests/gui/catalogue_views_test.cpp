@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
@@ -108,6 +109,25 @@ class CatalogueViewsTest : public QObject {
     QCOMPARE(h.views().selectedRecord()->address, std::string("http://b"));
   }
 
+  void sortingFollowsTheUsersLocale() {
+    // ё sorts with е, not before а as its code-page byte would put it; case is ignored.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    mevro::gui::UrlListModel model;
+    std::vector<mevro::RecordRow> rows;
+    for (const char* address : {"\xFF", "\xB8\xE6", "\xC5\xE7", "\xE0", "\xE5\xE6"})  // я ёж Ез а еж
+      rows.push_back({mevro::UrlRecord{address, "", "", ""}, 0});
+    model.setRows(std::move(rows));
+    model.sort(0, Qt::AscendingOrder);
+    QStringList order;
+    for (int r = 0; r < model.rowCount(); ++r) order << model.index(r, 0).data().toString();
+    QLocale::setDefault(saved);
+    QCOMPARE(order.first(), QStringLiteral("а"));
+    QCOMPARE(order.last(), QStringLiteral("я"));
+    QVERIFY(order.indexOf(QStringLiteral("ёж")) > order.indexOf(QStringLiteral("еж")));
+    QVERIFY(order.indexOf(QStringLiteral("ёж")) < order.indexOf(QStringLiteral("Ез")));
+  }
+
   void headerClicksSortDescendingFirstPerColumn() {
     Harness h;
     h.views().showSubsection(1);
@@ -139,7 +159,7 @@ class CatalogueViewsTest : public QObject {
     QCOMPARE(h.panel(2), QStringLiteral("0 : 2"));
     QCOMPARE(h.panel(3), QStringLiteral("*"));
     QVERIFY(!h.c().CmdDel->isEnabled());
-    // The identical record of another Subsection stays.
+    // The identical record of another Subsection stays; the picture it shares went on Yes.
     QCOMPARE(std::count(h.catalogue->section.lines().begin(), h.catalogue->section.lines().end(), std::string(kA)), 1);
   }
 

@@ -60,6 +60,34 @@ struct Harness : test::WindowHarness {
 class LaunchActionsTest : public QObject {
   Q_OBJECT
  private slots:
+  void aFailingDesktopHandlerIsReportedWhenItEnds() {
+    Harness h;
+    // A stand-in for the desktop's handler that notes each address and fails.
+    h.dir.write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\nexit 3\n");
+    std::filesystem::permissions(h.dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString((h.dir / "bin").string()) + ":" + path);
+    h.actions->setLauncher(nullptr);  // the desktop's own launcher
+    h.select(0);
+    h.menus().mnuLVOpenUrl->trigger();
+    QTRY_COMPARE(h.prompter.messages, QStringList{QStringLiteral("Cannot open http://host.example.org/a b")});
+    qputenv("PATH", path);
+    QCOMPARE(h.dir.read("bin/opened"), std::string("http://host.example.org/a b\n"));
+  }
+
+  void aDefaultCommandSettingThatNamesNoCommandChoosesTheFirst() {
+    Harness h;
+    for (const char* setting : {"7", "-1", "x"}) {
+      h.catalogue->options.set(kOptDefaultCommand, setting);
+      h.actions->refillCommandBox();
+      QCOMPARE(h.window->controls().ComboVCommand->currentIndex(), 0);
+    }
+    h.select(0);
+    h.menus().mnuLVCommand->trigger();
+    QCOMPARE(h.launcher.started.size(), size_t(1));
+    QCOMPARE(h.launcher.started[0].program, std::string("/bin/first"));
+  }
+
   void startUpLoadsBrowserDefinition() {
     Harness h;
     QCOMPARE(h.catalogue->browser.titleMarker, std::string("Mozilla Firefox"));

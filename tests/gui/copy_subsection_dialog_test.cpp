@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
 #include <memory>
 
+#include "core/editing/record_ops.h"
 #include "core/editing/subsection_ops.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/safe_write.h"
@@ -44,6 +46,24 @@ class CopySubsectionDialogTest : public QObject {
     prompter.messages.clear();
   }
   void cleanup() { dir.reset(); }
+
+  void aLockedSectionIsListedGreyedAndCannotBeChosen() {
+    auto cat = open({{"One", {"#News", R1, "#Work"}}, {"Two", {"#Far"}}, {"Three", {"#Other"}}});
+    cat->secretFlags = {"0", "1", "0"};
+    auto start = beginSubsectionTransfer(*cat, 1, TransferMode::Copy);
+    QPointer<CopySubsectionDialog> dialog = new CopySubsectionDialog(*cat, prompter, start);
+    QComboBox* list = dialog->sectionList();
+    QCOMPARE(list->itemText(0), QStringLiteral("2. Two (locked)"));
+    auto* model = qobject_cast<QStandardItemModel*>(list->model());
+    QVERIFY(!(model->item(0)->flags() & Qt::ItemIsEnabled));
+    QCOMPARE(list->currentIndex(), 1);
+    // Forced onto it all the same, OK writes nothing there.
+    list->setCurrentIndex(0);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QCOMPARE(lines(2), (Lines{"#Far"}));
+    QCOMPARE(prompter.messages, QStringList{QString::fromStdString(lockedMessage())});
+    delete dialog.data();
+  }
 
   void listsTheOtherSectionsAndStaysOpenOnADuplicateName() {
     auto cat = open({{"One", {"#News", R1, "#Work"}}, {"Two", {"#NEWS"}}, {"Three", {"#Other"}}});

@@ -8,13 +8,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
+#include "core/editing/record_ops.h"
 #include "core/storage/catalogue.h"
 #include "gui/editing/url_record_dialog.h"
 #include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/url_list_model.h"
@@ -145,6 +148,59 @@ class UrlRecordDialogTest : public QObject {
     QVERIFY(h.lines()[4].starts_with("http://new*"));
     QVERIFY(h.lines()[4].ends_with("**two lines"));
     QCOMPARE(h.window->panel(3), QStringLiteral("*"));
+  }
+
+  void aLockedSectionIsOfferedGreyedAndNothingIsWrittenIntoIt() {
+    Harness h;
+    h.catalogue->secretFlags = {"0", "1"};
+    QPointer<UrlRecordDialog> d = h.open(RecordMode::Add);
+    QCOMPARE(d->ComboSection->itemText(1), QStringLiteral("2. Other (locked)"));
+    auto* model = qobject_cast<QStandardItemModel*>(d->ComboSection->model());
+    QVERIFY(!(model->item(1)->flags() & Qt::ItemIsEnabled));
+    // Forced onto it, the dialog lists none of its Subsections and OK writes nothing.
+    d->ComboSection->setCurrentIndex(1);
+    d->listSubsections();
+    QCOMPARE(d->ComboSubSection->count(), 0);
+    d->TxtUrl->setText(QStringLiteral("http://x.example/"));
+    d->CmdOK->click();
+    QCOMPARE(h.prompter.messages, QStringList{QString::fromStdString(mevro::lockedMessage())});
+    QVERIFY(d);
+    QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#Far\r\n\r\nhttp://f*d**f\r\n"));
+    d->close();
+  }
+
+  void theDialogClosesWhenTheSectionsAreRenumbered() {
+    Harness h;
+    QPointer<UrlRecordDialog> d = h.open(RecordMode::Add);
+    h.prompter.inputs = {QStringLiteral("Third")};
+    h.window->commands().action(mevro::gui::Command::NewSection)->trigger();
+    QCOMPARE(h.catalogue->sectionCount(), 3);
+    QTRY_VERIFY(d.isNull());
+  }
+
+  void theDescriptionKeepsEveryCharacterAndIsOneLine() {
+    Harness h;
+    // A no-break space (0xA0) in the stored description survives Copy untouched.
+    h.catalogue->section.change([](mevro::Lines& l) { l[1] = "http://a*01-01-2020 10:00:00*a.jpg*Al\xA0pha"; });
+    h.window->views().showSubsection(1);
+    h.select({0});
+    QPointer<UrlRecordDialog> d = h.open(RecordMode::Copy);
+    d->ComboSubSection->setCurrentIndex(1);  // Work
+    d->CmdOK->click();
+    QTRY_VERIFY(d.isNull());
+    QVERIFY(h.lines()[4].ends_with("*a.jpg*Al\xA0pha"));
+
+    // Typed text keeps it too; the box starts at the address, Tab leaves the description
+    // and Enter there confirms instead of breaking the line.
+    d = h.open(RecordMode::Add);
+    QCOMPARE(d->focusWidget(), static_cast<QWidget*>(d->TxtUrl));
+    QVERIFY(d->TxtOpisanie->tabChangesFocus());
+    d->TxtUrl->setText(QStringLiteral("http://n.example/"));
+    d->TxtOpisanie->setPlainText(QStringLiteral("new\u00A0one"));
+    QTest::keyClick(d->TxtOpisanie, Qt::Key_Return);
+    QTRY_VERIFY(d.isNull());
+    QVERIFY(h.lines()[1].starts_with("http://n.example/*"));
+    QVERIFY(h.lines()[1].ends_with("*new\xA0one"));
   }
 
   void editChangesTheRowInPlace() {
