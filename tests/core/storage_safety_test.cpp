@@ -38,7 +38,7 @@ TEST(SafeWrite, AFileTheUserMayNotWriteIsNotReplaced) {
   {
     Unprivileged user(dir.path(), {dir / "Vkl1.raz"});
     ASSERT_TRUE(cat.loadSection(1).ok);
-    cat.section.change([](Lines& l) { l.push_back("#New"); });
+    cat.section.change([](LineList& l) { l.push_back("#New"); });
     // The folder is the user's, so a rename would replace the file: the file's own
     // permissions must stop the write all the same.
     errno = 0;
@@ -63,7 +63,7 @@ TEST(SafeWrite, ALinkedDataFileStaysALinkAndItsTargetTakesTheChange) {
   fs::create_symlink("index-link", dir / "data" / "Label.son");
   Catalogue cat{DataFolder(dir / "data")};
   ASSERT_TRUE(cat.loadSection(1).ok);
-  cat.section.change([](Lines& l) { l.push_back("#New"); });
+  cat.section.change([](LineList& l) { l.push_back("#New"); });
   ASSERT_TRUE(cat.saveSection(1).ok);
   cat.captions = {"New"};
   ASSERT_TRUE(cat.writeSectionIndex().ok);
@@ -111,7 +111,7 @@ TEST(SectionFile, AFileThatCouldNotBeReadIsReadOnlyAndNeverWrittenOver) {
     EXPECT_TRUE(cat.section.readOnly());
     EXPECT_TRUE(cat.section.lines().empty()) << "Section 1's lines are not shown under Section 2";
     EXPECT_EQ(cat.readOnlyReason(), "Read only: Error read " + (dir / "Vkl2.raz").string());
-    EXPECT_FALSE(cat.section.change([](Lines& l) { l.push_back("#Lost"); }));
+    EXPECT_FALSE(cat.section.change([](LineList& l) { l.push_back("#Lost"); }));
     EXPECT_FALSE(cat.section.markModified());
     EXPECT_TRUE(cat.saveSection(2).ok);
   }

@@ -181,7 +181,7 @@ class UrlRecordDialogTest : public QObject {
   void theDescriptionKeepsEveryCharacterAndIsOneLine() {
     Harness h;
     // A no-break space (0xA0) in the stored description survives Copy untouched.
-    h.catalogue->section.change([](mevro::Lines& l) { l[1] = "http://a*01-01-2020 10:00:00*a.jpg*Al\xA0pha"; });
+    h.catalogue->section.change([](mevro::LineList& l) { l.set(1, "http://a*01-01-2020 10:00:00*a.jpg*Al\xA0pha"); });
     h.window->views().showSubsection(1);
     h.select({0});
     QPointer<UrlRecordDialog> d = h.open(RecordMode::Copy);
