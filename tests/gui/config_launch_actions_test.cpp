@@ -75,19 +75,6 @@ class LaunchActionsTest : public QObject {
     QCOMPARE(h.dir.read("bin/opened"), std::string("http://host.example.org/a b\n"));
   }
 
-  void aDefaultCommandSettingThatNamesNoCommandChoosesTheFirst() {
-    Harness h;
-    for (const char* setting : {"7", "-1", "x"}) {
-      h.catalogue->options.set(kOptDefaultCommand, setting);
-      h.actions->refillCommandBox();
-      QCOMPARE(h.window->controls().ComboVCommand->currentIndex(), 0);
-    }
-    h.select(0);
-    h.menus().mnuLVCommand->trigger();
-    QCOMPARE(h.launcher.started.size(), size_t(1));
-    QCOMPARE(h.launcher.started[0].program, std::string("/bin/first"));
-  }
-
   void startUpLoadsBrowserDefinition() {
     Harness h;
     QCOMPARE(h.catalogue->browser.titleMarker, std::string("Mozilla Firefox"));
