@@ -164,7 +164,7 @@ class SecretProtectionTest : public QObject {
     const QString error = QString::fromStdString("Error read " + (h.dir / "Vkl2.raz").string());
     QCOMPARE(h.prompter.messages, QStringList{error});
     QCOMPARE(h.window->panel(5), QStringLiteral("Read only: ") + error);
-    QVERIFY(c.FrameEnterPass->isHidden());
+    QVERIFY(h.window->findChild<QFrame*>(QStringLiteral("FrameEnterPass"))->isHidden());
     QVERIFY(!c.CmdAdd->isEnabled());
     QVERIFY(!c.CmdAddSubSec->isEnabled());
     QVERIFY(!h.window->menus().mnu1DelSec->isEnabled());
