@@ -236,6 +236,11 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   return r;
 }
 
+bool shiftSectionFilesDown(Catalogue& c, int tab, SectionFileIo& io) {
+  if (!validTab(c, tab)) return false;
+  return shiftFilesDown(c, io, tab, c.sectionCount());
+}
+
 bool canMoveSection(const Catalogue& c, int tab, MoveDirection direction) {
   if (!validTab(c, tab)) return false;
   return direction == MoveDirection::Left ? tab > 1 : tab < c.sectionCount();

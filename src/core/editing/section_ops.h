@@ -66,6 +66,11 @@ YesNoQuestion deleteSectionQuestion(const Catalogue& catalogue, int tab);
 // every file back and reports "Error file *.raz Input/Output".
 EditResult deleteSection(Catalogue& catalogue, int tab, SectionFileIo& io = defaultSectionFileIo());
 
+// The file work of Section delete alone: files tab + 1 .. count move one number down and
+// the last file goes. False, with every file put back as far as the disk allows, on the
+// first error. Tabs, flags and Label.son are the caller's.
+bool shiftSectionFilesDown(Catalogue& catalogue, int tab, SectionFileIo& io = defaultSectionFileIo());
+
 enum class MoveDirection { Left, Right };
 
 // Whether tab `tab` can move: not the first to the left, not the last to the right.

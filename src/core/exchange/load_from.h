@@ -1,0 +1,48 @@
+#pragma once
+// "Load from Mevro...": every Section and picture of another data folder of this program
+// is added to ours. The Sections come at the end in their own order; the Section shown
+// does not change.
+#include <filesystem>
+#include <string>
+
+#include "core/editing/edit_result.h"
+#include "core/exchange/work.h"
+#include "core/secret/keystream.h"
+#include "core/storage/catalogue.h"
+
+namespace mevro {
+
+// A folder counts as a data folder when it holds label.son (any case) and an image
+// folder (any case) with at least one entry.
+bool isOtherDataFolder(const std::filesystem::path& folder);
+
+struct LoadFromResult {
+  EditResult result;
+  int sectionsAdded = 0;
+  int picturesCopied = 0;
+  // Pictures kept under a new name because ours of that name differs.
+  int picturesRenamed = 0;
+  bool stopped = false;
+};
+
+// "Load from Mevro...", the title of the folder choice and of the progress window.
+std::string loadFromCaption(const Catalogue& catalogue);
+
+// Loads `other` into the catalogue. Not a data folder: "Не верный каталог!" and nothing
+// done; an unreadable label.son: "Error read " + folder + " !". Each Section file is
+// added through the safe write as a new Section; Label.son is written once at the end
+// for the Sections added so far, also after a stop or an error.
+//
+// Pictures: only regular files with bare names are taken; a symbolic link is never
+// followed. A picture of the same name and content as ours is not copied again; one whose
+// content differs is copied under a new free name and the copied records that named it
+// name the new file, so no picture of ours is ever overwritten.
+//
+// Sections secret in the other folder (its section.rin, read with its own settings'
+// key word, needs `generator`) arrive secret here, and section.rin is written at once;
+// without a generator every Section arrives open, as the other folder's flags are then
+// not read.
+LoadFromResult loadFromFolder(Catalogue& catalogue, const std::filesystem::path& other, const Work& work = {},
+                              KeystreamGenerator* generator = nullptr);
+
+}  // namespace mevro
