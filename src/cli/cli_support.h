@@ -135,6 +135,9 @@ class Session {
   // A SUBSECTION argument looked up in the headers of a Section file's text.
   std::string resolveSubsectionIn(std::string_view text, int n, const std::string& utf8) const;
 
+  // The run's keystream generator, for the secret files.
+  KeystreamGenerator& generator() { return generator_; }
+
   // "Vkl<n>.raz" for messages.
   std::string sectionFileName(int n) const;
 

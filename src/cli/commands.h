@@ -23,6 +23,15 @@ int runImportFavorites(const Arguments& args);
 int runLinks(const Arguments& args);
 int runHarvest(const Arguments& args);
 int runImportBrowser(const Arguments& args);
+int runExportSection(const Arguments& args);
+int runImportSection(const Arguments& args);
+int runExportSubsection(const Arguments& args);
+int runImportSubsection(const Arguments& args);
+int runMerge(const Arguments& args);
+int runLoadFrom(const Arguments& args);
+int runReport(const Arguments& args);
+int runExportBookmarks(const Arguments& args);
+int runImportBookmarks(const Arguments& args);
 
 int runCheckLinks(const Arguments& args);
 

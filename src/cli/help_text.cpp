@@ -21,6 +21,11 @@ const char* const kProgramHelp =
     "  check                           report what is wrong in the data folder\n"
     "  check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S]\n"
     "                                  whether the records' addresses still work\n"
+    "  export-section SECTION FILE     a Section file (.obs)\n"
+    "  export-subsection SECTION SUBSECTION FILE\n"
+    "                                  a Subsection file (.obm)\n"
+    "  export-bookmarks [SECTION] FILE a bookmark file every browser reads\n"
+    "  report html|txt SECTION FILE    a report of a Section\n"
     "\n"
     "Changing (refused while Mevro is open on the folder):\n"
     "  add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
@@ -35,6 +40,12 @@ const char* const kProgramHelp =
     "                                  addresses found in a file, as records\n"
     "  import-browser firefox|chromium [PROFILE]\n"
     "                                  a Section from a browser profile's bookmarks\n"
+    "  import-section FILE             a Section file as a new Section\n"
+    "  import-subsection FILE SECTION SUBSECTION\n"
+    "  merge LEFT RIGHT                RIGHT merged into LEFT, then removed\n"
+    "  load-from DIR                   every Section and picture of another data folder\n"
+    "  import-bookmarks FILE           a bookmark file as a new Section\n"
+    "  report html|txt SECTION         Report.htm or Report.txt in the data folder\n"
     "\n"
     "A SECTION is its tab number or its exact caption.\n"
     "\n"
@@ -131,6 +142,59 @@ const std::map<std::string, std::string>& commandHelp() {
        "Deletes SECTION with all its records; later Sections move one number down.\n"
        "The last remaining Section cannot be deleted. There is no question asked.\n"
        "A secret Section needs the secret table's password.\n"},
+      {"export-section",
+       "Usage: mevro-cli export-section SECTION FILE\n"
+       "Writes SECTION as a Section file: \"#\" and its caption, then every line of\n"
+       "the Section. FILE is written as named (the window adds .obs).\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"import-section",
+       "Usage: mevro-cli import-section FILE\n"
+       "Adds the Section of a Section file (.obs) after the last one: the caption is\n"
+       "its first line without the \"#\", blank lines are left out. A file whose\n"
+       "first line does not start with \"#\" is refused. Prints number and caption.\n"},
+      {"export-subsection",
+       "Usage: mevro-cli export-subsection SECTION SUBSECTION FILE\n"
+       "Writes the records of SUBSECTION as a Subsection file (.obm): one\n"
+       "\"address*description\" line each; dates and pictures are not written.\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"import-subsection",
+       "Usage: mevro-cli import-subsection FILE SECTION SUBSECTION\n"
+       "Puts the records of a Subsection file at the top of SUBSECTION in file order,\n"
+       "dated now, without pictures. A line without \"*\" ends the import with a read\n"
+       "error; the records before it stay. A secret Section needs the password.\n"},
+      {"merge",
+       "Usage: mevro-cli merge LEFT RIGHT\n"
+       "Merges Section RIGHT into Section LEFT and removes RIGHT; later Sections move\n"
+       "one number down. Subsections are matched by name ignoring case; a record whose\n"
+       "address LEFT already holds (ignoring case) is dropped. RIGHT is removed only\n"
+       "after LEFT is written. A secret Section is never merged into an open one, and\n"
+       "secret Sections need the secret table's password.\n"},
+      {"load-from",
+       "Usage: mevro-cli load-from DIR\n"
+       "Adds every Section of another Mevro data folder DIR after the last one and\n"
+       "copies its pictures. DIR needs label.son and a non-empty image folder. Only\n"
+       "regular picture files are copied (symbolic links are not followed); a picture\n"
+       "whose name ours already uses with other content is copied under a new name.\n"
+       "Sections secret there arrive secret. Prints what was copied.\n"},
+      {"report",
+       "Usage: mevro-cli report html|txt SECTION [FILE]\n"
+       "Writes the report of SECTION: an HTML page (Windows-1251) or a text list.\n"
+       "Without FILE it is Report.htm or Report.txt of the data folder, which is\n"
+       "then refused while Mevro is open on the folder. Prints the file's path.\n"
+       "A secret Section needs the secret table's password.\n"},
+      {"export-bookmarks",
+       "Usage: mevro-cli export-bookmarks [SECTION] FILE\n"
+       "Writes SECTION, or every Section, as a Netscape bookmark file (UTF-8), which\n"
+       "browsers and bookmark managers import: a Section is a folder, each Subsection\n"
+       "a folder inside it, each record a link dated with the record's date.\n"
+       "Secret Sections need the secret table's password.\n"},
+      {"import-bookmarks",
+       "Usage: mevro-cli import-bookmarks FILE\n"
+       "Adds a bookmark file (bookmarks.html) as a new Section: folders become\n"
+       "Subsections (\"A / B\" for nested ones), links outside folders go under a\n"
+       "header at the top, ADD_DATE becomes the record's date. Characters the code\n"
+       "page cannot hold become \"?\" in descriptions (counted) and are\n"
+       "percent-encoded in addresses. Prints number and caption, then a summary.\n"},
       {"move-section",
        "Usage: mevro-cli move-section SECTION left|right\n"
        "Swaps SECTION with its left or right neighbour.\n"},

@@ -28,6 +28,15 @@ const std::map<std::string, Command>& commands() {
       {"harvest", runHarvest},
       {"import-browser", runImportBrowser},
       {"check-links", runCheckLinks},
+      {"export-section", runExportSection},
+      {"import-section", runImportSection},
+      {"export-subsection", runExportSubsection},
+      {"import-subsection", runImportSubsection},
+      {"merge", runMerge},
+      {"load-from", runLoadFrom},
+      {"report", runReport},
+      {"export-bookmarks", runExportBookmarks},
+      {"import-bookmarks", runImportBookmarks},
   };
   return table;
 }
