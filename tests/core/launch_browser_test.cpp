@@ -58,6 +58,7 @@ TEST(BrowserDefinition, EmptyMarkerMatchesNoWindow) {
   EXPECT_FALSE(def.matchesTitle("Anything"));
   def.titleMarker = "Mozilla Firefox";
   EXPECT_TRUE(def.matchesTitle("News - Mozilla Firefox"));
+  EXPECT_TRUE(def.matchesTitle("News - MOZILLA firefox"));
   EXPECT_FALSE(def.matchesTitle("Chromium"));
 }
 

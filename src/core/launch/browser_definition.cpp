@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace mevro {
 
 bool BrowserDefinition::matchesTitle(std::string_view title) const {
-  return !titleMarker.empty() && title.find(titleMarker) != std::string_view::npos;
+  return !titleMarker.empty() && foldCase(title).find(foldCase(titleMarker)) != std::string::npos;
 }
 
 void readPathSections(const Lines& lines, std::size_t from, BrowserDefinition& into) {

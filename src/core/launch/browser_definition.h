@@ -22,7 +22,8 @@ struct BrowserDefinition {
   Lines framePath;          // "[Frame]" and the class steps to the page area
   Lines urlPath;            // normally "[Url]" and the class steps to the address box
 
-  // True for a window title that carries the marker. An empty marker matches nothing.
+  // True for a window title that carries the marker, whatever the case of either
+  // (Latin and Cyrillic letters). An empty marker matches nothing.
   bool matchesTitle(std::string_view title) const;
 
   bool operator==(const BrowserDefinition&) const = default;

@@ -1,0 +1,17 @@
+#include "core/capture/browser_windows.h"
+
+#include <string>
+
+namespace mevro {
+
+std::vector<TopLevelWindow> browserWindows(const std::vector<TopLevelWindow>& windows,
+                                           const BrowserDefinition& browser) {
+  std::vector<TopLevelWindow> out;
+  for (const TopLevelWindow& w : windows)
+    if (browser.matchesTitle(w.title)) out.push_back(w);
+  return out;
+}
+
+std::string handleText(WindowHandle window) { return std::to_string(window); }
+
+}  // namespace mevro

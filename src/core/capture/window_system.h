@@ -1,0 +1,85 @@
+#pragma once
+// What the program asks of the desktop's window system: the top-level windows with
+// their titles, where a window is on the screen, a picture of part of the screen, and
+// asking a window to close. The desktop implementation lives in platform/x11; tests
+// use platform/fake. Every operation answers "nothing" (an empty list, nullopt, false)
+// when the window system is not reachable or the window has gone.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/capture/dib_section.h"
+
+namespace mevro {
+
+// A window of the window system (an X window id). 0 is no window.
+using WindowHandle = std::uint32_t;
+
+// A rectangle of the screen in pixels; right and bottom are one past the last pixel.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  bool empty() const { return right <= left || bottom <= top; }
+  // The part of this rectangle inside `other` (empty when they do not meet).
+  ScreenRect intersected(const ScreenRect& other) const;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// One entry of the window table: a top-level window and its title in the data
+// folder's code page (Windows-1251; characters it cannot hold read as '?').
+struct TopLevelWindow {
+  WindowHandle handle = 0;
+  std::string title;
+  bool operator==(const TopLevelWindow&) const = default;
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Every top-level window the user sees, front to back, with its title; windows
+  // without a title are listed too (with an empty title). Empty when the window
+  // system cannot be asked.
+  virtual std::vector<TopLevelWindow> topLevelWindows() = 0;
+
+  // The title of one window, as topLevelWindows() reads it; empty when it has none
+  // or is gone.
+  virtual std::string windowTitle(WindowHandle window) = 0;
+
+  // The window's rectangle on the screen, including the frame the window manager
+  // draws around it; nullopt when the window is gone.
+  virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;
+
+  // The window that is the whole screen (the desktop); 0 when unreachable. Its
+  // rectangle is the screen's.
+  virtual WindowHandle desktopWindow() = 0;
+
+  // A picture of a rectangle of the screen as the screen shows it (whatever covers a
+  // window is in it). The rectangle is first clipped to the screen; nullopt when
+  // nothing of it is on the screen or the picture cannot be read.
+  virtual std::optional<DibSection> capture(const ScreenRect& rect) = 0;
+
+  // Asks the window to close, the way its close button would; the program behind it
+  // may ask the user first or refuse. Never forces it. False when the request could
+  // not be delivered (the window is gone or takes no close request).
+  virtual bool closeWindow(WindowHandle window) = 0;
+};
+
+// A window system that is not there (no X display): answers nothing to everything.
+class NoWindowSystem final : public WindowSystem {
+ public:
+  std::vector<TopLevelWindow> topLevelWindows() override { return {}; }
+  std::string windowTitle(WindowHandle) override { return {}; }
+  std::optional<ScreenRect> windowRect(WindowHandle) override { return std::nullopt; }
+  WindowHandle desktopWindow() override { return 0; }
+  std::optional<DibSection> capture(const ScreenRect&) override { return std::nullopt; }
+  bool closeWindow(WindowHandle) override { return false; }
+};
+
+}  // namespace mevro
