@@ -1,0 +1,23 @@
+#include "platform/x11/desktop_window_system.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+#include "platform/x11/x11_window_system.h"
+
+namespace mevro {
+
+std::unique_ptr<WindowSystem> desktopWindowSystem() {
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return std::make_unique<NoWindowSystem>();
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return std::make_unique<NoWindowSystem>();
+  // The screen Qt opened: the one $DISPLAY names.
+  char* host = nullptr;
+  int display = 0, screen = 0;
+  if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
+  std::free(host);
+  return std::make_unique<x11::X11WindowSystem>(x11->connection(), screen, false);
+}
+
+}  // namespace mevro

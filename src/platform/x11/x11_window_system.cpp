@@ -1,0 +1,287 @@
+#include "platform/x11/x11_window_system.h"
+
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "core/storage/codepage.h"
+#include "platform/x11/x11_image.h"
+#include "platform/x11/x11_text.h"
+#include "platform/x11/xcb_reply.h"
+
+namespace mevro::x11 {
+
+namespace {
+
+// Longest title read, in 32-bit units of a property.
+constexpr std::uint32_t kTitleLongs = 16384;
+// How deep a frame is searched for the client window inside it.
+constexpr int kFrameDepth = 4;
+
+xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name) {
+  auto reply = getReply(xcb_intern_atom_reply, c,
+                        xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::string_view propertyText(const xcb_get_property_reply_t* reply) {
+  if (!reply || reply->format != 8) return {};
+  return {static_cast<const char*>(xcb_get_property_value(reply)),
+          static_cast<std::size_t>(xcb_get_property_value_length(reply))};
+}
+
+std::string toCodePage(const std::string& utf8) {
+  std::string out;
+  encode(utf8, out);
+  return out;
+}
+
+}  // namespace
+
+X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber, bool owned)
+    : c_(connection), owned_(owned) {
+  if (!c_ || xcb_connection_has_error(c_)) return;
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+  for (int i = 0; it.rem && i < screenNumber; ++i) xcb_screen_next(&it);
+  if (!it.rem) return;
+  root_ = it.data->root;
+  xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c_, &ewmh_);
+  xcb_generic_error_t* error = nullptr;
+  const bool atoms = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, &error) != 0;
+  std::free(error);
+  if (!atoms) return;
+  wmState_ = internAtom(c_, "WM_STATE");
+  wmDeleteWindow_ = internAtom(c_, "WM_DELETE_WINDOW");
+  compoundText_ = internAtom(c_, "COMPOUND_TEXT");
+  ready_ = true;
+}
+
+X11WindowSystem::~X11WindowSystem() {
+  if (ready_) xcb_ewmh_connection_wipe(&ewmh_);
+  if (owned_ && c_) xcb_disconnect(c_);
+}
+
+std::unique_ptr<X11WindowSystem> X11WindowSystem::connect(const char* displayName) {
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(displayName, &screen);
+  return std::make_unique<X11WindowSystem>(c, screen, true);
+}
+
+bool X11WindowSystem::usable() const { return ready_ && !xcb_connection_has_error(c_); }
+
+xcb_window_t X11WindowSystem::liveWindowManager() {
+  if (!usable()) return 0;
+  // Properties a manager that died left on the root name a window that no longer
+  // exists, or one that no longer names itself.
+  xcb_window_t check = 0, self = 0;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root_), &check, &error)) {
+    std::free(error);
+    return 0;
+  }
+  if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, check), &self, &error)) {
+    std::free(error);
+    return 0;
+  }
+  return check != 0 && self == check ? check : 0;
+}
+
+std::optional<std::vector<xcb_window_t>> X11WindowSystem::stackingFromWindowManager() {
+  std::vector<xcb_window_t> out;
+  if (!liveWindowManager()) return std::nullopt;
+  xcb_ewmh_get_windows_reply_t list{};
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_ewmh_get_client_list_stacking_reply(&ewmh_, xcb_ewmh_get_client_list_stacking(&ewmh_, 0), &list, &error)) {
+    std::free(error);
+    return std::nullopt;
+  }
+  out.assign(list.windows, list.windows + list.windows_len);
+  xcb_ewmh_get_windows_reply_wipe(&list);
+  std::reverse(out.begin(), out.end());  // the list runs bottom to top
+  return out;
+}
+
+xcb_window_t X11WindowSystem::clientBelow(xcb_window_t frame, int depth) {
+  auto tree = getReply(xcb_query_tree_reply, c_, xcb_query_tree(c_, frame));
+  if (!tree || depth <= 0) return 0;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
+  std::vector<xcb_get_property_cookie_t> states;
+  for (int i = 0; i < count; ++i)
+    states.push_back(xcb_get_property(c_, 0, children[i], wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+  xcb_window_t found = 0;
+  for (int i = 0; i < count; ++i) {
+    auto state = getReply(xcb_get_property_reply, c_, states[static_cast<std::size_t>(i)]);
+    if (!found && state && state->type != XCB_ATOM_NONE) found = children[i];
+  }
+  for (int i = 0; i < count && !found; ++i) found = clientBelow(children[i], depth - 1);
+  return found;
+}
+
+std::vector<xcb_window_t> X11WindowSystem::stackingFromTree() {
+  std::vector<xcb_window_t> out;
+  auto tree = getReply(xcb_query_tree_reply, c_, xcb_query_tree(c_, root_));
+  if (!tree) return out;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()));
+  std::vector<xcb_get_window_attributes_cookie_t> attributes;
+  std::vector<xcb_get_property_cookie_t> states;
+  for (std::size_t i = 0; i < count; ++i) {
+    attributes.push_back(xcb_get_window_attributes(c_, children[i]));
+    states.push_back(xcb_get_property(c_, 0, children[i], wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    auto a = getReply(xcb_get_window_attributes_reply, c_, attributes[i]);
+    auto state = getReply(xcb_get_property_reply, c_, states[i]);
+    if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE || a->override_redirect) continue;
+    xcb_window_t client = children[i];
+    if (!state || state->type == XCB_ATOM_NONE) {
+      // A frame of a window manager: the client is the descendant with WM_STATE. A
+      // window without one anywhere (no manager) stands for itself.
+      if (const xcb_window_t inner = clientBelow(children[i], kFrameDepth)) client = inner;
+    }
+    out.push_back(client);
+  }
+  std::reverse(out.begin(), out.end());  // the tree runs bottom to top
+  return out;
+}
+
+std::vector<std::string> X11WindowSystem::titlesUtf8(const std::vector<xcb_window_t>& windows) {
+  std::vector<xcb_get_property_cookie_t> netNames, names;
+  for (xcb_window_t w : windows) {
+    netNames.push_back(xcb_get_property(c_, 0, w, ewmh_._NET_WM_NAME, ewmh_.UTF8_STRING, 0, kTitleLongs));
+    names.push_back(xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleLongs));
+  }
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    auto netName = getReply(xcb_get_property_reply, c_, netNames[i]);
+    auto name = getReply(xcb_get_property_reply, c_, names[i]);
+    if (netName && netName->type == ewmh_.UTF8_STRING) {
+      out.emplace_back(propertyText(netName.get()));
+    } else if (name && name->type == compoundText_) {
+      out.push_back(compoundTextToUtf8(propertyText(name.get())));
+    } else if (name && name->type == ewmh_.UTF8_STRING) {
+      out.emplace_back(propertyText(name.get()));
+    } else {
+      out.push_back(latin1ToUtf8(propertyText(name.get())));  // STRING, and any other 8-bit text
+    }
+  }
+  return out;
+}
+
+std::vector<TopLevelWindow> X11WindowSystem::topLevelWindows() {
+  std::vector<TopLevelWindow> out;
+  if (!usable()) return out;
+  std::optional<std::vector<xcb_window_t>> managed = stackingFromWindowManager();
+  const std::vector<xcb_window_t> windows = managed ? std::move(*managed) : stackingFromTree();
+  const std::vector<std::string> titles = titlesUtf8(windows);
+  out.reserve(windows.size());
+  for (std::size_t i = 0; i < windows.size(); ++i) out.push_back({windows[i], toCodePage(titles[i])});
+  return out;
+}
+
+std::string X11WindowSystem::windowTitle(WindowHandle window) {
+  if (!usable() || window == 0) return {};
+  return toCodePage(titlesUtf8({window}).front());
+}
+
+std::optional<ScreenRect> X11WindowSystem::screenRect() {
+  auto g = getReply(xcb_get_geometry_reply, c_, xcb_get_geometry(c_, root_));
+  if (!g) return std::nullopt;
+  return ScreenRect{0, 0, g->width, g->height};
+}
+
+std::optional<ScreenRect> X11WindowSystem::windowRect(WindowHandle window) {
+  if (!usable() || window == 0) return std::nullopt;
+  if (window == root_) return screenRect();
+  const auto geometryCookie = xcb_get_geometry(c_, window);
+  const auto originCookie = xcb_translate_coordinates(c_, window, root_, 0, 0);
+  const auto extentsCookie = xcb_ewmh_get_frame_extents(&ewmh_, window);
+  auto g = getReply(xcb_get_geometry_reply, c_, geometryCookie);
+  auto origin = getReply(xcb_translate_coordinates_reply, c_, originCookie);
+  xcb_ewmh_get_extents_reply_t extents{};
+  xcb_generic_error_t* error = nullptr;
+  const bool framed = xcb_ewmh_get_frame_extents_reply(&ewmh_, extentsCookie, &extents, &error) != 0;
+  std::free(error);
+  if (!g || !origin) return std::nullopt;
+  const int border = g->border_width;
+  ScreenRect r{origin->dst_x - border, origin->dst_y - border, origin->dst_x + g->width + border,
+               origin->dst_y + g->height + border};
+  if (framed) {
+    r.left -= static_cast<int>(extents.left);
+    r.top -= static_cast<int>(extents.top);
+    r.right += static_cast<int>(extents.right);
+    r.bottom += static_cast<int>(extents.bottom);
+  }
+  return r;
+}
+
+WindowHandle X11WindowSystem::desktopWindow() { return usable() ? root_ : 0; }
+
+std::optional<DibSection> X11WindowSystem::capture(const ScreenRect& rect) {
+  if (!usable()) return std::nullopt;
+  const std::optional<ScreenRect> screen = screenRect();
+  if (!screen) return std::nullopt;
+  // Parts off the screen cannot be read at all: the request would fail as a whole.
+  const ScreenRect r = rect.intersected(*screen);
+  if (r.empty()) return std::nullopt;
+  auto image = getReply(xcb_get_image_reply, c_,
+                        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(r.left),
+                                      static_cast<std::int16_t>(r.top), static_cast<std::uint16_t>(r.width()),
+                                      static_cast<std::uint16_t>(r.height()), ~0u));
+  if (!image) return std::nullopt;
+  return imageToDib(c_, image.get(), r.width(), r.height());
+}
+
+bool X11WindowSystem::sendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
+                                        std::uint32_t mask, const std::uint32_t (&data)[5]) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = type;
+  std::memcpy(event.data.data32, data, sizeof data);
+  return succeeded(c_, xcb_send_event_checked(c_, 0, destination, mask, reinterpret_cast<const char*>(&event)));
+}
+
+bool X11WindowSystem::supportsNetClose() {
+  if (!liveWindowManager()) return false;
+  xcb_ewmh_get_atoms_reply_t supported{};
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_ewmh_get_supported_reply(&ewmh_, xcb_ewmh_get_supported(&ewmh_, 0), &supported, &error)) {
+    std::free(error);
+    return false;
+  }
+  const bool listed = std::find(supported.atoms, supported.atoms + supported.atoms_len, ewmh_._NET_CLOSE_WINDOW) !=
+                      supported.atoms + supported.atoms_len;
+  xcb_ewmh_get_atoms_reply_wipe(&supported);
+  return listed;
+}
+
+bool X11WindowSystem::closeWindow(WindowHandle window) {
+  if (!usable() || window == 0 || window == root_) return false;
+  if (!getReply(xcb_get_window_attributes_reply, c_, xcb_get_window_attributes(c_, window))) return false;
+  if (supportsNetClose()) {
+    // Timestamp 0, source 2: a request on the user's behalf from a pager-like tool.
+    const std::uint32_t data[5] = {XCB_CURRENT_TIME, 2, 0, 0, 0};
+    return sendClientMessage(root_, window, ewmh_._NET_CLOSE_WINDOW,
+                             XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, data);
+  }
+  xcb_icccm_get_wm_protocols_reply_t protocols{};
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_icccm_get_wm_protocols_reply(c_, xcb_icccm_get_wm_protocols(c_, window, ewmh_.WM_PROTOCOLS), &protocols,
+                                        &error)) {
+    std::free(error);
+    return false;
+  }
+  const bool takesDelete = std::find(protocols.atoms, protocols.atoms + protocols.atoms_len, wmDeleteWindow_) !=
+                           protocols.atoms + protocols.atoms_len;
+  xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
+  if (!takesDelete) return false;
+  const std::uint32_t data[5] = {wmDeleteWindow_, XCB_CURRENT_TIME, 0, 0, 0};
+  return sendClientMessage(window, window, ewmh_.WM_PROTOCOLS, XCB_EVENT_MASK_NO_EVENT, data);
+}
+
+}  // namespace mevro::x11

@@ -1,0 +1,58 @@
+#pragma once
+// The window-system interface on an X display, through xcb. Every request's error is
+// trapped where it is made; a window that vanished in between, a broken connection or
+// a missing window manager yield "nothing", never a crash.
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/capture/window_system.h"
+
+namespace mevro::x11 {
+
+class X11WindowSystem final : public WindowSystem {
+ public:
+  // Works on an open connection; closes it on destruction only when `owned`.
+  X11WindowSystem(xcb_connection_t* connection, int screenNumber, bool owned);
+  ~X11WindowSystem() override;
+  X11WindowSystem(const X11WindowSystem&) = delete;
+  X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+  // A connection of its own to a display (":3"; null for $DISPLAY). The result answers
+  // nothing when the display cannot be reached.
+  static std::unique_ptr<X11WindowSystem> connect(const char* displayName);
+
+  std::vector<TopLevelWindow> topLevelWindows() override;
+  std::string windowTitle(WindowHandle window) override;
+  std::optional<ScreenRect> windowRect(WindowHandle window) override;
+  WindowHandle desktopWindow() override;
+  std::optional<DibSection> capture(const ScreenRect& rect) override;
+  bool closeWindow(WindowHandle window) override;
+
+  // The window manager's check window when a live one runs, else 0.
+  xcb_window_t liveWindowManager();
+
+ private:
+  bool usable() const;
+  std::optional<std::vector<xcb_window_t>> stackingFromWindowManager();
+  std::vector<xcb_window_t> stackingFromTree();
+  xcb_window_t clientBelow(xcb_window_t frame, int depth);
+  std::vector<std::string> titlesUtf8(const std::vector<xcb_window_t>& windows);
+  std::optional<ScreenRect> screenRect();
+  bool supportsNetClose();
+  bool sendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type, std::uint32_t mask,
+                         const std::uint32_t (&data)[5]);
+
+  xcb_connection_t* c_ = nullptr;
+  bool owned_ = false;
+  bool ready_ = false;
+  xcb_window_t root_ = 0;
+  xcb_ewmh_connection_t ewmh_{};
+  xcb_atom_t wmState_ = XCB_ATOM_NONE;
+  xcb_atom_t wmDeleteWindow_ = XCB_ATOM_NONE;
+  xcb_atom_t compoundText_ = XCB_ATOM_NONE;
+};
+
+}  // namespace mevro::x11
