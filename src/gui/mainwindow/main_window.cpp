@@ -40,6 +40,7 @@
 #include "gui/common/qt_text.h"
 #include "gui/common/twips.h"
 #include "gui/config/appearance.h"
+#include "gui/mainwindow/capture_actions.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/record_details_widget.h"
@@ -78,7 +79,8 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   protection_ = new ProtectionActions(*this, catalogue_, *views);
   launch_ = new LaunchActions(*this, *views);
   controllers_ = {views, new RecordActions(*this, *views), protection_.data(),
-                  new SectionActions(*this, catalogue_, *views), launch_.data(), new ImportActions(*this, catalogue_)};
+                  new SectionActions(*this, catalogue_, *views), launch_.data(), new ImportActions(*this, catalogue_),
+                  new CaptureActions(*this)};
   // The Find panel shows only where searching is part of the program.
   if (!commands_->offered(Command::FindPanel)) controls_.FrameFindsPanel->hide();
   updateCommandStates();
@@ -104,18 +106,18 @@ void MainWindow::buildTray() {
 }
 
 void MainWindow::onTrayActivated(int reason) {
-  if (reason != QSystemTrayIcon::DoubleClick || trayBusy_) return;
+  if (reason == QSystemTrayIcon::DoubleClick) trayDoubleClicked();
+}
+
+void MainWindow::trayDoubleClicked() {
+  if (trayBusy_) return;
   trayBusy_ = true;
-  if (catalogue_.section.locked()) {
+  const int choice = catalogue_.options.integer(kOptTrayDoubleClick);
+  const Command command = choice == 2 ? Command::AddUrl : Command::AutoAddUrl;
+  if (catalogue_.section.locked() || choice == 1 || (choice == 3 && !commands_->offered(command)))
     toggleVisible();
-  } else {
-    switch (catalogue_.options.integer(kOptTrayDoubleClick)) {
-      case 1: toggleVisible(); break;
-      case 2: commands_->trigger(Command::AddUrl); break;
-      case 3: commands_->trigger(Command::AutoAddUrl); break;
-      default: break;
-    }
-  }
+  else if (choice == 2 || choice == 3)
+    commands_->trigger(command);
   trayBusy_ = false;
 }
 

@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "gui/common/prompter.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/password_frame.h"
@@ -257,11 +258,12 @@ void MainWindow::buildMenus() {
   t.setHandler(Command::TrayShow, [this] { toggleVisible(); });
   t.setHandler(Command::HelpContents, [this] { openHelp(); });
   t.setHandler(Command::About, [this] {
-    QMessageBox::about(this, text(Text::About),
-                       QStringLiteral("<b>Mevro %1</b><br>An organiser of web and mail addresses.<br>"
-                                      "Data folder: %2")
-                           .arg(QStringLiteral(MEVRO_VERSION),
-                                QString::fromStdString(catalogue_.folder().root().string()).toHtmlEscaped()));
+    const QString folder = QString::fromStdString(catalogue_.folder().root().string());
+    prompter_.message(this,
+                      QStringLiteral("Mevro %1\nAn organiser of web and mail addresses.\n\nData folder: %2\n\n"
+                                     "Contact: the Mevro developers, through the project's issue tracker.")
+                          .arg(QStringLiteral(MEVRO_VERSION), folder),
+                      text(Text::About), QMessageBox::Information);
   });
   t.setStateUpdater([this] { updateCommandStates(); });
 }

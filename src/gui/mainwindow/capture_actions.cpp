@@ -1,0 +1,58 @@
+#include "gui/mainwindow/capture_actions.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "gui/capture/browser_window_manager.h"
+#include "gui/capture/preview_window.h"
+#include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/record_details_widget.h"
+#include "platform/x11/desktop_window_system.h"
+
+namespace mevro::gui {
+
+CaptureActions::CaptureActions(MainWindow& window)
+    : QObject(&window), window_(window), desktop_(desktopWindowSystem()), windows_(desktop_.get()) {
+  window_.commands().setHandler(Command::BrowserManager, [this] { showBrowserManager(); });
+  if (QLabel* logo = pictureLabel()) logo->installEventFilter(this);
+}
+
+CaptureActions::~CaptureActions() {
+  // The manager works on the window system that goes with this object.
+  delete manager_.data();
+}
+
+BrowserWindowManager* CaptureActions::showBrowserManager() {
+  if (manager_) {
+    manager_->close();
+    delete manager_.data();
+  }
+  const Catalogue& catalogue = window_.catalogue();
+  manager_ = BrowserWindowManager::open(*windows_, catalogue.browser, catalogue.language, &window_);
+  return manager_;
+}
+
+BrowserWindowManager* CaptureActions::browserManager() const { return manager_; }
+
+QLabel* CaptureActions::pictureLabel() const {
+  return window_.controls().recordDetails->findChild<QLabel*>(QStringLiteral("ImgLogo"));
+}
+
+PreviewWindow* CaptureActions::showPreview() {
+  const QPixmap picture = window_.controls().recordDetails->recordPicture();
+  if (picture.isNull()) return nullptr;
+  auto* preview = new PreviewWindow(picture, &window_);
+  preview->setWindowModality(Qt::ApplicationModal);
+  preview->show();
+  return preview;
+}
+
+bool CaptureActions::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pictureLabel() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    showPreview();
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace mevro::gui

@@ -1,0 +1,162 @@
+// Other programs' windows in the window: the browser window manager and the preview of
+// a record's picture, on the in-memory window system.
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "core/storage/settings.h"
+#include "gui/capture/browser_window_manager.h"
+#include "gui/capture/preview_window.h"
+#include "gui/mainwindow/capture_actions.h"
+#include "gui/mainwindow/record_details_widget.h"
+#include "platform/fake/fake_window_system.h"
+#include "support/window_harness.h"
+
+using mevro::BrowserDefinition;
+using mevro::FakeWindowSystem;
+using mevro::LanguageTable;
+using mevro::gui::BrowserWindowManager;
+using mevro::gui::CaptureActions;
+using mevro::gui::PreviewWindow;
+
+namespace {
+
+BrowserDefinition browserMarked(const char* marker) {
+  BrowserDefinition b;
+  b.titleMarker = marker;
+  return b;
+}
+
+QStringList column(const QTreeWidget* list, int col) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(col);
+  return out;
+}
+
+void clickRow(QTreeWidget* list, int row) {
+  QTreeWidgetItem* item = list->topLevelItem(row);
+  list->setCurrentItem(item);
+  emit list->itemClicked(item, 0);
+}
+
+struct Window : mevro::test::WindowHarness {
+  Window() {
+    dir.write("Label.son", " 1\r\nLinks\r\n");
+    dir.write("Vkl1.raz", "#News\r\nhttp://a.example/*01-02-2003 04:05:06**A\r\n");
+    std::string options;
+    for (const auto& e : mevro::Settings::defaults().entries) options += e + "\r\n";
+    dir.write("mevro.ini", options);
+    dir.write("mevrocmd.ini", "commands\r\n");
+    openWindow();
+    window->setTrayAvailable(false);
+    start();
+    actions = window->findChild<CaptureActions*>();
+    actions->setWindowSystem(&windows);
+  }
+  FakeWindowSystem windows;
+  CaptureActions* actions = nullptr;
+};
+
+}  // namespace
+
+class CaptureWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void managerListsTheBrowsersWindowsAndClosesTheChosenOne() {
+    FakeWindowSystem windows;
+    const auto first = windows.open("Start - Mozilla Firefox");
+    windows.open("xterm");
+    const auto second = windows.open("news - MOZILLA FIREFOX");  // now in front
+    LanguageTable english;
+    QPointer<BrowserWindowManager> manager =
+        BrowserWindowManager::open(windows, browserMarked("Mozilla Firefox"), english, nullptr);
+    QVERIFY(manager);
+    QCOMPARE(manager->objectName(), QStringLiteral("FrmIEManager"));
+    QCOMPARE(manager->windowTitle(), QStringLiteral("IE Windows Manager"));
+    QCOMPARE(column(manager->list(), 0), QStringList({QString::number(second), QString::number(first)}));
+    QCOMPARE(column(manager->list(), 1), QStringList({"news - MOZILLA FIREFOX", "Start - Mozilla Firefox"}));
+    QCOMPARE(manager->closeButton()->text(), QStringLiteral("Close window"));
+
+    // Close waits for a row to be chosen, and again after each close.
+    QVERIFY(!manager->closeButton()->isEnabled());
+    clickRow(manager->list(), 1);
+    QVERIFY(manager->closeButton()->isEnabled());
+    manager->closeButton()->click();
+    QCOMPARE(windows.closeRequests, std::vector<mevro::WindowHandle>{first});
+    QCOMPARE(column(manager->list(), 1), QStringList({"news - MOZILLA FIREFOX"}));
+    QVERIFY(!manager->closeButton()->isEnabled());
+
+    // A window that stays open after the request comes back with Refresh.
+    windows.closeRemoves = false;
+    clickRow(manager->list(), 0);
+    manager->closeButton()->click();
+    QTRY_VERIFY(manager.isNull());  // the last row went: the manager closed itself
+    QCOMPARE(windows.closeRequests.back(), second);
+  }
+
+  void managerClosesItselfWhenNoBrowserWindowIsOpen() {
+    FakeWindowSystem windows;
+    windows.open("xterm");
+    LanguageTable english;
+    QVERIFY(!BrowserWindowManager::open(windows, browserMarked("Chromium"), english, nullptr));
+
+    const auto page = windows.open("page - Chromium");
+    QPointer<BrowserWindowManager> manager =
+        BrowserWindowManager::open(windows, browserMarked("Chromium"), english, nullptr);
+    QVERIFY(manager);
+    windows.destroy(page);
+    manager->refreshButton()->click();
+    QTRY_VERIFY(manager.isNull());
+  }
+
+  void mainWindowOpensTheManagerForTheBrowserInForce() {
+    Window w;
+    w.catalogue->browser.titleMarker = "Chromium";
+    w.windows.open("one - Mozilla Firefox");
+    w.windows.open("two - Chromium");
+    auto& m = w.window->menus();
+    QVERIFY(m.mnuToolsTask->isVisible());
+    QVERIFY(m.mnuPopMenuIEManager->isVisible());
+    m.mnuPopMenuIEManager->trigger();
+    BrowserWindowManager* manager = w.actions->browserManager();
+    QVERIFY(manager);
+    QVERIFY(manager->isVisible());
+    QCOMPARE(column(manager->list(), 1), QStringList({"two - Chromium"}));
+    manager->exitButton()->click();
+    QTRY_VERIFY(!w.actions->browserManager());
+  }
+
+  void recordPictureOpensThePreviewWhichEscapeOrTheRightButtonClose() {
+    Window w;
+    auto* details = w.window->controls().recordDetails;
+    QLabel* logo = details->findChild<QLabel*>(QStringLiteral("ImgLogo"));
+    QVERIFY(logo);
+    // The default picture opens nothing.
+    QTest::mouseClick(logo, Qt::LeftButton);
+    QVERIFY(!w.window->findChild<PreviewWindow*>());
+
+    QPixmap picture(30, 20);
+    picture.fill(Qt::red);
+    details->setRecordPicture(picture);
+    QTest::mouseClick(logo, Qt::LeftButton);
+    QPointer<PreviewWindow> preview = w.window->findChild<PreviewWindow*>();
+    QVERIFY(preview);
+    QCOMPARE(preview->objectName(), QStringLiteral("FrmPrev"));
+    QVERIFY(preview->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(preview->picture()->pixmap().size(), QSize(30, 20));
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QTRY_VERIFY(preview.isNull());
+
+    preview = w.actions->showPreview();
+    QVERIFY(preview);
+    QTest::mouseClick(preview->picture(), Qt::RightButton);
+    QTRY_VERIFY(preview.isNull());
+  }
+};
+
+QTEST_MAIN(CaptureWindowsTest)
+#include "capture_windows_test.moc"

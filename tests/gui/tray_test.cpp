@@ -1,0 +1,118 @@
+// The tray icon's double click, chosen by setting 9, and the tray menu: captions, check
+// marks, the locked Section, the About box.
+#include <QMenu>
+#include <QTest>
+
+#include "core/storage/codepage.h"
+#include "core/storage/language.h"
+#include "core/storage/settings.h"
+#include "gui/mainwindow/command_table.h"
+#include "support/window_harness.h"
+
+using mevro::Settings;
+
+namespace {
+
+struct Window : mevro::test::WindowHarness {
+  explicit Window(std::initializer_list<std::pair<int, std::string>> changes) {
+    dir.write("Label.son", " 1\r\nLinks\r\n");
+    dir.write("Vkl1.raz", "#News\r\nhttp://a.example/*01-02-2003 04:05:06**A\r\n");
+    Settings s = Settings::defaults();
+    for (const auto& [pos, value] : changes) s.set(pos, value);
+    std::string options;
+    for (const auto& e : s.entries) options += e + "\r\n";
+    dir.write("mevro.ini", options);
+    dir.write("mevrocmd.ini", "commands\r\n");
+    std::string ru;
+    for (const auto& line : mevro::russianLanguageFile()) ru += line + "\r\n";
+    dir.write("language/Russian.lng", ru);
+    openWindow();
+    start();
+  }
+  QWidget* recordDialog() const { return window->findChild<QWidget*>(QStringLiteral("FrmAddUrl")); }
+};
+
+}  // namespace
+
+class TrayTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void doubleClickActsBySetting9_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("toggles");
+    QTest::addColumn<bool>("addsUrl");
+    QTest::newRow("show/hide") << "1" << false << true << false;
+    QTest::newRow("add URL, window stays as it is") << "2" << false << false << true;
+    // Auto add is not part of the program yet: its choice shows and hides the window.
+    QTest::newRow("auto add URL") << "3" << false << true << false;
+    QTest::newRow("no choice") << "0" << false << false << false;
+    QTest::newRow("locked Section: show/hide whatever the choice") << "2" << true << true << false;
+  }
+  void doubleClickActsBySetting9() {
+    QFETCH(QString, setting);
+    QFETCH(bool, locked);
+    QFETCH(bool, toggles);
+    QFETCH(bool, addsUrl);
+    Window w({{mevro::kOptTrayDoubleClick, setting.toStdString()}});
+    w.catalogue->section.setLocked(locked);
+    w.window->updateCommandStates();
+    QVERIFY(!w.window->isVisible());
+    w.window->trayDoubleClicked();
+    QCOMPARE(w.window->isVisible(), toggles);
+    QCOMPARE(w.recordDialog() != nullptr, addsUrl);
+    if (toggles) {
+      w.window->trayDoubleClicked();
+      QVERIFY(!w.window->isVisible());
+    }
+  }
+
+  void menuChecksTheChoiceAndDisablesAddingWhileLocked() {
+    for (const char* setting : {"1", "2", "3"}) {
+      Window w({{mevro::kOptTrayDoubleClick, setting}});
+      auto& m = w.window->menus();
+      emit m.mnuPopMenu->aboutToShow();
+      QCOMPARE(m.mnuPopMenuShow->isChecked(), std::string(setting) == "1");
+      QCOMPARE(m.mnuPopMenuAddUrl->isChecked(), std::string(setting) == "2");
+      QCOMPARE(m.mnuPopMenuAutoAddUrl->isChecked(), std::string(setting) == "3");
+      QVERIFY(!m.mnuPopMenuAutoAddUrl->isVisible());  // until auto add is part of the program
+    }
+    Window w({});
+    auto& m = w.window->menus();
+    w.catalogue->section.setLocked(true);
+    emit m.mnuPopMenu->aboutToShow();
+    QVERIFY(!m.mnuPopMenuAddUrl->isEnabled());
+    QVERIFY(m.mnuPopMenuShow->isEnabled());
+    QVERIFY(m.mnuPopMenuIEManager->isEnabled());
+  }
+
+  void captionsComeFromTheLanguageInUse() {
+    Window w({{mevro::kOptLanguage, "Russian.lng"}});
+    auto& m = w.window->menus();
+    auto russian = [](mevro::Text t) { return QString::fromUtf8(mevro::russianText(t).data()); };
+    emit m.mnuPopMenu->aboutToShow();
+    QCOMPARE(m.mnuPopMenuShow->text(), russian(mevro::Text::Show));
+    w.window->show();
+    emit m.mnuPopMenu->aboutToShow();
+    QCOMPARE(m.mnuPopMenuShow->text(), russian(mevro::Text::Hide));
+    QCOMPARE(m.mnuPopMenuAddUrl->text(), russian(mevro::Text::AddUrl));
+    QCOMPARE(m.mnuPopMenuIEManager->text(), russian(mevro::Text::BrowserManager));
+    QCOMPARE(m.mnuPopMenuInfo->text(), russian(mevro::Text::SecretSection));
+    QCOMPARE(m.mnuPopMenuAbout->text(), russian(mevro::Text::About));
+    QCOMPARE(m.mnuPopMenuExit->text(), russian(mevro::Text::Exit));
+  }
+
+  void aboutShowsTheVersionTheDataFolderAndAContact() {
+    Window w({});
+    w.window->menus().mnuPopMenuAbout->trigger();
+    QCOMPARE(w.prompter.messages.size(), 1);
+    const QString about = w.prompter.messages.front();
+    QVERIFY2(about.contains(QStringLiteral("Mevro " MEVRO_VERSION)), qPrintable(about));
+    QVERIFY2(about.contains(QString::fromStdString(w.dir.path().string())), qPrintable(about));
+    QVERIFY2(about.contains(QStringLiteral("Contact")), qPrintable(about));
+  }
+};
+
+QTEST_MAIN(TrayTest)
+#include "tray_test.moc"
