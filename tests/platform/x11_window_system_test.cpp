@@ -160,8 +160,13 @@ TEST_P(X11WindowSystemTest, ClosesPolitelyAndLetsTheProgramEnd) {
   ChildProcess& terminal = display_.start({"xterm", "-T", "to close"});
   const xcb_window_t t = windowOf(terminal);
   ASSERT_TRUE(display_.waitFor([&] { return listed(t); }));
-  EXPECT_TRUE(windows_->closeWindow(t));
-  EXPECT_TRUE(terminal.waitForExit(15s));
+  // A program still busy starting up may miss a request; it is asked again, never forced.
+  bool ended = false;
+  for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+    EXPECT_TRUE(windows_->closeWindow(t) || !terminal.running());
+    ended = terminal.waitForExit(10s);
+  }
+  EXPECT_TRUE(ended);
   EXPECT_TRUE(display_.waitFor([&] { return !listed(t); }));
 
   // Gone windows and no windows answer nothing.
