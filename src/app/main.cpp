@@ -1,10 +1,12 @@
 // mevro: the desktop program.
 #include <QApplication>
 #include <QGuiApplication>
-#include <QThread>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/storage/catalogue.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/folder_lock.h"
+#include "core/storage/journal.h"
 #include "gui/common/app_icon.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -75,8 +78,17 @@ int main(int argc, char** argv) {
                                              std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 
   QApplication app(argc, argv);
-  // Termination signals are caught from here on and wait in the event loop for the window.
+  // Termination signals are caught from here on and reach the event loop. Until the main
+  // loop runs (a message box of start-up has its own loop, which quitting the application
+  // does not end) a signal ends the program at once: nothing has been changed yet, so
+  // nothing is written.
   mevro::platform::UnixSignals unixSignals;
+  bool mainLoopRuns = false;
+  QObject::connect(&unixSignals, &mevro::platform::UnixSignals::terminationRequested, &app, [&mainLoopRuns](int number) {
+    if (mainLoopRuns) return;
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+  });
   QApplication::setApplicationName(QStringLiteral("Mevro"));
   QApplication::setApplicationVersion(QStringLiteral(MEVRO_VERSION));
   // The desktop matches the window to its desktop entry by this name (the window class
@@ -89,27 +101,33 @@ int main(int argc, char** argv) {
   if (instance.askRunningCopyToShow()) return 0;
 
   mevro::gui::Prompter prompter;
-  if (mevro::isNewDataFolder(root)) {
-    const auto created = mevro::createFirstRunCatalogue(mevro::DataFolder(root));
-    if (!created.ok) {
-      prompter.message(nullptr, mevro::gui::fromUtf8(created.message));
-      return 1;
-    }
-  }
+  const mevro::DataFolder folder(root);
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
 
   // The window holds the data folder's lock for its whole run, so that mevro-cli never
-  // writes beside it. A command-line write in progress is waited for briefly.
-  auto lock = mevro::FolderLock::tryAcquire(root, mevro::kLockHolderWindow);
-  for (int tries = 0; lock.state() == mevro::FolderLock::State::Busy && tries < 30; ++tries) {
-    QThread::msleep(100);
-    lock = mevro::FolderLock::tryAcquire(root, mevro::kLockHolderWindow);
-  }
+  // writes beside it. A command-line writer at work is waited for briefly.
+  auto lock = mevro::FolderLock::acquire(root, mevro::kLockHolderWindow, std::chrono::seconds(3));
   if (lock.state() == mevro::FolderLock::State::Busy) {
     prompter.message(nullptr, mevro::gui::fromUtf8(lock.message()));
     return 1;
   }
   // Failed: the folder takes no lock file (read-only, for example). Nothing can be written
   // there by anybody, so the catalogue is still shown.
+  if (lock.held()) {
+    // Before anything is read: a change cut short by a crash is finished, and stale
+    // temporaries go.
+    const mevro::Recovery recovered = mevro::recoverDataFolder(folder);
+    if (!recovered.ok) prompter.message(nullptr, mevro::gui::fromUtf8(recovered.message));
+  }
+
+  if (mevro::isNewDataFolder(root)) {
+    const auto created = mevro::createFirstRunCatalogue(folder);
+    if (!created.ok) {
+      prompter.message(nullptr, mevro::gui::fromUtf8(created.message));
+      return 1;
+    }
+  }
 
   mevro::Catalogue catalogue{mevro::DataFolder(root)};
   mevro::gui::MainWindow window(catalogue, prompter);
@@ -123,5 +141,6 @@ int main(int argc, char** argv) {
   window.startUp();
   if (window.isShutDown()) return 0;  // ended while start-up showed a message
   window.show();
+  mainLoopRuns = true;
   return app.exec();
 }

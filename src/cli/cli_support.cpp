@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -16,7 +17,9 @@
 #include "core/secret/protection.h"
 #include "core/secret/secret_table.h"
 #include "core/storage/codepage.h"
+#include "core/storage/journal.h"
 #include "core/storage/line_file.h"
+#include "core/storage/numbers.h"
 #include "core/storage/record.h"
 
 namespace mevro::cli {
@@ -24,12 +27,23 @@ namespace mevro::cli {
 namespace {
 
 // Options that take a value, wherever they stand.
-const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "fields", "section", "subsection",
-                                                 "jobs",     "timeout"};
+const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "wait", "fields", "section",
+                                                 "subsection", "jobs",      "timeout"};
 // Options that stand alone, and the one that takes two values (stored as NAME and NAME-end).
 const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad"};
 const std::string kPairOption = "separators";
-const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file"};
+const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file", "wait"};
+
+// How long a writer waits for another command-line writer when --wait is not given.
+constexpr int kDefaultWaitSeconds = 5;
+constexpr int kLongestWaitSeconds = 24 * 60 * 60;
+
+int waitSeconds(const std::optional<std::string>& text) {
+  if (!text) return kDefaultWaitSeconds;
+  const auto value = parseBoundedInt(*text, 0, kLongestWaitSeconds);
+  if (!value) usageError("--wait takes a number of seconds from 0 to " + std::to_string(kLongestWaitSeconds));
+  return *value;
+}
 
 bool takesValue(const std::string& name) {
   for (const auto& o : kValueOptions)
@@ -182,12 +196,21 @@ std::string sectionLabel(const Catalogue& catalogue, int n) {
 Session::Session(const Arguments& args)
     : catalogue_(DataFolder(resolveDataFolder(args.option("data-dir"), std::getenv("MEVRO_DATA_DIR"),
                                               std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))),
-      passwordFile_(args.option("password-file")) {}
+      passwordFile_(args.option("password-file")),
+      waitSeconds_(waitSeconds(args.option("wait"))) {}
 
 void Session::open() {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder().root(), ec))
     failure("the data folder " + displayPath(folder().root()) + " does not exist");
+  // A change cut short by a crash is finished before anything is read; that needs the
+  // lock, which a writing command holds already.
+  if (!lock_ && !unfinishedChange(folder()).empty()) {
+    lock_.emplace(FolderLock::acquire(folder().root(), kLockHolderCli, std::chrono::seconds(waitSeconds_)));
+    if (!lock_->held())
+      failure("a change of the data folder " + displayPath(folder().root()) + " is in progress; try again");
+  }
+  if (lock_ && !recovered_) recover();
   if (const Outcome index = catalogue_.readSectionIndex(); !index) failure(index.message);
   // A missing mevro.ini leaves the defaults, which is all a command needs of it.
   (void)catalogue_.readSettings();
@@ -198,19 +221,35 @@ void Session::open() {
 }
 
 void Session::lockForWriting() {
-  // A missing or empty folder fails as open() reports it, before the lock file is made:
-  // a folder holding only that file would no longer count as new to the window, which
-  // then would not create its first catalogue there.
+  // A folder that is no catalogue yet fails as open() reports it, before the lock file is
+  // made.
   if (isNewDataFolder(folder().root())) open();
-  lock_.emplace(FolderLock::tryAcquire(folder().root(), kLockHolderCli));
-  if (!lock_->held()) failure(lock_->message());
+  takeLock();
+}
+
+void Session::takeLock() {
+  lock_.emplace(FolderLock::acquire(folder().root(), kLockHolderCli, std::chrono::seconds(waitSeconds_)));
+  if (!lock_->held()) {
+    std::string message = lock_->message();
+    if (lock_->state() == FolderLock::State::Busy && lock_->holder() != kLockHolderWindow)
+      message += " (waited " + std::to_string(waitSeconds_) + " s; --wait SECONDS waits longer)";
+    failure(message);
+  }
+}
+
+void Session::recover() {
+  recovered_ = true;
+  const Recovery r = recoverDataFolder(folder());
+  if (!r.ok) failure(r.message);
+  if (!r.finishedChange.empty())
+    std::cerr << "mevro-cli: " << (r.undone ? "undid" : "finished") << " an interrupted change of the data folder ("
+              << r.finishedChange << ")\n";
 }
 
 int Session::resolveSection(const std::string& text) const {
   const int count = catalogue_.sectionCount();
-  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 6) {
-    const int n = std::stoi(text);
-    if (n >= 1 && n <= count) return n;
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+    if (const auto n = parseBoundedInt(text, 1, count)) return *n;
   }
   const auto raw = toFileText(text);
   int found = 0;

@@ -104,11 +104,14 @@ class Session {
   const DataFolder& folder() const { return catalogue_.folder(); }
 
   // Reads Label.son, the settings and the protection flags; a missing index ends the
-  // command with "Error read " and its path.
+  // command with "Error read " and its path. First, under the folder lock, a change of the
+  // folder cut short by a crash is finished and stale temporaries are removed (a reading
+  // command takes the lock only when it finds such a change).
   void open();
 
-  // Takes the folder lock for a writing command; ends the command when the window (or
-  // another writer) holds it. Call before open() so that what is read stays true.
+  // Takes the folder lock for a writing command; ends the command when the window holds
+  // it, or another writer still holds it after --wait SECONDS (default 5). Call before
+  // open() so that what is read stays true.
   void lockForWriting();
 
   // A SECTION argument: its tab number, or its exact caption. Ends the command when no
@@ -142,6 +145,8 @@ class Session {
   std::string sectionFileName(int n) const;
 
  private:
+  void takeLock();
+  void recover();
   std::optional<std::string> passwordFromFile();
   std::optional<std::string> passwordFromTerminal(int n);
   bool passwordOpens(const std::string& utf8);
@@ -150,7 +155,9 @@ class Session {
   std::optional<std::string> passwordFile_;
   std::optional<bool> passwordAccepted_;
   KeystreamGenerator generator_;
+  int waitSeconds_ = 5;
   std::optional<FolderLock> lock_;
+  bool recovered_ = false;
 };
 
 // Opens the folder for a writing command: the lock, then the catalogue.

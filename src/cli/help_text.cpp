@@ -7,7 +7,7 @@ namespace mevro::cli {
 namespace {
 
 const char* const kProgramHelp =
-    "Usage: mevro-cli [--data-dir DIR] [--password-file FILE] COMMAND [ARGUMENTS]\n"
+    "Usage: mevro-cli [--data-dir DIR] [--password-file FILE] [--wait SECONDS] COMMAND [ARGUMENTS]\n"
     "\n"
     "The Mevro catalogue from the command line. Output is UTF-8; tables are\n"
     "tab-separated, one row a line.\n"
@@ -55,6 +55,9 @@ const char* const kProgramHelp =
     "  --password-file FILE  the secret table's password (first line of FILE), needed\n"
     "                        for the records of a secret Section; without it the\n"
     "                        password is asked on the terminal\n"
+    "  --wait SECONDS        how long a changing command waits while another\n"
+    "                        mevro-cli command changes the folder (default 5);\n"
+    "                        the open window is never waited for\n"
     "  --help                this text; COMMAND --help for one command;\n"
     "                        help commands lists the commands\n"
     "  --                    every later argument is text, even if it starts with -\n"
@@ -99,7 +102,9 @@ const std::map<std::string, std::string>& commandHelp() {
        "that cannot be read, whose count is below 1 or that lacks captions, Section\n"
        "files the index names but the folder lacks, Section files no Section owns,\n"
        "record lines that cannot be split, pictures that records name but image/\n"
-       "lacks, pictures no record names, and a Vklx.raz left behind.\n"
+       "lacks, pictures no record names, a Vklx.raz left behind, a change of several\n"
+       "files cut short by a crash (the next other command or start of Mevro finishes\n"
+       "it) and temporary files of interrupted writes.\n"
        "Exit status 1 when a problem was found. Record texts are never shown.\n"},
       {"check-links",
        "Usage: mevro-cli check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S]\n"
@@ -241,7 +246,7 @@ std::string helpText(const std::string& command) {
   const auto& help = commandHelp();
   const auto it = help.find(command);
   if (it == help.end()) return {};
-  return it->second + "Options: --data-dir DIR, --password-file FILE (see mevro-cli --help).\n";
+  return it->second + "Options: --data-dir DIR, --password-file FILE, --wait SECONDS (see mevro-cli --help).\n";
 }
 
 }  // namespace mevro::cli

@@ -69,9 +69,8 @@ int runNewSection(const Arguments& args) {
   if (args.positional[0].empty()) usageError("the Section name is empty");
   Session session(args);
   openForWriting(session);
+  // The operation writes the Section file, section.rin and Label.son as one change.
   const EditResult result = newSection(session.catalogue(), args.positional[0]);
-  // The flags follow first: a Section that exists must have its entry in section.rin.
-  if (result.changed) writeProtectionFlags(session);
   finish(result, "the Section was not created");
   Output out;
   const int n = session.catalogue().sectionCount();
@@ -110,7 +109,6 @@ int runDeleteSection(const Arguments& args) {
   if (const std::string refusal = deleteSectionRefusal(session.catalogue()); !refusal.empty()) failure(refusal);
   session.requireAccess(n);
   const EditResult result = deleteSection(session.catalogue(), n);
-  if (result.changed) writeProtectionFlags(session);
   finish(result, "the Section was not deleted", session.catalogue().language.text(Text::SectionRemoved));
   return kExitOk;
 }
@@ -127,7 +125,6 @@ int runMoveSection(const Arguments& args) {
     failure("Section " + sectionLabel(session.catalogue(), n) + " is already the " +
             (direction == MoveDirection::Left ? "first" : "last"));
   const EditResult result = moveSection(session.catalogue(), n, direction);
-  if (result.changed) writeProtectionFlags(session);
   finish(result, "the Section was not moved");
   return kExitOk;
 }

@@ -44,28 +44,6 @@ class SectionOps : public mevro::testing::SectionFolder {
   std::map<std::string, Lines> original;
 };
 
-// Fails the n-th file access (read, write or remove), counting from 1, and optionally a
-// second one.
-class FailingIo : public SectionFileIo {
- public:
-  explicit FailingIo(int failAt, int alsoAt = 0) : failAt_(failAt), alsoAt_(alsoAt) {}
-  std::optional<std::string> read(const fs::path& p) override {
-    return step() ? SectionFileIo::read(p) : std::nullopt;
-  }
-  bool write(const fs::path& p, std::string_view c) override { return step() && SectionFileIo::write(p, c); }
-  bool remove(const fs::path& p) override { return step() && SectionFileIo::remove(p); }
-  bool failed() const { return calls_ >= failAt_; }
-
- private:
-  bool step() {
-    ++calls_;
-    return calls_ != failAt_ && calls_ != alsoAt_;
-  }
-  int failAt_;
-  int alsoAt_;
-  int calls_ = 0;
-};
-
 }  // namespace
 
 TEST_F(SectionOps, DeletingTabTwoOfFourRenumbersFilesCaptionsAndFlagsAndDropsItsChanges) {
@@ -108,7 +86,6 @@ TEST_F(SectionOps, TheOnlySectionIsNeverDeleted) {
 
 TEST_F(SectionOps, NewSectionCutsTheNameCreatesTempAndBecomesCurrentAfterSavingTheShownOne) {
   open({{"A", {"#a"}}, {"B", {"#b"}}});
-  ASSERT_TRUE(writeLinesAtomic(file(3), {"#stale", "left*over**"}));  // replaced
   EXPECT_EQ(newSectionPrompt(*cat).proposed, "Section - 3");
   EXPECT_EQ(newSectionPrompt(*cat).title, "New section");
   cat->section.change([](LineList& l) { l.push_back("new*x**y"); });
@@ -126,13 +103,29 @@ TEST_F(SectionOps, NewSectionCutsTheNameCreatesTempAndBecomesCurrentAfterSavingT
   EXPECT_EQ(lines(1), (Lines{"#a", "new*x**y"}));
 }
 
-TEST_F(SectionOps, NewSectionThatCannotBeWrittenAddsNoTab) {
+TEST_F(SectionOps, NewSectionNeverOverwritesAFileThatIsAlreadyThere) {
+  // An index whose count reads as 1 or less while Vkl2.raz holds records: the new Section
+  // would take number 2.
+  for (const char* count : {" 1", "0", "-5", "abc", ""}) {
+    SCOPED_TRACE(std::string("count line \"") + count + "\"");
+    open({{"A", {"#a"}}, {"B", {"#b", "kept*x**y"}}});
+    ASSERT_TRUE(writeLinesAtomic(root / "Label.son", {count, "A"}));
+    ASSERT_TRUE(cat->readSectionIndex().ok);
+    ASSERT_EQ(cat->sectionCount(), 1);
+    const auto r = newSection(*cat, "New");
+    EXPECT_FALSE(r.changed);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find(file(2).string()), std::string::npos) << r.messages[0];
+    EXPECT_EQ(lines(2), (Lines{"#b", "kept*x**y"}));
+    EXPECT_EQ(index(), (Lines{count, "A"}));
+    EXPECT_EQ(cat->captions, std::vector<std::string>{"A"});
+  }
+  // A folder standing under the name is refused the same way.
   open({{"A", {"#a"}}});
+  fs::remove(file(2));
   fs::create_directory(file(2));
-  const auto r = newSection(*cat, "B");
-  EXPECT_FALSE(r.changed);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"Error write" + file(2).string()});
-  EXPECT_EQ(cat->captions, std::vector<std::string>{"A"});
+  EXPECT_FALSE(newSection(*cat, "B").changed);
+  EXPECT_EQ(index(), (Lines{" 1", "A"}));
 }
 
 TEST_F(SectionOps, RenameCutsToThirtyCharactersAndIgnoresAnEmptyAnswer) {
@@ -169,77 +162,4 @@ TEST_F(SectionOps, MovingTabThreeLeftSwapsFilesCaptionsAndFlagsAfterSavingAndKee
   EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "B", "C", "D"}));
   EXPECT_EQ(cat->currentSection, 3);
   expectInStep();
-}
-
-TEST_F(SectionOps, AFileErrorAtAnyStepOfDeleteOrMoveLeavesEverySectionUnderItsTab) {
-  struct Case {
-    const char* what;
-    std::function<EditResult(Catalogue&, SectionFileIo&)> run;
-    int steps;  // file accesses of the operation when nothing fails
-  };
-  const std::vector<Case> cases = {
-      {"delete 2 of 4", [](Catalogue& c, SectionFileIo& io) { return deleteSection(c, 2, io); }, 6},
-      {"delete 4 of 4", [](Catalogue& c, SectionFileIo& io) { return deleteSection(c, 4, io); }, 1},
-      {"move 3 left", [](Catalogue& c, SectionFileIo& io) { return moveSection(c, 3, MoveDirection::Left, io); }, 6},
-  };
-  for (const auto& tc : cases) {
-    for (int failAt = 1; failAt <= tc.steps + 1; ++failAt) {
-      SCOPED_TRACE(std::string(tc.what) + ", failing access " + std::to_string(failAt));
-      TearDown();
-      SetUp();
-      openFour();
-      FailingIo io(failAt);
-      const auto r = tc.run(*cat, io);
-      EXPECT_EQ(r.changed, !io.failed());
-      if (io.failed()) {
-        EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "B", "C", "D"}));
-        ASSERT_EQ(r.messages.size(), 1u);
-        if (tc.what[0] == 'd')
-          EXPECT_EQ(r.messages[0], "Error file *.raz Input/Output");
-        else
-          EXPECT_NE(r.messages[0].find(root.string()), std::string::npos) << r.messages[0];
-        // The index was not touched: it still lists the four tabs.
-        EXPECT_EQ(index(), (Lines{" 4", "A", "B", "C", "D"}));
-      }
-      expectInStep();
-    }
-  }
-}
-
-TEST_F(SectionOps, AFailedRestoreNeverOverwritesTheLastCopyOfASection) {
-  // Deleting tab 1 of 4: accesses 1-7 shift B, C, D down, 8 (removing Vkl4.raz) fails,
-  // and so does 10, the first write that puts a file back.
-  openFour();
-  FailingIo io(8, 10);
-  const auto r = deleteSection(*cat, 1, io);
-  EXPECT_FALSE(r.changed);
-  std::vector<Lines> onDisk;
-  for (int i = 1; i <= 4; ++i) onDisk.push_back(lines(i));
-  for (const char* kept : {"B", "C", "D"})
-    EXPECT_NE(std::find(onDisk.begin(), onDisk.end(), original[kept]), onDisk.end()) << kept;
-}
-
-TEST_F(SectionOps, AScratchFileLeftByACrashIsNeverOverwrittenByAMove) {
-  for (const bool folder : {false, true}) {
-    SCOPED_TRACE(folder ? "a folder" : "a file");
-    TearDown();
-    SetUp();
-    openFour();
-    const fs::path scratch = root / "vklx.raz";  // found whatever the case of its name
-    if (folder)
-      fs::create_directory(scratch);
-    else
-      ASSERT_TRUE(writeLinesAtomic(scratch, {"#only copy"}));
-    const auto r = moveSection(*cat, 2, MoveDirection::Right);
-    EXPECT_FALSE(r.changed);
-    ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_NE(r.messages[0].find(scratch.string()), std::string::npos) << r.messages[0];
-    if (folder)
-      EXPECT_TRUE(fs::is_directory(scratch));
-    else
-      EXPECT_EQ(readLines(scratch), Lines{"#only copy"});
-    EXPECT_EQ(index(), (Lines{" 4", "A", "B", "C", "D"}));
-    fs::remove(scratch);
-    expectInStep();
-  }
 }

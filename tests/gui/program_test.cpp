@@ -1,5 +1,6 @@
 // The mevro program as a process: --help and --version without a display, the first
-// run, the second copy handing over to the first, and SIGTERM saving like Exit.
+// run, the second copy handing over to the first, SIGTERM saving like Exit, and SIGTERM
+// ending a start-up that waits on a message.
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
@@ -101,6 +102,24 @@ class ProgramTest : public QObject {
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(mevro::readLines(dir / "mevro.ini").value().size(), std::size_t{mevro::kOptionCount});
     QCOMPARE(dir.read("Vkl1.raz"), std::string("#News\r\n"));
+  }
+
+  void sigtermEndsTheProgramWhileStartUpShowsAMessage() {
+    TempDir dir;
+    // No mevro.ini: start-up shows its read error and waits for OK.
+    dir.write("Label.son", " 1\r\nLinks\r\n");
+    dir.write("Vkl1.raz", "#News\r\n");
+    auto before = snapshot(dir);
+    QProcess p;
+    p.start(QStringLiteral(MEVRO_BINARY), dataDirArgs(dir));
+    QVERIFY(p.waitForStarted());
+    QVERIFY(waitUntilListening(dir));
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+    // Nothing was written: the settings it never read are not made up.
+    auto after = snapshot(dir);
+    after.erase((dir / ".mevro.lock").string());
+    QCOMPARE(after, before);
   }
 };
 

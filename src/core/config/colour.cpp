@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/storage/codepage.h"
+#include "core/storage/numbers.h"
 
 namespace mevro {
 
@@ -52,7 +53,7 @@ std::string fontStyleCode(bool bold, bool italic) {
 }
 
 FontStyle fontStyleOf(std::string_view code) {
-  switch (static_cast<int>(numericValue(code))) {
+  switch (toIntOr(numericValue(code), 1)) {
     case 2: return {true, false};
     case 3: return {false, true};
     case 4: return {true, true};

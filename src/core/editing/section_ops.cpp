@@ -5,27 +5,15 @@
 #include <cerrno>
 #include <utility>
 
+#include "core/secret/protection.h"
 #include "core/storage/codepage.h"
+#include "core/storage/journal.h"
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
 #include "core/storage/safe_write.h"
 
 namespace mevro {
 namespace fs = std::filesystem;
-
-std::optional<std::string> SectionFileIo::read(const fs::path& path) { return readFile(path); }
-
-bool SectionFileIo::write(const fs::path& path, std::string_view content) { return writeFileAtomic(path, content); }
-
-bool SectionFileIo::remove(const fs::path& path) {
-  // unlink, not fs::remove: a folder standing under a Section's name is never removed.
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
-SectionFileIo& defaultSectionFileIo() {
-  static SectionFileIo io;
-  return io;
-}
 
 namespace {
 
@@ -49,82 +37,26 @@ void fitSecretFlags(Catalogue& c) { c.secretFlags.resize(c.captions.size(), "0")
 
 std::string fileErrorText() { return "Error file *.raz Input/Output"; }
 
-// Puts files d .. last back after files d .. last had each taken the content of the next
-// file: file j's own content now sits in file j - 1, the first one's is `first`. Stops at
-// the first file it cannot put back: going on would overwrite the only other copy of it.
-void restoreShifted(Catalogue& c, SectionFileIo& io, int d, int last, const std::optional<std::string>& first) {
-  for (int j = last; j > d; --j) {
-    const auto content = io.read(c.folder().sectionFile(j - 1));
-    if (!content || !io.write(c.folder().sectionFile(j), *content)) return;
-  }
-  if (last >= d) {
-    if (first)
-      io.write(c.folder().sectionFile(d), *first);
-    else
-      io.remove(c.folder().sectionFile(d));
-  }
-}
+std::string fileName(const Catalogue& c, int n) { return c.folder().sectionFile(n).filename().string(); }
 
-// Files d + 1 .. count move one number down and file count goes; false (with every file
-// as it was, as far as the disk allows) on the first error.
-bool shiftFilesDown(Catalogue& c, SectionFileIo& io, int d, int count) {
-  // The deleted Section's content is kept until the others have moved, to put it back
-  // after a failure. A Section whose file is already missing can still be deleted.
-  std::optional<std::string> first;
-  if (d < count) {
-    const auto path = c.folder().sectionFile(d);
-    first = io.read(path);
-    std::error_code ec;
-    if (!first && fs::exists(path, ec)) return false;
-  }
-  for (int i = d; i < count; ++i) {
-    auto next = io.read(c.folder().sectionFile(i + 1));
-    if (!next || !io.write(c.folder().sectionFile(i), *next)) {
-      restoreShifted(c, io, d, i - 1, first);
-      return false;
-    }
-  }
-  if (!io.remove(c.folder().sectionFile(count))) {
-    restoreShifted(c, io, d, count - 1, first);
-    return false;
-  }
-  return true;
-}
+// The change of a Section operation: its Section files (set by the caller), then the
+// protection flags and the index of the catalogue as it will be afterwards. The flags are
+// written before any number takes new content, as journal.h requires.
+struct SectionChange {
+  SectionChange(const Catalogue& c, std::string description) : catalogue(c), change(c.folder(), std::move(description)) {}
 
-// Swaps files k and p through the scratch file, which is gone afterwards. On failure both
-// files hold their own content again and the message names the file that failed. The
-// scratch copy of Section k is removed only once file k holds that content again.
-std::string swapFiles(Catalogue& c, SectionFileIo& io, int k, int p) {
-  const auto fileK = c.folder().sectionFile(k);
-  const auto fileP = c.folder().sectionFile(p);
-  const auto scratch = c.folder().scratchSectionFile();
-  const auto contentK = io.read(fileK);
-  if (!contentK) return readErrorMessage(fileK);
-  const auto contentP = io.read(fileP);
-  if (!contentP) return readErrorMessage(fileP);
-  if (!io.write(scratch, *contentK)) return writeErrorMessage(scratch);
-  if (!io.write(fileK, *contentP)) {
-    io.remove(scratch);
-    return writeErrorMessage(fileK);
+  void writeFlags(const std::vector<std::string>& flags) {
+    KeystreamGenerator generator;
+    change.write(catalogue.folder().protectionFile().filename().string(),
+                 protectionFileText(flags, catalogue.options, generator), ownerOnlyWrite());
   }
-  if (!io.write(fileP, *contentK)) {
-    if (io.write(fileK, *contentK)) io.remove(scratch);
-    return writeErrorMessage(fileP);
+  void writeIndex(const std::vector<std::string>& captions) {
+    change.write(catalogue.folder().indexFile().filename().string(), joinLines(catalogue.indexLines(captions)));
   }
-  if (!io.remove(scratch)) {
-    if (io.write(fileK, *contentK) && io.write(fileP, *contentP)) io.remove(scratch);
-    return writeErrorMessage(scratch);
-  }
-  return {};
-}
 
-// A scratch file already there may be the only copy of a Section, left by a move that
-// was cut short: it is never overwritten.
-std::string scratchLeftMessage(const Catalogue& c) {
-  return "A Section move was interrupted and left " + displayPath(c.folder().scratchSectionFile()) +
-         ", which may hold the only copy of a Section. Look at that file and move or remove it, "
-         "then move the Section again.";
-}
+  const Catalogue& catalogue;
+  FolderChange change;
+};
 
 // Saves the loaded Section before its number may change; a locked Section's lines are
 // not its own and are never written.
@@ -137,6 +69,16 @@ void addIndexOutcome(Catalogue& c, EditResult& r) {
   if (auto written = c.writeSectionIndex(); !written) r.messages.push_back(written.message);
 }
 
+// The catalogue's own copy of the count line follows the index the change wrote.
+void indexWritten(Catalogue& c) { c.indexCountLine = c.indexLines(c.captions).front(); }
+
+// A new Section's file must not exist yet: whatever stands there belongs to no Section and
+// is never overwritten.
+std::string occupiedMessage(const std::filesystem::path& path) {
+  return displayPath(path) + " already exists and belongs to no Section; move it out of the data folder (or look "
+                             "at it with mevro-cli check), then add the Section again";
+}
+
 }  // namespace
 
 InputPrompt newSectionPrompt(const Catalogue& c) {
@@ -144,31 +86,46 @@ InputPrompt newSectionPrompt(const Catalogue& c) {
           c.language.text(Text::Section) + " - " + std::to_string(c.sectionCount() + 1)};
 }
 
-EditResult newSection(Catalogue& c, std::string_view nameUtf8) {
+EditResult newSection(Catalogue& c, std::string_view nameUtf8, FileAccess& io) {
   if (nameUtf8.empty()) return EditResult::unchanged();
   EditResult r;
   std::string name;
   if (!encodeSectionName(nameUtf8, name, r)) return r;
-  return addSection(c, name, {"#Temp"});
+  return addSection(c, name, {"#Temp"}, io);
 }
 
-EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines) {
+EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines, FileAccess& io) {
   EditResult r;
   std::string name = flattenLineBreaks(rawName);
   if (name.size() > kSectionNameLimit) name.resize(kSectionNameLimit);
   const int n = c.sectionCount() + 1;
   const auto path = c.folder().sectionFile(n);
+  if (io.exists(path)) return EditResult::refused(occupiedMessage(path));
   Lines content;
   content.reserve(lines.size());
   for (const auto& line : lines)
     if (!isBlank(line)) content.push_back(line);
-  if (!writeLinesAtomic(path, content)) return EditResult::refused("Error write" + displayPath(path));
 
+  auto captions = c.captions;
+  captions.push_back(name);
   fitSecretFlags(c);
-  c.captions.push_back(name);
-  c.secretFlags.push_back("0");
+  auto flags = c.secretFlags;
+  flags.push_back("0");
+  SectionChange change(c, "new Section " + std::to_string(n));
+  change.change.write(path.filename().string(), joinLines(content));
+  change.writeFlags(flags);
+  change.writeIndex(captions);
+  const auto result = change.change.run(io);
+  if (!result.done()) {
+    EditResult refused = EditResult::refused("Error write" + displayPath(path));
+    if (result.pending) refused.messages.push_back(result.message);
+    return refused;
+  }
+  c.captions = std::move(captions);
+  c.secretFlags = std::move(flags);
+  indexWritten(c);
   r.changed = true;
-  addIndexOutcome(c, r);
+  if (!result.message.empty()) r.messages.push_back(result.message);
   // The tab change to the new Section: the Section shown so far is written first; if
   // that fails it stays loaded, so its changes are not lost.
   if (auto saved = saveLoaded(c); !saved) {
@@ -219,19 +176,40 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   if (c.currentSection != tab) {
     if (auto saved = saveLoaded(c); !saved) return EditResult::refused(saved.message);
   }
-  if (!shiftFilesDown(c, io, tab, c.sectionCount())) return EditResult::refused(fileErrorText());
-
+  const int count = c.sectionCount();
   fitSecretFlags(c);
-  c.captions.erase(c.captions.begin() + (tab - 1));
-  c.secretFlags.erase(c.secretFlags.begin() + (tab - 1));
+  auto captions = c.captions;
+  auto flags = c.secretFlags;
+  captions.erase(captions.begin() + (tab - 1));
+  flags.erase(flags.begin() + (tab - 1));
+
+  // Files tab .. count step aside; tab + 1 .. count come back one number lower, and the
+  // deleted Section's file goes with the change.
+  SectionChange change(c, "delete Section " + std::to_string(tab) + " of " + std::to_string(count));
+  std::vector<FolderChange::Aside> aside;
+  for (int i = tab; i <= count; ++i) aside.push_back(change.change.setAside(fileName(c, i)));
+  change.writeFlags(flags);
+  for (int i = tab; i < count; ++i)
+    change.change.place(aside[static_cast<std::size_t>(i + 1 - tab)], fileName(c, i));
+  change.writeIndex(captions);
+  const auto result = change.change.run(io);
+  if (!result.done()) {
+    EditResult refused = EditResult::refused(fileErrorText());
+    if (result.pending) refused.messages.push_back(result.message);
+    return refused;
+  }
+
+  c.captions = std::move(captions);
+  c.secretFlags = std::move(flags);
+  indexWritten(c);
   EditResult r{true, {}};
+  if (!result.message.empty()) r.messages.push_back(result.message);
   if (auto loaded = c.loadSection(1); !loaded) {
     r.messages.push_back(loaded.message);
     c.section.replaceFromDisk({});
   }
   c.section.clearModified();
   c.currentSection = 1;
-  addIndexOutcome(c, r);
   r.messages.push_back(c.language.text(Text::SectionRemoved));
   return r;
 }
@@ -250,16 +228,31 @@ EditResult moveSection(Catalogue& c, int tab, MoveDirection direction, SectionFi
   if (!canMoveSection(c, tab, direction)) return EditResult::unchanged();
   const int k = tab;
   const int p = direction == MoveDirection::Left ? k - 1 : k + 1;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(c.folder().scratchSectionFile(), ec)))
-    return EditResult::refused(scratchLeftMessage(c));
   if (auto saved = saveLoaded(c); !saved) return EditResult::refused(saved.message);
-  if (auto error = swapFiles(c, io, k, p); !error.empty()) return EditResult::refused(error);
 
   fitSecretFlags(c);
-  std::swap(c.captions[static_cast<std::size_t>(k - 1)], c.captions[static_cast<std::size_t>(p - 1)]);
-  std::swap(c.secretFlags[static_cast<std::size_t>(k - 1)], c.secretFlags[static_cast<std::size_t>(p - 1)]);
+  auto captions = c.captions;
+  auto flags = c.secretFlags;
+  std::swap(captions[static_cast<std::size_t>(k - 1)], captions[static_cast<std::size_t>(p - 1)]);
+  std::swap(flags[static_cast<std::size_t>(k - 1)], flags[static_cast<std::size_t>(p - 1)]);
+  SectionChange change(c, "move Section " + std::to_string(k) + (direction == MoveDirection::Left ? " left" : " right"));
+  const auto asideK = change.change.setAside(fileName(c, k));
+  const auto asideP = change.change.setAside(fileName(c, p));
+  change.writeFlags(flags);
+  change.change.place(asideK, fileName(c, p));
+  change.change.place(asideP, fileName(c, k));
+  change.writeIndex(captions);
+  const auto result = change.change.run(io);
+  if (!result.done()) {
+    EditResult refused = EditResult::refused(result.message);
+    return refused;
+  }
+
+  c.captions = std::move(captions);
+  c.secretFlags = std::move(flags);
+  indexWritten(c);
   EditResult r{true, {}};
+  if (!result.message.empty()) r.messages.push_back(result.message);
   // The loaded lines follow their file; the moved Section is the current one afterwards.
   if (c.currentSection == k) {
     c.currentSection = p;
@@ -272,7 +265,6 @@ EditResult moveSection(Catalogue& c, int tab, MoveDirection direction, SectionFi
     c.section.clearModified();
     c.currentSection = p;
   }
-  addIndexOutcome(c, r);
   return r;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Section operations: new, rename, delete, and move one place left or right. Tab i, line
 // i + 1 of Label.son, file Vkl<i>.raz and protection entry i - 1 always describe the same
-// Section. Delete and move do all their file work first, each file written whole through
-// the safe-write helper; at the first failure what was already moved is put back and the
-// tabs, flags and index are left as they were, so every Section stays readable under the
-// number its tab shows. Only after the files succeeded do captions, flags, the current
-// Section and Label.son change. Names come in as UTF-8 and are kept to 30 characters.
+// Section. New, delete and move change several files at once: each runs as one
+// FolderChange (journal.h) that renames the Section files and writes section.rin and
+// Label.son together, so a failure or a crash leaves the folder exactly as before or as
+// after, and no number ever holds a secret Section's records under an open flag. Only
+// once the files are done do captions, flags and the current Section change in memory.
+// Names come in as UTF-8 and are kept to 30 characters.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,22 +14,14 @@
 
 #include "core/editing/edit_result.h"
 #include "core/storage/catalogue.h"
+#include "core/storage/file_access.h"
 
 namespace mevro {
 
-// The file access of delete and move, replaceable so that a failure can be made to
-// happen at any step.
-class SectionFileIo {
- public:
-  virtual ~SectionFileIo() = default;
-  // The whole content of a file; nullopt when it cannot be read.
-  virtual std::optional<std::string> read(const std::filesystem::path& path);
-  // Replaces the whole content safely (temporary file and rename).
-  virtual bool write(const std::filesystem::path& path, std::string_view content);
-  // Removes a file; true when it is gone.
-  virtual bool remove(const std::filesystem::path& path);
-};
-SectionFileIo& defaultSectionFileIo();
+// The file access of the operations, replaceable so that a failure (or a crash) can be
+// made to happen at any step.
+using SectionFileIo = FileAccess;
+inline SectionFileIo& defaultSectionFileIo() { return defaultFileAccess(); }
 
 // The longest Section name; longer answers are cut.
 inline constexpr std::size_t kSectionNameLimit = 30;
@@ -36,17 +29,20 @@ inline constexpr std::size_t kSectionNameLimit = 30;
 // Input box of New Section: "New section", "Enter name", "Section - " + (tabs + 1).
 InputPrompt newSectionPrompt(const Catalogue& catalogue);
 
-// New Section: an empty answer does nothing. Otherwise Vkl<N>.raz is created with the
-// single line "#Temp" (on failure "Error write" + path and nothing else changes), the tab
-// is appended, Label.son written, "0" appended to the protection flags, the loaded Section
-// saved if modified, and the new Section loaded as the current one.
-EditResult newSection(Catalogue& catalogue, std::string_view nameUtf8);
+// New Section: an empty answer does nothing. A Vkl<N>.raz already on disk is never
+// overwritten: the command is refused, naming it. Otherwise Vkl<N>.raz with the single line
+// "#Temp", Label.son with the new tab and section.rin with "0" appended are written as one
+// change (on failure "Error write" + path and nothing changes), the loaded Section is saved
+// if modified, and the new Section is loaded as the current one.
+EditResult newSection(Catalogue& catalogue, std::string_view nameUtf8, FileAccess& io = defaultFileAccess());
 
 // The new-Section path of every command that creates a Section (new Section, imports):
-// Vkl<N>.raz is written whole with the non-blank `lines` (on failure "Error write" + path
-// and nothing else changes), then the tab (name in the code page, cut to 30 characters)
-// is appended and the rest goes as for a new Section.
-EditResult addSection(Catalogue& catalogue, std::string_view rawName, const Lines& lines);
+// Vkl<N>.raz with the non-blank `lines`, the tab (name in the code page, cut to 30
+// characters) and its "0" flag are written as one change, refused when Vkl<N>.raz is
+// already there (on failure "Error write" + path and nothing changes); the rest goes as
+// for a new Section.
+EditResult addSection(Catalogue& catalogue, std::string_view rawName, const Lines& lines,
+                      FileAccess& io = defaultFileAccess());
 
 // Input box of Rename Section: "Edit", "Enter new name", the caption of tab `tab`.
 InputPrompt renameSectionPrompt(const Catalogue& catalogue, int tab);
@@ -61,9 +57,9 @@ std::string deleteSectionRefusal(const Catalogue& catalogue);
 YesNoQuestion deleteSectionQuestion(const Catalogue& catalogue, int tab);
 // Delete, after Yes: files tab + 1 .. count move one number down, the last file goes, the
 // tab and its protection entry are removed, Section 1 is loaded as the current one,
-// Label.son is written, and "Section removed!" is the message. Unsaved changes of the
-// deleted Section are dropped (another loaded Section is saved first). A file error puts
-// every file back and reports "Error file *.raz Input/Output".
+// Label.son and section.rin are written, and "Section removed!" is the message. Unsaved
+// changes of the deleted Section are dropped (another loaded Section is saved first). A
+// file error puts every file back and reports "Error file *.raz Input/Output".
 EditResult deleteSection(Catalogue& catalogue, int tab, SectionFileIo& io = defaultSectionFileIo());
 
 // The file work of Section delete alone: files tab + 1 .. count move one number down and
@@ -77,11 +73,10 @@ enum class MoveDirection { Left, Right };
 bool canMoveSection(const Catalogue& catalogue, int tab, MoveDirection direction);
 
 // Move tab `tab` one place: the loaded Section is saved first (when `tab` is loaded and
-// unlocked), the two files are swapped through Vklx.raz (removed afterwards), captions and
-// protection entries swap, the moved Section becomes the current one under its new number,
-// and Label.son is written. A file error restores both files and reports a message naming
-// the file; nothing else changes. While a Vklx.raz is there (left by a move cut short, it
-// may hold the only copy of a Section) the move is refused with a message naming it.
+// unlocked), the two files swap numbers, captions and protection entries swap (section.rin
+// and Label.son are written with the files), and the moved Section becomes the current one
+// under its new number. A file error puts both files back and reports a message naming
+// the file; nothing else changes.
 EditResult moveSection(Catalogue& catalogue, int tab, MoveDirection direction,
                        SectionFileIo& io = defaultSectionFileIo());
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/storage/codepage.h"
+#include "core/storage/journal.h"
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
 
@@ -75,6 +76,14 @@ void checkSectionFile(const DataFolder& folder, int n, const std::string& captio
 CheckReport checkDataFolder(const DataFolder& folder) {
   CheckReport report;
   std::error_code ec;
+
+  // What a crash left: a change of several files not yet finished (the next start of the
+  // window or of a command finishes it) and temporaries of interrupted writes.
+  if (const std::string change = unfinishedChange(folder); !change.empty())
+    report.problems.push_back("An interrupted change is not finished yet (" + change + ", " +
+                              std::string(kJournalFileName) + "); the next start in this folder finishes it");
+  for (const auto& name : leftoverTemporaries(folder))
+    report.problems.push_back(decode(name) + " is a temporary file left by an interrupted write");
 
   // The index: its count and captions.
   std::vector<std::string> captions;

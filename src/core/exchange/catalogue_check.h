@@ -24,7 +24,8 @@ struct CheckReport {
 // files the index names but the folder lacks; Section files no tab owns; record lines that
 // cannot be split into four fields; pictures a record names that image/ lacks (or names
 // that are not bare file names); files of image/ that no record names; a Vklx.raz left by
-// an interrupted Section move.
+// an interrupted Section move; an unfinished change of several files (journal.h) and the
+// temporaries of interrupted safe writes.
 CheckReport checkDataFolder(const DataFolder& folder);
 
 }  // namespace mevro

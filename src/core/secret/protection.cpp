@@ -32,18 +32,25 @@ void readProtectionFile(Catalogue& catalogue, KeystreamGenerator& generator) {
     catalogue.secretFlags.emplace_back("0");
 }
 
-Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& generator) {
-  const SecretWords words = SecretWords::from(catalogue.options);
+std::string protectionFileText(const std::vector<std::string>& flags, const Settings& options,
+                               KeystreamGenerator& generator) {
+  const SecretWords words = SecretWords::from(options);
   Cipher cipher(generator);
   cipher.setKey(words.key);
   Lines lines;
-  lines.reserve(catalogue.secretFlags.size());
-  for (const auto& flag : catalogue.secretFlags) {
+  lines.reserve(flags.size());
+  for (const auto& flag : flags) {
     // An empty line would be skipped on reading and shift every later flag.
     lines.push_back(cipher.encrypt(flag.empty() ? std::string("0") : flag));
   }
+  return joinLines(lines);
+}
+
+Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& generator) {
   const auto path = catalogue.folder().protectionFile();
-  if (!writeLinesAtomic(path, lines, ownerOnlyWrite())) return Outcome::failure(writeErrorMessage(path));
+  if (!writeFileAtomic(path, protectionFileText(catalogue.secretFlags, catalogue.options, generator),
+                       ownerOnlyWrite()))
+    return Outcome::failure(writeErrorMessage(path));
   return Outcome::success();
 }
 

@@ -20,6 +20,11 @@ void readProtectionFile(Catalogue& catalogue, KeystreamGenerator& generator);
 // Writes section.rin (owner-only). The caller reports nothing on failure.
 Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& generator);
 
+// The content of section.rin for `flags` (one line per flag, all one keystream), for
+// operations that write it together with other files.
+std::string protectionFileText(const std::vector<std::string>& flags, const Settings& options,
+                               KeystreamGenerator& generator);
+
 // The protection flags of section.rin alone, decrypted; nullopt when it cannot be read.
 std::optional<Lines> readProtectionFlags(const DataFolder& folder, KeystreamGenerator& generator,
                                          std::string_view keyWord);

@@ -28,16 +28,21 @@ Outcome Catalogue::readSectionIndex() {
   return Outcome::success();
 }
 
-Outcome Catalogue::writeSectionIndex() {
+Lines Catalogue::indexLines(const std::vector<std::string>& tabCaptions) const {
   Lines lines;
-  lines.reserve(captions.size() + 1);
-  const auto count = static_cast<double>(captions.size());
+  lines.reserve(tabCaptions.size() + 1);
+  const auto count = static_cast<double>(tabCaptions.size());
   if (!indexCountLine.empty() && numericValue(indexCountLine) == count &&
       indexCountLine.find_first_not_of(" 0123456789") == std::string::npos)
     lines.push_back(indexCountLine);
   else
-    lines.push_back(" " + std::to_string(captions.size()));
-  for (const auto& c : captions) lines.push_back(c);
+    lines.push_back(" " + std::to_string(tabCaptions.size()));
+  for (const auto& c : tabCaptions) lines.push_back(c);
+  return lines;
+}
+
+Outcome Catalogue::writeSectionIndex() {
+  const Lines lines = indexLines(captions);
   const auto path = folder_.indexFile();
   if (!writeLinesAtomic(path, lines)) return Outcome::failure(writeErrorMessage(path));
   indexCountLine = lines.front();

@@ -47,6 +47,9 @@ class Catalogue {
   Outcome readSectionIndex();
   // LabelZapis: writes the count and every caption.
   Outcome writeSectionIndex();
+  // The lines LabelZapis writes for `tabCaptions` (the count line as read is kept while it
+  // still gives the count); Section operations write them with their other files.
+  Lines indexLines(const std::vector<std::string>& tabCaptions) const;
 
   // LoadSection: `section` takes the non-blank lines of Vkl<n>.raz. On failure the outcome
   // carries the read error; a missing file leaves the lines as they were, while a file

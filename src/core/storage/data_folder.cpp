@@ -1,5 +1,7 @@
 #include "core/storage/data_folder.h"
 
+#include <vector>
+
 #include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
 #include "core/storage/language.h"
@@ -81,7 +83,17 @@ fs::path resolveDataFolder(const std::optional<std::string>& commandLine, const 
 bool isNewDataFolder(const fs::path& root) {
   std::error_code ec;
   if (!fs::exists(root, ec)) return true;
-  return fs::is_directory(root, ec) && fs::is_empty(root, ec);
+  if (!fs::is_directory(root, ec)) return false;
+  const DataFolder folder(root);
+  if (fs::exists(fs::symlink_status(folder.indexFile(), ec))) return false;
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (name.size() > 7 && name.compare(0, 3, "vkl") == 0 && name.compare(name.size() - 4, 4, ".raz") == 0)
+      return false;
+  }
+  return !ec;
 }
 
 Outcome createFirstRunCatalogue(const DataFolder& folder) {
@@ -97,21 +109,24 @@ Outcome createFirstRunCatalogue(const DataFolder& folder) {
     Lines lines;
   };
   Settings defaults = Settings::defaults();
-  const FileContent files[] = {
-      {folder.root() / "Label.son", {" 1", "Links"}},
-      {folder.root() / "Vkl1.raz", {"#Subsection - 1"}},
+  // Label.son comes last: until it is there the folder is still new, so a first run cut
+  // short starts again from the beginning. Files a run cut short (or the user) left are
+  // kept as they are; only the Section file is rewritten, as nothing can have used it yet.
+  std::vector<FileContent> files = {
       {folder.root() / "mevro.ini", defaults.entries},
       {folder.root() / "mevrocmd.ini", {"Mevro commands"}},
       {folder.root() / "language" / "English.lng", englishLanguageFile()},
       {folder.root() / "language" / "Russian.lng", russianLanguageFile()},
   };
+  for (const auto& browser : shippedBrowserDefinitions())
+    files.push_back({folder.browserDir() / browser.fileName, browserDefinitionLines(browser.definition)});
   for (const auto& f : files) {
+    if (fs::exists(fs::symlink_status(f.path, ec))) continue;
     if (!writeLinesAtomic(f.path, f.lines)) return Outcome::failure(writeErrorMessage(f.path));
   }
-  for (const auto& browser : shippedBrowserDefinitions()) {
-    const fs::path path = folder.browserDir() / browser.fileName;
-    if (!writeLinesAtomic(path, browserDefinitionLines(browser.definition)))
-      return Outcome::failure(writeErrorMessage(path));
+  for (const auto& f : {FileContent{folder.root() / "Vkl1.raz", {"#Subsection - 1"}},
+                        FileContent{folder.root() / "Label.son", {" 1", "Links"}}}) {
+    if (!writeLinesAtomic(f.path, f.lines)) return Outcome::failure(writeErrorMessage(f.path));
   }
   return Outcome::success();
 }

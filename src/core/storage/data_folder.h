@@ -60,12 +60,14 @@ std::filesystem::path findIgnoringCase(const std::filesystem::path& dir, std::st
 std::filesystem::path resolveDataFolder(const std::optional<std::string>& commandLine, const char* mevroDataDir,
                                         const char* xdgDataHome, const char* home);
 
-// True when the folder does not exist or holds nothing at all.
+// True when the folder does not exist, or holds neither Label.son nor any Vkl*.raz
+// (whatever else it holds: a first run cut short, the lock file, settings).
 bool isNewDataFolder(const std::filesystem::path& root);
 
-// Creates a working catalogue in a missing or empty folder: the index with one Section,
-// its file with one Subsection, settings and commands, the image, language and brw
-// folders, and the shipped language and browser files.
+// Creates a working catalogue in a new folder: the index with one Section, its file with
+// one Subsection, settings and commands, the image, language and brw folders, and the
+// shipped language and browser files. Files already there are kept; Label.son is written
+// last, so a run cut short is simply run again.
 Outcome createFirstRunCatalogue(const DataFolder& folder);
 
 }  // namespace mevro

@@ -1,12 +1,15 @@
 #include "core/storage/folder_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/storage/line_file.h"
 
@@ -14,22 +17,33 @@ namespace mevro {
 
 namespace {
 
+// The holder's name, when the process that wrote it still runs: a name left by a program
+// that was killed (or a taker that has not written its own yet) reads as unknown.
 std::string readHolder(int fd) {
   char buf[128];
   const ssize_t n = pread(fd, buf, sizeof buf, 0);
   if (n <= 0) return {};
   std::string text(buf, static_cast<std::size_t>(n));
   const auto end = text.find_first_of(" \r\n");
-  if (end != std::string::npos) text.resize(end);
-  return text;
+  std::string name = text.substr(0, end);
+  if (end != std::string::npos && text[end] == ' ') {
+    const std::string pid = text.substr(end + 1, text.find_first_of("\r\n", end + 1) - end - 1);
+    if (!pid.empty() && pid.size() <= 10 && pid.find_first_not_of("0123456789") == std::string::npos) {
+      const long long number = std::stoll(pid);
+      if (number > 0 && (number > INT_MAX || (::kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH))) return {};
+    }
+  }
+  return name;
 }
 
 void writeHolder(int fd, std::string_view holder) {
   // The lock is ours, so no other writer touches the file now. A failure only loses the
   // name shown to a refused writer, never the lock itself.
+  // The name goes over whatever is there and the rest is cut after, so a reader never
+  // finds the file emptied by this writer.
   const std::string text = std::string(holder) + " " + std::to_string(getpid()) + "\n";
-  if (ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] const ssize_t n = pwrite(fd, text.data(), text.size(), 0);
+  if (pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())) {
+    [[maybe_unused]] const int rc = ftruncate(fd, static_cast<off_t>(text.size()));
   }
 }
 
@@ -58,8 +72,10 @@ FolderLock FolderLock::tryAcquire(const std::filesystem::path& folder, std::stri
       lock.holder_ = readHolder(fd);
       if (lock.holder_ == kLockHolderCli)
         lock.message_ = "Another mevro-cli command is changing this folder (" + displayPath(folder) + "); try again";
-      else
+      else if (lock.holder_ == kLockHolderWindow)
         lock.message_ = windowOpenMessage(folder);
+      else
+        lock.message_ = "Another program is working on this folder (" + displayPath(folder) + "); try again";
     } else {
       lock.message_ = "Cannot lock the data folder " + displayPath(folder) + ": " + std::strerror(err);
     }
@@ -70,6 +86,18 @@ FolderLock FolderLock::tryAcquire(const std::filesystem::path& folder, std::stri
   lock.fd_ = fd;
   lock.state_ = State::Held;
   return lock;
+}
+
+FolderLock FolderLock::acquire(const std::filesystem::path& folder, std::string_view holder,
+                               std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (true) {
+    FolderLock lock = tryAcquire(folder, holder);
+    if (lock.state() != State::Busy || lock.holder() == kLockHolderWindow) return lock;
+    if (std::chrono::steady_clock::now() >= deadline) return lock;
+    // Polled: flock cannot wait with a deadline, and a writer holds the lock briefly.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept

@@ -3,6 +3,7 @@
 // every command-line operation that writes takes it for its own duration, so the two
 // never write the same folder at once. Reading needs no lock: every write replaces a
 // file whole (safe_write.h), so a reader sees the old file or the new one.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ class FolderLock {
   // Busy: another process holds it; message() says who.
   // Failed: the lock file could not be opened or locked; message() says why.
   static FolderLock tryAcquire(const std::filesystem::path& folder, std::string_view holder);
+  // Takes the lock, waiting up to `wait` while another command-line writer holds it (or a
+  // holder that has not written its name yet). The window is never waited for: while it
+  // holds the lock the answer is Busy at once.
+  static FolderLock acquire(const std::filesystem::path& folder, std::string_view holder,
+                            std::chrono::milliseconds wait);
 
   FolderLock(FolderLock&& other) noexcept;
   FolderLock& operator=(FolderLock&& other) noexcept;
@@ -35,7 +41,8 @@ class FolderLock {
 
   State state() const { return state_; }
   bool held() const { return state_ == State::Held; }
-  // The holder named by the lock file when Busy (may be empty for an unknown holder).
+  // The holder named by the lock file when Busy; empty while the holder has not written its
+  // name yet (it does so right after taking the lock) or for an unknown program.
   const std::string& holder() const { return holder_; }
   // UTF-8 message for Busy and Failed; empty when held.
   const std::string& message() const { return message_; }

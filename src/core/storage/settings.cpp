@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/storage/codepage.h"
+#include "core/storage/numbers.h"
 
 namespace mevro {
 namespace {
@@ -22,6 +23,10 @@ const std::string& Settings::get(int position) const {
 }
 
 double Settings::number(int position) const { return numericValue(get(position)); }
+
+int Settings::integer(int position) const {
+  return toIntOr(number(position), toIntOr(numericValue(defaultValue(position)), 0));
+}
 
 void Settings::set(int position, std::string value) {
   if (position < 0) return;

@@ -47,7 +47,8 @@ struct Settings {
   const std::string& get(int position) const;
   // Numeric value of an entry (leading number; none reads as 0).
   double number(int position) const;
-  int integer(int position) const { return static_cast<int>(number(position)); }
+  // The same as an int; a value beyond the range of int reads as the position's default.
+  int integer(int position) const;
   // Replaces an entry; a list shorter than the position is first filled with defaults.
   void set(int position, std::string value);
   // Fills every missing position up to kOptionCount with its default, so that no entry

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "core/storage/numbers.h"
+
 namespace mevro::gui {
 namespace {
 
@@ -13,7 +15,8 @@ double twipsPerPixel(const QWidget* widget) {
 }  // namespace
 
 int twipsToPixels(double twips, const QWidget* widget) {
-  return static_cast<int>(twips / twipsPerPixel(widget) + 0.5);
+  // A size from mevro.ini beyond any screen reads as none.
+  return toIntOr(twips / twipsPerPixel(widget) + 0.5, 0);
 }
 
 int pixelsToTwips(int pixels, const QWidget* widget) {

@@ -1,0 +1,212 @@
+// Section operations cut short at every step: each file access of new, delete and move
+// fails in turn (the operation then reports an error), or the program stops there as a
+// kill would, and the recovery that the next start runs may itself be stopped at any of
+// its steps. Afterwards the folder equals, byte for byte, the folder before or after the
+// operation, and at no moment does a number hold a secret Section's records under a flag
+// that reads as open.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "core/editing/section_ops.h"
+#include "core/secret/protection.h"
+#include "core/storage/journal.h"
+#include "section_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace mevro;
+
+namespace {
+
+struct Crash {};
+
+// The file system without flushing to disk: what a crash of the program (not of the
+// machine) leaves is the same, and hundreds of runs stay quick.
+class QuickIo : public FileAccess {
+ public:
+  bool write(const fs::path& p, std::string_view c, const WriteOptions&) override {
+    const fs::path tmp = p.string() + ".quick";
+    {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      out.write(c.data(), static_cast<std::streamsize>(c.size()));
+      if (!out) return false;
+    }
+    return FileAccess::rename(tmp, p);
+  }
+  bool syncFolder(const fs::path&) override { return true; }
+};
+
+// Counts every file access; fails the `failAt`-th one or stops the program (throws) at
+// the `crashAt`-th one.
+class StepIo : public QuickIo {
+ public:
+  int failAt = 0;
+  int crashAt = 0;
+  int calls = 0;
+
+  std::optional<std::string> read(const fs::path& p) override {
+    if (!step()) return std::nullopt;
+    return FileAccess::read(p);
+  }
+  bool write(const fs::path& p, std::string_view c, const WriteOptions& o) override {
+    return step() && QuickIo::write(p, c, o);
+  }
+  bool rename(const fs::path& from, const fs::path& to) override { return step() && FileAccess::rename(from, to); }
+  bool remove(const fs::path& p) override { return step() && FileAccess::remove(p); }
+  bool exists(const fs::path& p) override {
+    step();
+    return FileAccess::exists(p);
+  }
+  bool syncFolder(const fs::path& f) override {
+    step();
+    return QuickIo::syncFolder(f);
+  }
+
+ private:
+  bool step() {
+    ++calls;
+    if (calls == crashAt) throw Crash{};
+    return calls != failAt;
+  }
+};
+
+using Snapshot = std::map<std::string, std::string>;
+
+class SectionCrash : public mevro::testing::SectionFolder {
+ protected:
+  // Four Sections; B and D are secret, and section.rin says so. The folder is emptied first.
+  void openFour() {
+    fs::remove_all(root);
+    fs::create_directory(root);
+    QuickIo io;
+    const char* files[][2] = {{"Label.son", " 4\r\nA\r\nB\r\nC\r\nD\r\n"},
+                              {"Vkl1.raz", "#a\r\nhttp://a*01-01-2020 10:00:00**a\r\n"},
+                              {"Vkl2.raz", "#b\r\nhttp://secret-b*01-01-2020 10:00:00**b\r\n"},
+                              {"Vkl3.raz", "#c\r\n"},
+                              {"Vkl4.raz", "#d\r\nhttp://secret-d*01-01-2020 10:00:00**d\r\n"}};
+    for (const auto& f : files) ASSERT_TRUE(io.write(root / f[0], f[1], {}));
+    cat = std::make_unique<Catalogue>(DataFolder(root));
+    ASSERT_TRUE(cat->readSectionIndex().ok);
+    ASSERT_TRUE(cat->loadSection(1).ok);
+    cat->secretFlags = {"0", "1", "0", "1"};
+    KeystreamGenerator generator;
+    ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->secretFlags, cat->options, generator), {}));
+    secretContents = {files[2][1], files[4][1]};
+  }
+
+  Snapshot snapshot() const {
+    Snapshot s;
+    for (const auto& e : fs::directory_iterator(root)) s[e.path().filename().string()] = *readFile(e.path());
+    return s;
+  }
+
+  // No Section file holds a secret Section's records while section.rin calls it open.
+  void expectSecretsProtected(const std::string& when) const {
+    KeystreamGenerator generator;
+    const Lines flags = readProtectionFlags(DataFolder(root), generator, "Vorkelmas").value_or(Lines{});
+    for (int n = 1; n <= 6; ++n) {
+      const auto content = readFile(file(n));
+      if (!content || !secretContents.count(*content)) continue;
+      const bool flagged = static_cast<std::size_t>(n) <= flags.size() && flags[static_cast<std::size_t>(n - 1)] == "1";
+      EXPECT_TRUE(flagged) << when << ": Vkl" << n << ".raz holds a secret Section under an open flag";
+    }
+  }
+
+  std::set<std::string> secretContents;
+  QuickIo quick;
+};
+
+struct Operation {
+  const char* name;
+  std::function<EditResult(Catalogue&, FileAccess&)> run;
+};
+
+const std::vector<Operation>& operations() {
+  static const std::vector<Operation> ops = {
+      {"new Section", [](Catalogue& c, FileAccess& io) { return newSection(c, "E", io); }},
+      {"delete Section 2 of 4", [](Catalogue& c, FileAccess& io) { return deleteSection(c, 2, io); }},
+      {"delete Section 1 of 4", [](Catalogue& c, FileAccess& io) { return deleteSection(c, 1, io); }},
+      {"delete Section 4 of 4", [](Catalogue& c, FileAccess& io) { return deleteSection(c, 4, io); }},
+      {"move Section 4 left", [](Catalogue& c, FileAccess& io) { return moveSection(c, 4, MoveDirection::Left, io); }},
+      {"move Section 1 right",
+       [](Catalogue& c, FileAccess& io) { return moveSection(c, 1, MoveDirection::Right, io); }},
+  };
+  return ops;
+}
+
+}  // namespace
+
+TEST_F(SectionCrash, AFailureAtAnyStepLeavesTheFolderAsBeforeAndTheCatalogueAsItWas) {
+  for (const auto& op : operations()) {
+    // One clean run gives the number of steps and the folder after.
+    openFour();
+    const Snapshot before = snapshot();
+    StepIo counter;
+    ASSERT_TRUE(op.run(*cat, counter).changed) << op.name;
+    const Snapshot after = snapshot();
+    const int steps = counter.calls;
+
+    for (int failAt = 1; failAt <= steps; ++failAt) {
+      SCOPED_TRACE(std::string(op.name) + ", access " + std::to_string(failAt) + " of " + std::to_string(steps) +
+                   " fails");
+      openFour();
+      const auto captions = cat->captions;
+      StepIo io;
+      io.failAt = failAt;
+      const EditResult r = op.run(*cat, io);
+      // Whatever the operation says is what the next opener finds.
+      ASSERT_TRUE(recoverDataFolder(DataFolder(root), quick).ok);
+      const Snapshot now = snapshot();
+      if (r.changed) {
+        EXPECT_EQ(now, after);
+      } else {
+        EXPECT_EQ(now, before);
+        EXPECT_EQ(cat->captions, captions);
+        EXPECT_FALSE(r.messages.empty());
+      }
+      expectSecretsProtected("after the failure");
+    }
+  }
+}
+
+TEST_F(SectionCrash, AKillAtAnyStepOfTheOperationOrOfItsRecoveryEndsBeforeOrAfter) {
+  for (const auto& op : operations()) {
+    openFour();
+    const Snapshot before = snapshot();
+    StepIo counter;
+    ASSERT_TRUE(op.run(*cat, counter).changed) << op.name;
+    const Snapshot after = snapshot();
+    const int steps = counter.calls;
+
+    for (int crashAt = 1; crashAt <= steps; ++crashAt) {
+      // Then the recovery is killed at each of its own steps in turn (0: not at all).
+      for (int recoveryCrash = 0;; ++recoveryCrash) {
+        SCOPED_TRACE(std::string(op.name) + ", killed at access " + std::to_string(crashAt) + ", recovery killed at " +
+                     std::to_string(recoveryCrash));
+        openFour();
+        StepIo io;
+        io.crashAt = crashAt;
+        EXPECT_THROW(op.run(*cat, io), Crash);
+        expectSecretsProtected("after the kill");
+
+        StepIo recovery;
+        recovery.crashAt = recoveryCrash;
+        bool recoveryKilled = false;
+        try {
+          EXPECT_TRUE(recoverDataFolder(DataFolder(root), recovery).ok);
+        } catch (const Crash&) {
+          recoveryKilled = true;
+          expectSecretsProtected("after the recovery was killed");
+          ASSERT_TRUE(recoverDataFolder(DataFolder(root), quick).ok);
+        }
+        const Snapshot now = snapshot();
+        EXPECT_TRUE(now == before || now == after);
+        expectSecretsProtected("after recovery");
+        if (!recoveryKilled) break;
+      }
+    }
+  }
+}
