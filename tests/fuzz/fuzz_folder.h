@@ -1,0 +1,49 @@
+#pragma once
+// What the fuzz targets share: one data folder per fuzzing process, into which each input
+// is written as the file under test, and a check that stops the run on a broken promise.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "core/storage/data_folder.h"
+
+namespace mevro::fuzz {
+
+inline const DataFolder& folder() {
+  static const DataFolder data = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mevro-fuzz-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    if (!made) std::abort();
+    std::filesystem::create_directories(std::filesystem::path(made) / "language");
+    std::filesystem::create_directories(std::filesystem::path(made) / "brw");
+    return DataFolder(made);
+  }();
+  return data;
+}
+
+// The input as the whole content of `name` (relative to the data folder).
+inline std::filesystem::path put(std::string_view name, const std::uint8_t* data, std::size_t size) {
+  const auto path = folder().root() / std::string(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
+}
+
+inline std::string_view bytes(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+// A round trip that does not hold is a fault: stop here so the fuzzer keeps the input.
+inline void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "round trip broken: %s\n", what);
+  std::abort();
+}
+
+}  // namespace mevro::fuzz
