@@ -116,9 +116,13 @@ int main(int argc, char** argv) {
   // there by anybody, so the catalogue is still shown.
   if (lock.held()) {
     // Before anything is read: a change cut short by a crash is finished, and stale
-    // temporaries go.
+    // temporaries go. A folder that cannot be put right is not opened: whatever the
+    // window wrote there could be undone by the change still to be finished.
     const mevro::Recovery recovered = mevro::recoverDataFolder(folder);
-    if (!recovered.ok) prompter.message(nullptr, mevro::gui::fromUtf8(recovered.message));
+    if (!recovered.ok) {
+      prompter.message(nullptr, mevro::gui::fromUtf8(recovered.message));
+      return 1;
+    }
   }
 
   if (mevro::isNewDataFolder(root)) {

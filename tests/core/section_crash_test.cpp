@@ -75,6 +75,11 @@ class StepIo : public QuickIo {
 
 using Snapshot = std::map<std::string, std::string>;
 
+struct Op {
+  const char* name;
+  std::function<EditResult(Catalogue&, FileAccess&)> run;
+};
+
 class SectionCrash : public mevro::testing::SectionFolder {
  protected:
   // Four Sections; B and D are secret, and section.rin says so. The folder is emptied first.
@@ -115,17 +120,29 @@ class SectionCrash : public mevro::testing::SectionFolder {
     }
   }
 
+  struct CleanRun {
+    Snapshot before;
+    Snapshot after;
+    int steps;
+  };
+  // One run where nothing fails gives the folder before and after, and the number of
+  // file accesses.
+  CleanRun cleanRun(const Op& op) {
+    openFour();
+    CleanRun r{snapshot(), {}, 0};
+    StepIo counter;
+    EXPECT_TRUE(op.run(*cat, counter).changed) << op.name;
+    r.after = snapshot();
+    r.steps = counter.calls;
+    return r;
+  }
+
   std::set<std::string> secretContents;
   QuickIo quick;
 };
 
-struct Operation {
-  const char* name;
-  std::function<EditResult(Catalogue&, FileAccess&)> run;
-};
-
-const std::vector<Operation>& operations() {
-  static const std::vector<Operation> ops = {
+const std::vector<Op>& operations() {
+  static const std::vector<Op> ops = {
       {"new Section", [](Catalogue& c, FileAccess& io) { return newSection(c, "E", io); }},
       {"delete Section 2 of 4", [](Catalogue& c, FileAccess& io) { return deleteSection(c, 2, io); }},
       {"delete Section 1 of 4", [](Catalogue& c, FileAccess& io) { return deleteSection(c, 1, io); }},
@@ -141,13 +158,7 @@ const std::vector<Operation>& operations() {
 
 TEST_F(SectionCrash, AFailureAtAnyStepLeavesTheFolderAsBeforeAndTheCatalogueAsItWas) {
   for (const auto& op : operations()) {
-    // One clean run gives the number of steps and the folder after.
-    openFour();
-    const Snapshot before = snapshot();
-    StepIo counter;
-    ASSERT_TRUE(op.run(*cat, counter).changed) << op.name;
-    const Snapshot after = snapshot();
-    const int steps = counter.calls;
+    const auto [before, after, steps] = cleanRun(op);
 
     for (int failAt = 1; failAt <= steps; ++failAt) {
       SCOPED_TRACE(std::string(op.name) + ", access " + std::to_string(failAt) + " of " + std::to_string(steps) +
@@ -174,12 +185,7 @@ TEST_F(SectionCrash, AFailureAtAnyStepLeavesTheFolderAsBeforeAndTheCatalogueAsIt
 
 TEST_F(SectionCrash, AKillAtAnyStepOfTheOperationOrOfItsRecoveryEndsBeforeOrAfter) {
   for (const auto& op : operations()) {
-    openFour();
-    const Snapshot before = snapshot();
-    StepIo counter;
-    ASSERT_TRUE(op.run(*cat, counter).changed) << op.name;
-    const Snapshot after = snapshot();
-    const int steps = counter.calls;
+    const auto [before, after, steps] = cleanRun(op);
 
     for (int crashAt = 1; crashAt <= steps; ++crashAt) {
       // Then the recovery is killed at each of its own steps in turn (0: not at all).

@@ -42,6 +42,15 @@ bool waitUntilListening(const TempDir& dir) {
   return false;
 }
 
+// Starts the program on `dir`, sends SIGTERM once it answers other copies, and waits for
+// its end.
+bool startAndTerminate(QProcess& p, const TempDir& dir) {
+  p.start(QStringLiteral(MEVRO_BINARY), dataDirArgs(dir));
+  if (!p.waitForStarted() || !waitUntilListening(dir)) return false;
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  return p.waitForFinished(10000);
+}
+
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -93,11 +102,7 @@ class ProgramTest : public QObject {
     dir.write("mevro.ini", "1\r\nEnglish(Default)\r\n1\r\n1\r\n1\r\n0\r\n6255\r\n8340\r\n3000\r\n1\r\n1\r\n1\r\n");
     dir.write("mevrocmd.ini", "commands\r\n");
     QProcess p;
-    p.start(QStringLiteral(MEVRO_BINARY), dataDirArgs(dir));
-    QVERIFY(p.waitForStarted());
-    QVERIFY(waitUntilListening(dir));
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(startAndTerminate(p, dir));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(mevro::readLines(dir / "mevro.ini").value().size(), std::size_t{mevro::kOptionCount});
@@ -111,11 +116,7 @@ class ProgramTest : public QObject {
     dir.write("Vkl1.raz", "#News\r\n");
     auto before = snapshot(dir);
     QProcess p;
-    p.start(QStringLiteral(MEVRO_BINARY), dataDirArgs(dir));
-    QVERIFY(p.waitForStarted());
-    QVERIFY(waitUntilListening(dir));
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(startAndTerminate(p, dir));
     // Nothing was written: the settings it never read are not made up.
     auto after = snapshot(dir);
     after.erase((dir / ".mevro.lock").string());
