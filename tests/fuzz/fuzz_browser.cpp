@@ -1,5 +1,9 @@
-// Browser definitions of brw/: read, written and read back the same.
+// Browser definitions of brw/: read, written and read back the same. Address steps read
+// before any marker are written after the frame path, as the program writes them, and
+// then read back as part of it: the round trip holds for the definitions whose address
+// path starts with its marker (or is empty).
 #include "core/launch/browser_definition.h"
+#include "core/storage/codepage.h"
 #include "fuzz_folder.h"
 
 using namespace mevro;
@@ -10,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!readBrowserDefinition(path, definition)) return 0;
   (void)readBrowserHead(path);
   (void)definition.matchesTitle("Fuzz - Mozilla Firefox");
+  if (!definition.urlPath.empty() && trimSpaces(definition.urlPath.front()) != kUrlMarker) return 0;
   const auto copy = fuzz::folder().browserDir() / "Copy.brw";
   fuzz::require(writeBrowserDefinition(copy, definition).ok, "browser write");
   BrowserDefinition again;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,19 @@ namespace mevro::fuzz {
 
 inline const DataFolder& folder() {
   static const DataFolder data = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mevro-fuzz-XXXXXX").string();
+    // A memory file system where there is one: the readers are run through the safe
+    // write, whose flushes to disk would otherwise set the pace.
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "mevro-fuzz-XXXXXX").string();
     const char* made = ::mkdtemp(pattern.data());
     if (!made) std::abort();
+    static const std::filesystem::path removeAtExit = made;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(removeAtExit, ignored);
+    });
     std::filesystem::create_directories(std::filesystem::path(made) / "language");
     std::filesystem::create_directories(std::filesystem::path(made) / "brw");
     return DataFolder(made);

@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto path = fuzz::put("language/Fuzz.lng", data, size);
   LanguageTable table;
   table.load(path);
-  for (int i = -1; i < 200; ++i) (void)table.text(i);
+  for (int i = 0; i < kLanguageTextCount; ++i) (void)table.text(static_cast<Text>(i));
   return 0;
 }
