@@ -90,7 +90,7 @@ _mevro_cli() {
         text=${text//\\/}
     fi
 
-    local -a global_value_options=(--data-dir --password-file)
+    local -a global_value_options=(--data-dir --password-file --wait)
 
     # First pass: the command is the first word that is neither an option nor its value.
     local command= ended=0
@@ -108,8 +108,8 @@ _mevro_cli() {
 
     # What the command takes: its positional argument kinds, and its options with the
     # kind of their value ("" for an option without one).
-    local -a kinds=() options=(--help --data-dir --password-file)
-    local -A option_kind=([--data-dir]=DIR [--password-file]=FILE [--help]=)
+    local -a kinds=() options=(--help --data-dir --password-file --wait)
+    local -A option_kind=([--data-dir]=DIR [--password-file]=FILE [--wait]=SECONDS [--help]=)
     if [[ -n $command && $command != help ]]; then
         local -a usage=()
         mapfile -t usage < <(_mevro_cli_usage "$cli" "$command")

@@ -56,7 +56,7 @@ check "a started command completes" expect "lis" "list"
 check "options complete before the command" expect "--data" "--data-dir"
 check "help completes command names" expect "help|ad" "add"
 check "a command's options come from its help" expect "find|x|--" \
-    "--data-dir|--fields|--help|--password-file|--section|--subsection"
+    "--data-dir|--fields|--help|--password-file|--section|--subsection|--wait"
 check "a SECTION offers the captions of the data folder on the line" \
     expect "--data-dir|$typed_data|list|" 'My\ Links|Работа'
 check "a caption completes from its start, quoted for the shell" \
