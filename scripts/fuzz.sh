@@ -12,7 +12,7 @@ build_dir=${2:-"$source_dir/build/fuzz"}
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMEVRO_BUILD_FUZZ=ON -DMEVRO_BUILD_GUI=OFF -DMEVRO_BUILD_TESTS=OFF -DMEVRO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j2 >/dev/null
+cmake --build "$build_dir" -j2 >"$build_dir/build.log" 2>&1 || { tail -n 40 "$build_dir/build.log" >&2; exit 1; }
 
 status=0
 for seeds in "$source_dir"/tests/fuzz/corpus/*/; do
