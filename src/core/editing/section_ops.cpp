@@ -216,7 +216,12 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
 
 bool shiftSectionFilesDown(Catalogue& c, int tab, SectionFileIo& io) {
   if (!validTab(c, tab)) return false;
-  return shiftFilesDown(c, io, tab, c.sectionCount());
+  const int count = c.sectionCount();
+  FolderChange change(c.folder(), "renumber Sections after " + std::to_string(tab));
+  std::vector<FolderChange::Aside> aside;
+  for (int i = tab; i <= count; ++i) aside.push_back(change.setAside(fileName(c, i)));
+  for (int i = tab; i < count; ++i) change.place(aside[static_cast<std::size_t>(i + 1 - tab)], fileName(c, i));
+  return change.run(io).done();
 }
 
 bool canMoveSection(const Catalogue& c, int tab, MoveDirection direction) {
