@@ -114,7 +114,7 @@ TEST_F(MergerFiles, MergingTheLastSectionDeletesItsFileWithoutRenumbering) {
 
 class FailWrite : public SectionFileIo {
  public:
-  bool write(const std::filesystem::path&, std::string_view) override { return false; }
+  bool write(const std::filesystem::path&, std::string_view, const WriteOptions&) override { return false; }
 };
 
 TEST_F(MergerFiles, AMergedSectionThatCannotBeWrittenRemovesNothing) {
