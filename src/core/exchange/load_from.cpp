@@ -140,9 +140,8 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
   planPictures(findIgnoringCase(other, "image"), ourImages, plan, renamed);
 
   EditResult& r = out.result;
-  // Steps: each Section file, then each picture.
-  std::size_t total = plan.size(), done = 0;
-  for (std::size_t i = 1; i < index->size(); ++i) total += isBlank((*index)[i]) ? 0 : 1;
+  // Files copied so far, Section files and pictures.
+  std::size_t done = 0;
   bool anySecret = false;
   int j = 0;
   for (std::size_t i = 1; i < index->size(); ++i) {
@@ -151,7 +150,7 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
     ++j;
     if (work.stopRequested()) break;
     const fs::path source = findIgnoringCase(other, "Vkl" + std::to_string(j) + ".raz");
-    work.report(done++, total);
+    work.note("Copy: " + decode(source.filename().string()), ++done);
     const auto content = isRegularFile(source) ? readFile(source) : std::nullopt;
     if (!content) {
       r.messages.push_back(readErrorMessage(source));
@@ -179,7 +178,7 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
 
   for (const auto& picture : plan) {
     if (work.stopRequested()) break;
-    work.report(done++, total);
+    work.note("Copy: " + decode(picture.target), ++done);
     const auto bytes = readFile(picture.source);
     const auto target = ourImages / picture.target;
     if (!bytes) {
@@ -194,7 +193,7 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
     if (picture.target != picture.source.filename().string()) ++out.picturesRenamed;
   }
   if (out.picturesCopied > 0) r.changed = true;
-  work.report(total, total);
+
   out.stopped = work.stopRequested();
   return out;
 }

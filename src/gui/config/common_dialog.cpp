@@ -46,6 +46,12 @@ std::optional<FontChoice> QtCommonDialogBackend::font(QWidget* owner, const Font
   return choice;
 }
 
+std::optional<QString> CommonDialogBackend::folder(QWidget* owner, const QString& title, const QString& initialDir) {
+  const QString chosen = QFileDialog::getExistingDirectory(owner, title, initialDir);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
 CommonDialog::CommonDialog(CommonDialogBackend* backend) : backend_(backend) {
   static QtCommonDialogBackend qtDialogs;
   if (!backend_) backend_ = &qtDialogs;
@@ -70,6 +76,16 @@ void CommonDialog::showFile(bool save) {
   request.filterIndex = static_cast<int>(std::max(0L, FilterIndex - 1));
   request.defaultSuffix = DefaultExt;
   const auto chosen = backend_->file(hWnd, request);
+  if (!chosen || chosen->isEmpty()) return cancelled();
+  APIReturn = 1;
+  FileName = *chosen;
+  FileTitle = QFileInfo(*chosen).fileName();
+}
+
+void CommonDialog::ShowFolder() {
+  APIReturn = 0;
+  ExtendedError = 0;
+  const auto chosen = backend_->folder(hWnd, DialogTitle, InitDir);
   if (!chosen || chosen->isEmpty()) return cancelled();
   APIReturn = 1;
   FileName = *chosen;

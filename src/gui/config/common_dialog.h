@@ -50,6 +50,8 @@ class CommonDialogBackend {
   virtual std::optional<QString> file(QWidget* owner, const FileRequest& request) = 0;
   virtual std::optional<QColor> colour(QWidget* owner, const QColor& initial) = 0;
   virtual std::optional<FontChoice> font(QWidget* owner, const FontRequest& request) = 0;
+  // The folder browser; Qt's own unless a backend answers it otherwise.
+  virtual std::optional<QString> folder(QWidget* owner, const QString& title, const QString& initialDir);
 };
 
 // Qt's own file, colour and font dialogs.
@@ -96,6 +98,8 @@ class CommonDialog {
   void ShowSave();
   void ShowColor();
   void ShowFont();
+  // The folder browser: FileName is the chosen folder (DialogTitle, InitDir).
+  void ShowFolder();
 
  private:
   void showFile(bool save);

@@ -24,6 +24,7 @@ constexpr MenuRow kMenuRows[] = {
     {Menu::Exchange, Menu::Bar, "mnu1Exch", Text::ExchangeMenu},
     {Menu::ExchangeSave, Menu::Exchange, "mnu1Sav", Text::SaveMenu},
     {Menu::ExchangeLoad, Menu::Exchange, "mnu1Load", Text::LoadMenu},
+    {Menu::ExportReports, Menu::Exchange, "mnu1ExportSec", Text::ExportSection},
     {Menu::CreateLinks, Menu::Exchange, "mnu1CreateLink", Text::CreateLinksOnFiles},
     {Menu::Configuration, Menu::Bar, "mnu1Config", Text::ConfigurationMenu},
     {Menu::View, Menu::Bar, "mnu1View", Text::ViewMenu},
@@ -58,9 +59,14 @@ constexpr CommandRow kCommandRows[] = {
     {Command::Exit, Menu::File, "mnu1Exit", Text::Exit, "", kNone},
     {Command::SaveSection, Menu::ExchangeSave, "mnu1SavSec", Text::SectionEntry, "", kNone},
     {Command::SaveSubsection, Menu::ExchangeSave, "mnu1SavSubSec", Text::SubsectionEntry, "", kNone},
+    {Command::SaveBookmarks, Menu::ExchangeSave, "mnu1SavBookmarks", Text::SectionEntry, "Bookmark file...",
+     kSeparatorBefore | kLiteral},
     {Command::LoadSection, Menu::ExchangeLoad, "mnu1LoadSec", Text::SectionEntry, "", kNone},
     {Command::LoadSubsection, Menu::ExchangeLoad, "mnu1LoadSubSec", Text::SubsectionEntry, "", kNone},
-    {Command::ExportSection, Menu::Exchange, "mnu1ExportSec", Text::ExportSection, "", kNone},
+    {Command::LoadBookmarks, Menu::ExchangeLoad, "mnu1LoadBookmarks", Text::SectionEntry, "Bookmark file...",
+     kSeparatorBefore | kLiteral},
+    {Command::ReportHtml, Menu::ExportReports, "mnu1SaveToHtml", Text::ExportSection, "report.htm", kLiteral},
+    {Command::ReportText, Menu::ExportReports, "mnu1SaveToTxt", Text::ExportSection, "report.txt", kLiteral},
     {Command::FindUrlInHtmlFiles, Menu::Exchange, "mnu1FindInFile", Text::FindUrlInFile, " (*.htm,*html)...",
      kSeparatorBefore},
     {Command::FindUrlInAllFiles, Menu::Exchange, "mnu1FindInFileAll", Text::FindUrlInFile, " (*.*)...", kNone},
@@ -119,6 +125,8 @@ struct Forward {
   Command to;
 };
 constexpr Forward kForwards[] = {
+    {Command::SaveSubsectionFromList, Command::SaveSubsection},
+    {Command::LoadSubsectionIntoList, Command::LoadSubsection},
     {Command::TrayAddUrl, Command::AddUrl},
     {Command::TrayAutoAddUrl, Command::AutoAddUrl},
     {Command::TraySecretTable, Command::SecretTable},

@@ -37,6 +37,7 @@ enum class Menu {
   Exchange,         // mnu1Exch
   ExchangeSave,     // mnu1Sav
   ExchangeLoad,     // mnu1Load
+  ExportReports,    // mnu1ExportSec
   CreateLinks,      // mnu1CreateLink
   Configuration,    // mnu1Config
   View,             // mnu1View
@@ -61,9 +62,12 @@ enum class Command {
   // Exchange
   SaveSection,
   SaveSubsection,
+  SaveBookmarks,
   LoadSection,
   LoadSubsection,
-  ExportSection,
+  LoadBookmarks,
+  ReportHtml,
+  ReportText,
   FindUrlInHtmlFiles,
   FindUrlInAllFiles,
   LoadFromFavorites,

@@ -47,6 +47,7 @@
 #include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/protection_actions.h"
+#include "gui/mainwindow/exchange_actions.h"
 #include "gui/mainwindow/section_actions.h"
 #include "platform/desktop/unix_signals.h"
 
@@ -80,7 +81,8 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   launch_ = new LaunchActions(*this, *views);
   controllers_ = {views, new RecordActions(*this, *views), protection_.data(),
                   new SectionActions(*this, catalogue_, *views), launch_.data(), new ImportActions(*this, catalogue_),
-                  new CaptureActions(*this)};
+                  new CaptureActions(*this),
+                  new ExchangeActions(*this, catalogue_)};
   // The Find panel shows only where searching is part of the program.
   if (!commands_->offered(Command::FindPanel)) controls_.FrameFindsPanel->hide();
   updateCommandStates();

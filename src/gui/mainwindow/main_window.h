@@ -62,7 +62,11 @@ struct MainMenus {
   QMenu* mnu1Load = nullptr;
   QAction* mnu1LoadSec = nullptr;
   QAction* mnu1LoadSubSec = nullptr;
-  QAction* mnu1ExportSec = nullptr;
+  QAction* mnu1SavBookmarks = nullptr;
+  QAction* mnu1LoadBookmarks = nullptr;
+  QMenu* mnu1ExportSec = nullptr;
+  QAction* mnu1SaveToHtml = nullptr;
+  QAction* mnu1SaveToTxt = nullptr;
   QAction* mnu1FindInFile = nullptr;
   QAction* mnu1FindInFileAll = nullptr;
   QAction* mnu1Favor = nullptr;

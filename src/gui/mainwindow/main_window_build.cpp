@@ -181,7 +181,11 @@ void MainWindow::buildMenus() {
   m.mnu1Load = t.menu(Menu::ExchangeLoad);
   m.mnu1LoadSec = t.action(Command::LoadSection);
   m.mnu1LoadSubSec = t.action(Command::LoadSubsection);
-  m.mnu1ExportSec = t.action(Command::ExportSection);
+  m.mnu1SavBookmarks = t.action(Command::SaveBookmarks);
+  m.mnu1LoadBookmarks = t.action(Command::LoadBookmarks);
+  m.mnu1ExportSec = t.menu(Menu::ExportReports);
+  m.mnu1SaveToHtml = t.action(Command::ReportHtml);
+  m.mnu1SaveToTxt = t.action(Command::ReportText);
   m.mnu1FindInFile = t.action(Command::FindUrlInHtmlFiles);
   m.mnu1FindInFileAll = t.action(Command::FindUrlInAllFiles);
   m.mnu1Favor = t.action(Command::LoadFromFavorites);
@@ -299,6 +303,9 @@ void MainWindow::updateCommandStates() {
   t.setEnabled(Command::DeleteSubsection, !locked && subsections > 1);
   t.setEnabled(Command::CutSubsection, subsections > 1 && sections > 1);
   t.setEnabled(Command::CopySubsection, subsections > 1 && sections > 1);
+  t.setEnabled(Command::MergeSections, sections > 1);
+  t.setEnabled(Command::LoadSubsection, subsections > 0 && views_->currentSubsectionPosition() > 0);
+  t.setEnabled(Command::SaveSubsection, views_->rowCount() > 0);
 
   // Check marks: the default action of a double click on a record, and of one on the tray icon.
   const int record = catalogue_.options.integer(kOptDoubleClickAction);

@@ -1,0 +1,226 @@
+#include "gui/mainwindow/exchange_actions.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+#include "core/editing/catalogue_view.h"
+#include "core/exchange/bookmarks.h"
+#include "core/exchange/load_from.h"
+#include "core/exchange/merger.h"
+#include "core/exchange/section_files.h"
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+#include "gui/config/common_dialog.h"
+#include "gui/exchange/noted_work.h"
+#include "gui/exchange/progress_window.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/info_dialog.h"
+#include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/protection_actions.h"
+#include "gui/mainwindow/section_actions.h"
+#include "gui/mainwindow/url_list_model.h"
+
+namespace mevro::gui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path toPath(const QString& file) { return fs::path(QFile::encodeName(file).toStdString()); }
+
+}  // namespace
+
+ExchangeActions::ExchangeActions(MainWindow& window, Catalogue& catalogue)
+    : QObject(&window), window_(window), catalogue_(catalogue) {
+  setObjectName(QStringLiteral("ExchangeActions"));
+  openFile_ = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+  if (auto* protection = window_.findChild<ProtectionActions*>()) generator_ = &protection->generator();
+  auto& commands = window_.commands();
+  commands.setHandler(Command::SaveSection, [this] { saveSection(); });
+  commands.setHandler(Command::SaveSubsection, [this] { saveSubsection(); });
+  commands.setHandler(Command::SaveBookmarks, [this] { saveBookmarks(); });
+  commands.setHandler(Command::LoadSection, [this] { loadSection(); });
+  commands.setHandler(Command::LoadSubsection, [this] { loadSubsection(); });
+  commands.setHandler(Command::LoadBookmarks, [this] { loadBookmarks(); });
+  commands.setHandler(Command::ReportHtml, [this] { report(ReportKind::Html); });
+  commands.setHandler(Command::ReportText, [this] { report(ReportKind::Text); });
+  commands.setHandler(Command::LoadFromMevro, [this] { loadFromMevro(); });
+  commands.setHandler(Command::MergeSections, [this] { mergeSections(); });
+}
+
+ExchangeActions::~ExchangeActions() {
+  // The work reads and writes the catalogue, which outlives this controller only so long.
+  run_.stopAndWait();
+}
+
+InfoDialog* ExchangeActions::infoDialog() const { return info_.data(); }
+
+ProgressWindow* ExchangeActions::progressWindow() const { return progress_.data(); }
+
+std::optional<fs::path> ExchangeActions::chooseFile(bool save, const QString& title, const QString& filter,
+                                                    const QString& appendSuffix) {
+  CommonDialog dialog(dialogs_);
+  dialog.hWnd = &window_;
+  dialog.DialogTitle = title;
+  dialog.Filter = filter;
+  dialog.FilterIndex = 1;
+  if (save)
+    dialog.ShowSave();
+  else
+    dialog.ShowOpen();
+  if (dialog.APIReturn == 0 || dialog.FileName.isEmpty()) return std::nullopt;
+  return toPath(dialog.FileName + appendSuffix);
+}
+
+void ExchangeActions::showMessages(const EditResult& result) {
+  for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
+}
+
+void ExchangeActions::showSections() {
+  if (auto* sections = window_.findChild<SectionActions*>()) sections->showSections();
+}
+
+void ExchangeActions::refreshSubsection() {
+  CatalogueViews& views = window_.views();
+  views.refillAndShow(views.currentSubsectionName());
+}
+
+void ExchangeActions::saveSection() {
+  // The file written is the chosen name with ".obs" added, whatever it ends in.
+  const auto file = chooseFile(true, QStringLiteral("Save Section"), QStringLiteral("Save (*.obs)|*.obs"),
+                               QStringLiteral(".obs"));
+  if (!file) return;
+  if (const Outcome written = exportSection(catalogue_, *file); !written) window_.report(written);
+}
+
+void ExchangeActions::saveSubsection() {
+  const UrlListModel* model = window_.views().urlModel();
+  if (!model || model->rowCount() == 0) return;
+  const auto file = chooseFile(true, QStringLiteral("Save Subsection"), QStringLiteral("Save (*.obm)|*.obm"),
+                               QStringLiteral(".obm"));
+  if (!file) return;
+  // The rows in the order the list shows them.
+  std::vector<UrlRecord> records;
+  for (const RecordRow& row : model->rows()) records.push_back(row.record);
+  if (const Outcome written = exportSubsection(records, *file); !written) window_.report(written);
+}
+
+void ExchangeActions::loadSection() {
+  const auto file = chooseFile(false, QStringLiteral("Load Section"), QStringLiteral("Section (*.obs)|*.obs"));
+  if (!file) return;
+  const EditResult r = importSection(catalogue_, *file);
+  if (r.changed) showSections();
+  showMessages(r);
+}
+
+void ExchangeActions::loadSubsection() {
+  const std::string name = window_.views().currentSubsectionName();
+  if (window_.views().currentSubsectionPosition() == 0) return;
+  const YesNoQuestion q = importSubsectionQuestion(catalogue_, name);
+  if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text))) return;
+  const auto file = chooseFile(false, QStringLiteral("Load Subsection"), QStringLiteral("Section (*.obm)|*.obm"));
+  if (!file) return;
+  const EditResult r = importSubsection(catalogue_, name, *file);
+  if (r.changed) refreshSubsection();
+  showMessages(r);
+}
+
+void ExchangeActions::saveBookmarks() {
+  const auto file = chooseFile(true, QStringLiteral("Save bookmark file"),
+                               QStringLiteral("Bookmark file (*.html)|*.html|All files (*.*)|*.*"));
+  if (!file) return;
+  if (catalogue_.section.locked()) {
+    window_.report(Outcome::failure("The Section is secret: give the password first."));
+    return;
+  }
+  const int n = catalogue_.currentSection;
+  const std::vector<BookmarkSection> sections = {
+      {catalogue_.captions[static_cast<std::size_t>(n - 1)], &catalogue_.section.lines()}};
+  if (const Outcome written = exportBookmarks(sections, *file); !written) window_.report(written);
+}
+
+void ExchangeActions::loadBookmarks() {
+  const auto file = chooseFile(false, QStringLiteral("Load bookmark file"),
+                               QStringLiteral("Bookmark file (*.html;*.htm)|*.html;*.htm|All files (*.*)|*.*"));
+  if (!file) return;
+  // The loaded Section is written first: the import shows the new Section afterwards.
+  if (!catalogue_.section.locked() && !window_.report(catalogue_.saveSection(catalogue_.currentSection))) return;
+  runLong(QStringLiteral("Load bookmark file"), [this, path = *file](const Work& work) {
+    return importBookmarks(catalogue_, path, work).result;
+  });
+}
+
+void ExchangeActions::report(ReportKind kind) {
+  const fs::path file = reportFile(catalogue_.folder(), kind);
+  const Outcome written = writeReport(catalogue_, kind, file);
+  // A report cut short by a line that cannot be split is not opened, as any failure.
+  if (!written) {
+    if (!written.message.empty()) window_.report(written);
+    return;
+  }
+  if (openFile_) openFile_(QFile::decodeName(file.c_str()));
+}
+
+void ExchangeActions::loadFromMevro() {
+  const QString caption = fromUtf8(loadFromCaption(catalogue_));
+  CommonDialog dialog(dialogs_);
+  dialog.hWnd = &window_;
+  dialog.DialogTitle = QStringLiteral("Load from Mevro");
+  dialog.ShowFolder();
+  if (dialog.APIReturn == 0 || dialog.FileName.isEmpty()) return;
+  const fs::path folder = toPath(dialog.FileName);
+  if (!isOtherDataFolder(folder)) {
+    window_.prompter().message(&window_, QStringLiteral("Не верный каталог!"));
+    return;
+  }
+  if (!catalogue_.section.locked() && !window_.report(catalogue_.saveSection(catalogue_.currentSection))) return;
+  runLong(caption, [this, folder](const Work& work) {
+    LoadFromResult r = loadFromFolder(catalogue_, folder, work, generator_);
+    return r.result;
+  });
+}
+
+void ExchangeActions::mergeSections() {
+  if (!catalogue_.section.locked() && !window_.report(catalogue_.saveSection(catalogue_.currentSection))) return;
+  if (!info_) {
+    info_ = new InfoDialog(&window_);
+    info_->setWindowModality(Qt::WindowModal);
+  }
+  QStringList names;
+  for (const auto& c : catalogue_.captions) names << fromBytes(c);
+  info_->showMerger(fromUtf8(mergerCaption(catalogue_)), names,
+                    fromUtf8(catalogue_.language.text(Text::Cancel)));
+  info_->disconnect(this);
+  connect(info_, &InfoDialog::mergeChosen, this, &ExchangeActions::merge);
+  info_->show();
+}
+
+void ExchangeActions::merge(int left, int right) {
+  if (!canMergeSections(catalogue_, left, right)) return;
+  runLong(fromUtf8(mergerCaption(catalogue_)),
+          [this, left, right](const Work& work) { return mevro::mergeSections(catalogue_, left, right, work); });
+}
+
+void ExchangeActions::runLong(const QString& caption, std::function<EditResult(const Work&)> work) {
+  if (busy_) return;
+  busy_ = true;
+  progress_ = new ProgressWindow(&window_, caption, fromUtf8(catalogue_.language.text(Text::Cancel)));
+  connect(progress_, &ProgressWindow::cancelRequested, this, [this] { run_.requestStop(); });
+  progress_->show();
+  run_ = runNotedInBackground<EditResult>(
+      this, std::move(work),
+      [this](const QString& what, int count) {
+        if (progress_) progress_->showProgress(what, count);
+      },
+      [this](EditResult result) {
+        busy_ = false;
+        if (progress_) progress_->close();
+        if (result.changed) showSections();
+        showMessages(result);
+        emit workFinished();
+      });
+}
+
+}  // namespace mevro::gui

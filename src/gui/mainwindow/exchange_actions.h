@@ -1,0 +1,80 @@
+#pragma once
+// The Exchange menu: Section and Subsection files out and in, the bookmark file, the
+// reports, "Load from Mevro..." and the merger of Sections. Long work (loading another
+// data folder, merging, importing a bookmark file) runs off the window's thread behind
+// the progress window (window-modal), whose Cancel stops it.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "core/editing/edit_result.h"
+#include "core/exchange/report.h"
+#include "core/exchange/work.h"
+#include "core/secret/keystream.h"
+#include "core/storage/catalogue.h"
+#include "gui/common/background_work.h"
+
+namespace mevro::gui {
+
+class CommonDialogBackend;
+class InfoDialog;
+class ProgressWindow;
+class MainWindow;
+
+class ExchangeActions : public QObject {
+  Q_OBJECT
+ public:
+  ExchangeActions(MainWindow& window, Catalogue& catalogue);
+  ~ExchangeActions() override;
+
+  void saveSection();
+  void saveSubsection();
+  void loadSection();
+  void loadSubsection();
+  void saveBookmarks();
+  void loadBookmarks();
+  void report(ReportKind kind);
+  void loadFromMevro();
+  void mergeSections();
+
+  // The merger dialog, and the progress window while work runs.
+  InfoDialog* infoDialog() const;
+  ProgressWindow* progressWindow() const;
+  bool busy() const { return busy_; }
+
+  // Tests: other file dialogs, and another way to open a written report.
+  void setDialogBackend(CommonDialogBackend* dialogs) { dialogs_ = dialogs; }
+  void setFileOpener(std::function<void(const QString&)> open) { openFile_ = std::move(open); }
+
+ signals:
+  // Long work has ended and its result was shown.
+  void workFinished();
+
+ private:
+  std::optional<std::filesystem::path> chooseFile(bool save, const QString& title, const QString& filter,
+                                                  const QString& appendSuffix = {});
+  void showMessages(const EditResult& result);
+  void showSections();
+  void refreshSubsection();
+  // Runs `work` behind the progress window; `done` shows its result on the window's thread.
+  // Runs `work` behind the progress window; its result is shown on the window's thread.
+  void runLong(const QString& caption, std::function<EditResult(const Work&)> work);
+  void merge(int left, int right);
+
+  MainWindow& window_;
+  Catalogue& catalogue_;
+  CommonDialogBackend* dialogs_ = nullptr;
+  std::function<void(const QString&)> openFile_;
+  QPointer<InfoDialog> info_;
+  QPointer<ProgressWindow> progress_;
+  BackgroundRun<EditResult> run_;
+  // The program's one keystream generator (for the other folder's protection flags).
+  KeystreamGenerator* generator_ = nullptr;
+  bool busy_ = false;
+};
+
+}  // namespace mevro::gui
