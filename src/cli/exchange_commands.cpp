@@ -114,7 +114,6 @@ int runMerge(const Arguments& args) {
   session.requireAccess(left);
   session.requireAccess(right);
   const EditResult result = mergeSections(session.catalogue(), left, right);
-  if (result.changed) writeProtectionFlags(session);
   failOnMessages(result, "the Sections were not merged");
   Output().line(label);
   return kExitOk;

@@ -123,7 +123,7 @@ TEST_F(MergerFiles, AMergedSectionThatCannotBeWrittenRemovesNothing) {
   const auto r = mergeSections(*cat, 1, 2, {}, io);
   EXPECT_FALSE(r.changed);
   ASSERT_EQ(r.messages.size(), 1u);
-  EXPECT_EQ(r.messages[0], writeErrorMessage(file(1)));
+  EXPECT_EQ(r.messages[0], "Error file *.raz Input/Output");
   EXPECT_EQ(lines(1), (Lines{"#S"}));
   EXPECT_EQ(lines(2), (Lines{"#S", "http://b*01-01-2020 10:00:00**b"}));
   EXPECT_EQ(cat->captions.size(), 2u);

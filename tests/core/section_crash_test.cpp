@@ -1,5 +1,5 @@
-// Section operations cut short at every step: each file access of new, delete and move
-// fails in turn (the operation then reports an error), or the program stops there as a
+// Section operations cut short at every step: each file access of new, delete, move and
+// the merger fails in turn (the operation then reports an error), or the program stops there as a
 // kill would, and the recovery that the next start runs may itself be stopped at any of
 // its steps. Afterwards the folder equals, byte for byte, the folder before or after the
 // operation, and at no moment does a number hold a secret Section's records under a flag
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 
 #include "core/editing/section_ops.h"
+#include "core/exchange/merger.h"
 #include "core/secret/protection.h"
 #include "core/storage/journal.h"
 #include "section_fixture.h"
@@ -99,7 +99,6 @@ class SectionCrash : public mevro::testing::SectionFolder {
     cat->secretFlags = {"0", "1", "0", "1"};
     KeystreamGenerator generator;
     ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->secretFlags, cat->options, generator), {}));
-    secretContents = {files[2][1], files[4][1]};
   }
 
   Snapshot snapshot() const {
@@ -108,13 +107,14 @@ class SectionCrash : public mevro::testing::SectionFolder {
     return s;
   }
 
-  // No Section file holds a secret Section's records while section.rin calls it open.
+  // No Section file holds a secret Section's records (alone or merged with others) while
+  // section.rin calls it open.
   void expectSecretsProtected(const std::string& when) const {
     KeystreamGenerator generator;
     const Lines flags = readProtectionFlags(DataFolder(root), generator, "Vorkelmas").value_or(Lines{});
     for (int n = 1; n <= 6; ++n) {
       const auto content = readFile(file(n));
-      if (!content || !secretContents.count(*content)) continue;
+      if (!content || content->find("http://secret-") == std::string::npos) continue;
       const bool flagged = static_cast<std::size_t>(n) <= flags.size() && flags[static_cast<std::size_t>(n - 1)] == "1";
       EXPECT_TRUE(flagged) << when << ": Vkl" << n << ".raz holds a secret Section under an open flag";
     }
@@ -137,7 +137,6 @@ class SectionCrash : public mevro::testing::SectionFolder {
     return r;
   }
 
-  std::set<std::string> secretContents;
   QuickIo quick;
 };
 
@@ -150,6 +149,9 @@ const std::vector<Op>& operations() {
       {"move Section 4 left", [](Catalogue& c, FileAccess& io) { return moveSection(c, 4, MoveDirection::Left, io); }},
       {"move Section 1 right",
        [](Catalogue& c, FileAccess& io) { return moveSection(c, 1, MoveDirection::Right, io); }},
+      {"merge the last Section into 2", [](Catalogue& c, FileAccess& io) { return mergeSections(c, 2, 4, {}, io); }},
+      {"merge Section 3 into 1", [](Catalogue& c, FileAccess& io) { return mergeSections(c, 1, 3, {}, io); }},
+      {"merge Section 2 into 4", [](Catalogue& c, FileAccess& io) { return mergeSections(c, 4, 2, {}, io); }},
   };
   return ops;
 }

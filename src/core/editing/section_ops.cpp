@@ -72,11 +72,66 @@ void addIndexOutcome(Catalogue& c, EditResult& r) {
 // The catalogue's own copy of the count line follows the index the change wrote.
 void indexWritten(Catalogue& c) { c.indexCountLine = c.indexLines(c.captions).front(); }
 
+// Runs a Section change; once it is done the catalogue takes the new captions and flags.
+// A failure reports `failure` (the change's own message when empty) and, when the next
+// opener of the folder must finish the change, says so.
+EditResult runSectionChange(Catalogue& c, SectionChange& change, std::vector<std::string> captions,
+                            std::vector<std::string> flags, const std::string& failure, FileAccess& io) {
+  const auto result = change.change.run(io);
+  if (!result.done()) {
+    EditResult refused = EditResult::refused(failure.empty() ? result.message : failure);
+    if (result.pending && !failure.empty()) refused.messages.push_back(result.message);
+    return refused;
+  }
+  c.captions = std::move(captions);
+  c.secretFlags = std::move(flags);
+  indexWritten(c);
+  EditResult r{true, {}};
+  if (!result.message.empty()) r.messages.push_back(result.message);
+  return r;
+}
+
 // A new Section's file must not exist yet: whatever stands there belongs to no Section and
 // is never overwritten.
 std::string occupiedMessage(const std::filesystem::path& path) {
   return displayPath(path) + " already exists and belongs to no Section; move it out of the data folder (or look "
                              "at it with mevro-cli check), then add the Section again";
+}
+
+// Section `tab` leaves the folder as one change: files tab .. count step aside, tab + 1 ..
+// count come back one number lower and the removed Section's file goes with the change;
+// section.rin and Label.son follow. A `replacement` gives another Section (numbered as
+// before) its whole new content in the same change: under its new number when it was set
+// aside, in place otherwise, where its flag (which does not change) covers the old and the
+// new content. Captions and flags follow once the files are done.
+struct Replacement {
+  int tab;
+  std::string content;
+};
+
+EditResult removeSection(Catalogue& c, int tab, std::string description, const Replacement* replacement,
+                         SectionFileIo& io) {
+  const int count = c.sectionCount();
+  fitSecretFlags(c);
+  auto captions = c.captions;
+  auto flags = c.secretFlags;
+  captions.erase(captions.begin() + (tab - 1));
+  flags.erase(flags.begin() + (tab - 1));
+  const int replaced = replacement ? (replacement->tab > tab ? replacement->tab - 1 : replacement->tab) : 0;
+
+  SectionChange change(c, std::move(description));
+  std::vector<FolderChange::Aside> aside;
+  for (int i = tab; i <= count; ++i) aside.push_back(change.change.setAside(fileName(c, i)));
+  change.writeFlags(flags);
+  if (replacement && replaced < tab) change.change.write(fileName(c, replaced), replacement->content);
+  for (int i = tab; i < count; ++i) {
+    if (i == replaced)
+      change.change.write(fileName(c, i), replacement->content);
+    else
+      change.change.place(aside[static_cast<std::size_t>(i + 1 - tab)], fileName(c, i));
+  }
+  change.writeIndex(captions);
+  return runSectionChange(c, change, std::move(captions), std::move(flags), fileErrorText(), io);
 }
 
 }  // namespace
@@ -95,7 +150,6 @@ EditResult newSection(Catalogue& c, std::string_view nameUtf8, FileAccess& io) {
 }
 
 EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines, FileAccess& io) {
-  EditResult r;
   std::string name = flattenLineBreaks(rawName);
   if (name.size() > kSectionNameLimit) name.resize(kSectionNameLimit);
   const int n = c.sectionCount() + 1;
@@ -115,17 +169,8 @@ EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines
   change.change.write(path.filename().string(), joinLines(content));
   change.writeFlags(flags);
   change.writeIndex(captions);
-  const auto result = change.change.run(io);
-  if (!result.done()) {
-    EditResult refused = EditResult::refused("Error write" + displayPath(path));
-    if (result.pending) refused.messages.push_back(result.message);
-    return refused;
-  }
-  c.captions = std::move(captions);
-  c.secretFlags = std::move(flags);
-  indexWritten(c);
-  r.changed = true;
-  if (!result.message.empty()) r.messages.push_back(result.message);
+  EditResult r = runSectionChange(c, change, std::move(captions), std::move(flags), "Error write" + displayPath(path), io);
+  if (!r.changed) return r;
   // The tab change to the new Section: the Section shown so far is written first; if
   // that fails it stays loaded, so its changes are not lost.
   if (auto saved = saveLoaded(c); !saved) {
@@ -176,34 +221,9 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   if (c.currentSection != tab) {
     if (auto saved = saveLoaded(c); !saved) return EditResult::refused(saved.message);
   }
-  const int count = c.sectionCount();
-  fitSecretFlags(c);
-  auto captions = c.captions;
-  auto flags = c.secretFlags;
-  captions.erase(captions.begin() + (tab - 1));
-  flags.erase(flags.begin() + (tab - 1));
-
-  // Files tab .. count step aside; tab + 1 .. count come back one number lower, and the
-  // deleted Section's file goes with the change.
-  SectionChange change(c, "delete Section " + std::to_string(tab) + " of " + std::to_string(count));
-  std::vector<FolderChange::Aside> aside;
-  for (int i = tab; i <= count; ++i) aside.push_back(change.change.setAside(fileName(c, i)));
-  change.writeFlags(flags);
-  for (int i = tab; i < count; ++i)
-    change.change.place(aside[static_cast<std::size_t>(i + 1 - tab)], fileName(c, i));
-  change.writeIndex(captions);
-  const auto result = change.change.run(io);
-  if (!result.done()) {
-    EditResult refused = EditResult::refused(fileErrorText());
-    if (result.pending) refused.messages.push_back(result.message);
-    return refused;
-  }
-
-  c.captions = std::move(captions);
-  c.secretFlags = std::move(flags);
-  indexWritten(c);
-  EditResult r{true, {}};
-  if (!result.message.empty()) r.messages.push_back(result.message);
+  EditResult r = removeSection(c, tab, "delete Section " + std::to_string(tab) + " of " + std::to_string(c.sectionCount()),
+                               nullptr, io);
+  if (!r.changed) return r;
   if (auto loaded = c.loadSection(1); !loaded) {
     r.messages.push_back(loaded.message);
     c.section.replaceFromDisk({});
@@ -214,14 +234,11 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   return r;
 }
 
-bool shiftSectionFilesDown(Catalogue& c, int tab, SectionFileIo& io) {
-  if (!validTab(c, tab)) return false;
-  const int count = c.sectionCount();
-  FolderChange change(c.folder(), "renumber Sections after " + std::to_string(tab));
-  std::vector<FolderChange::Aside> aside;
-  for (int i = tab; i <= count; ++i) aside.push_back(change.setAside(fileName(c, i)));
-  for (int i = tab; i < count; ++i) change.place(aside[static_cast<std::size_t>(i + 1 - tab)], fileName(c, i));
-  return change.run(io).done();
+EditResult mergeSectionFiles(Catalogue& c, int into, int removed, std::string content, SectionFileIo& io) {
+  if (!validTab(c, into) || !validTab(c, removed) || into == removed) return EditResult::unchanged();
+  const Replacement merged{into, std::move(content)};
+  return removeSection(c, removed, "merge Section " + std::to_string(removed) + " into " + std::to_string(into),
+                       &merged, io);
 }
 
 bool canMoveSection(const Catalogue& c, int tab, MoveDirection direction) {
@@ -247,17 +264,8 @@ EditResult moveSection(Catalogue& c, int tab, MoveDirection direction, SectionFi
   change.change.place(asideK, fileName(c, p));
   change.change.place(asideP, fileName(c, k));
   change.writeIndex(captions);
-  const auto result = change.change.run(io);
-  if (!result.done()) {
-    EditResult refused = EditResult::refused(result.message);
-    return refused;
-  }
-
-  c.captions = std::move(captions);
-  c.secretFlags = std::move(flags);
-  indexWritten(c);
-  EditResult r{true, {}};
-  if (!result.message.empty()) r.messages.push_back(result.message);
+  EditResult r = runSectionChange(c, change, std::move(captions), std::move(flags), {}, io);
+  if (!r.changed) return r;
   // The loaded lines follow their file; the moved Section is the current one afterwards.
   if (c.currentSection == k) {
     c.currentSection = p;

@@ -62,10 +62,14 @@ YesNoQuestion deleteSectionQuestion(const Catalogue& catalogue, int tab);
 // file error puts every file back and reports "Error file *.raz Input/Output".
 EditResult deleteSection(Catalogue& catalogue, int tab, SectionFileIo& io = defaultSectionFileIo());
 
-// The file work of Section delete alone: files tab + 1 .. count move one number down and
-// the last file goes. False, with every file put back as far as the disk allows, on the
-// first error. Tabs, flags and Label.son are the caller's.
-bool shiftSectionFilesDown(Catalogue& catalogue, int tab, SectionFileIo& io = defaultSectionFileIo());
+// The file work of the merger, as one change: Section `into` takes the whole new content
+// `content` and Section `removed` goes as Section delete removes it (later files move down
+// one number), with section.rin and Label.son. Afterwards captions and flags follow; the
+// loaded Section and the current number are the caller's. A file error leaves the folder
+// and the catalogue as they were and reports "Error file *.raz Input/Output". The caller
+// never merges a secret Section into an open one: `into` keeps its flag.
+EditResult mergeSectionFiles(Catalogue& catalogue, int into, int removed, std::string content,
+                             SectionFileIo& io = defaultSectionFileIo());
 
 enum class MoveDirection { Left, Right };
 

@@ -123,23 +123,11 @@ EditResult mergeSections(Catalogue& c, int left, int right, const Work& work, Se
   const Lines merged = mergeLines(nonBlank(*leftContent), nonBlank(*rightContent), &counts);
   work.report(2, 3);
   if (work.stopRequested()) return EditResult::unchanged();
-  // The merged Section is on disk before anything of the right one goes.
-  if (!io.write(leftFile, joinLines(merged))) return EditResult::refused(writeErrorMessage(leftFile));
-  if (!shiftSectionFilesDown(c, right, io)) {
-    // Both Sections are still there; the loaded lines follow the merged file.
-    EditResult kept{true, {"Error file *.raz Input/Output"}};
-    if (c.currentSection == left && !c.section.locked()) {
-      if (auto loaded = c.loadSection(left); !loaded) kept.messages.push_back(loaded.message);
-      c.section.clearModified();
-    }
-    return kept;
-  }
-
-  c.secretFlags.resize(c.captions.size(), "0");
-  c.captions.erase(c.captions.begin() + (right - 1));
-  c.secretFlags.erase(c.secretFlags.begin() + (right - 1));
-  EditResult r{true, {}};
-  if (auto written = c.writeSectionIndex(); !written) r.messages.push_back(written.message);
+  // The merged Section, the removal of the right one, the renumbered files, section.rin
+  // and Label.son are one change: a failure leaves both Sections as they were, and a kill
+  // leaves the folder as before or as after.
+  EditResult r = mergeSectionFiles(c, left, right, joinLines(merged), io);
+  if (!r.changed) return r;
   const int shown = left > right ? left - 1 : left;
   c.currentSection = shown;
   applySectionProtection(c);

@@ -32,13 +32,14 @@ std::string mergerLabel(std::string_view leftCaption, std::string_view rightCapt
 // OK is offered only for two different existing tabs.
 bool canMergeSections(const Catalogue& catalogue, int left, int right);
 
-// Merges tab `right` into tab `left` (1-based). The loaded Section is saved first; the
-// merged lines are written to the left file; only when that file is on disk is the right
-// Section removed, its later files moving down one number as Section delete moves them.
-// Then the tab and protection entry go, Label.son is written and the left Section is
-// loaded as the current one (under its new number when it came after the right one).
-// A stop request before the write leaves everything as it was. A secret Section is never
-// merged into an open one (its records would become readable without the password).
+// Merges tab `right` into tab `left` (1-based). The loaded Section is saved first; then the
+// merged lines in the left file, the removal of the right Section (its later files moving
+// down one number as Section delete moves them), section.rin and Label.son are written as
+// one change of the data folder, so a failure leaves everything as it was and a kill
+// leaves the folder as before or as after. Then the left Section is loaded as the current
+// one (under its new number when it came after the right one). A stop request before the
+// write leaves everything as it was. A secret Section is never merged into an open one
+// (its records would become readable without the password).
 EditResult mergeSections(Catalogue& catalogue, int left, int right, const Work& work = {},
                          SectionFileIo& io = defaultSectionFileIo());
 
