@@ -25,12 +25,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: mevro [--data-dir DIR] [Qt options]\n"
+    "Usage: mevro [--data-dir DIR] [--auto-add] [Qt options]\n"
     "\n"
     "Mevro, an organiser of web and mail addresses.\n"
     "\n"
     "  --data-dir DIR  use DIR as the data folder (default: $MEVRO_DATA_DIR,\n"
     "                  else $XDG_DATA_HOME/mevro, else ~/.local/share/mevro)\n"
+    "  --auto-add      open the Auto add dialog on the browser window in front\n"
+    "                  (in the copy already running on the folder, if any)\n"
     "  --help          show this text and exit\n"
     "  --version       show the version and exit\n";
 
@@ -38,6 +40,7 @@ struct Arguments {
   std::optional<std::string> dataDir;
   bool help = false;
   bool version = false;
+  bool autoAdd = false;
   const char* error = nullptr;
 };
 
@@ -47,6 +50,7 @@ Arguments parseArguments(int argc, char** argv) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) a.help = true;
     else if (std::strcmp(arg, "--version") == 0) a.version = true;
+    else if (std::strcmp(arg, "--auto-add") == 0) a.autoAdd = true;
     else if (std::strcmp(arg, "--data-dir") == 0) {
       if (i + 1 >= argc) a.error = "--data-dir needs a folder";
       else a.dataDir = argv[++i];
@@ -98,7 +102,8 @@ int main(int argc, char** argv) {
 
   // A second copy on the same data folder hands over to the first and writes nothing.
   mevro::platform::SingleInstance instance(mevro::platform::SingleInstance::serverName(QString::fromStdString(root.string())));
-  if (instance.askRunningCopyToShow()) return 0;
+  using Request = mevro::platform::SingleInstance::Request;
+  if (instance.askRunningCopy(args.autoAdd ? Request::AutoAdd : Request::Show)) return 0;
 
   mevro::gui::Prompter prompter;
   const mevro::DataFolder folder(root);
@@ -138,13 +143,16 @@ int main(int argc, char** argv) {
   instance.listen();
   QObject::connect(&instance, &mevro::platform::SingleInstance::showRequested, &window,
                    &mevro::gui::MainWindow::showAndRaise);
+  QObject::connect(&instance, &mevro::platform::SingleInstance::autoAddRequested, &window,
+                   &mevro::gui::MainWindow::autoAdd);
 
   // SIGTERM, SIGINT, the desktop's logout and any other end run the same shutdown as Exit.
   mevro::gui::connectShutdownTriggers(window, unixSignals);
 
   window.startUp();
   if (window.isShutDown()) return 0;  // ended while start-up showed a message
-  window.show();
+  if (args.autoAdd) window.autoAdd();  // the dialog hides the window while it is open
+  else window.show();
   mainLoopRuns = true;
   return app.exec();
 }

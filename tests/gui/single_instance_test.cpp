@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/desktop/single_instance.h"
 
@@ -40,6 +43,24 @@ class SingleInstanceTest : public QObject {
     SingleInstance next(name);
     QVERIFY(!next.askRunningCopyToShow(200));
     QVERIFY(next.listen());
+  }
+
+  void autoAddAsksTheRunningCopyForItsDialog() {
+    const QString name = SingleInstance::serverName(QDir::tempPath() + QStringLiteral("/mevro-si-auto-add"));
+    SingleInstance first(name);
+    QVERIFY(first.listen());
+    QSignalSpy autoAdd(&first, &SingleInstance::autoAddRequested);
+    QSignalSpy show(&first, &SingleInstance::showRequested);
+    // The second copy asks from a thread of its own: this one answers.
+    std::atomic<int> answered{-1};
+    std::thread second([&answered, name] {
+      SingleInstance next(name);
+      answered = next.askRunningCopy(SingleInstance::Request::AutoAdd, 5000) ? 1 : 0;
+    });
+    QTRY_COMPARE(answered.load(), 1);
+    second.join();
+    QTRY_COMPARE(autoAdd.count(), 1);
+    QCOMPARE(show.count(), 0);
   }
 };
 

@@ -30,6 +30,7 @@ struct Window : mevro::test::WindowHarness {
     start();
   }
   QWidget* recordDialog() const { return window->findChild<QWidget*>(QStringLiteral("FrmAddUrl")); }
+  QWidget* autoAddDialog() const { return window->findChild<QWidget*>(QStringLiteral("FrmAutoAddUrl")); }
 };
 
 }  // namespace
@@ -43,18 +44,20 @@ class TrayTest : public QObject {
     QTest::addColumn<bool>("locked");
     QTest::addColumn<bool>("toggles");
     QTest::addColumn<bool>("addsUrl");
-    QTest::newRow("show/hide") << "1" << false << true << false;
-    QTest::newRow("add URL, window stays as it is") << "2" << false << false << true;
-    // Auto add is not part of the program yet: its choice shows and hides the window.
-    QTest::newRow("auto add URL") << "3" << false << true << false;
-    QTest::newRow("no choice") << "0" << false << false << false;
-    QTest::newRow("locked Section: show/hide whatever the choice") << "2" << true << true << false;
+    QTest::addColumn<bool>("autoAdds");
+    QTest::newRow("show/hide") << "1" << false << true << false << false;
+    QTest::newRow("add URL, window stays as it is") << "2" << false << false << true << false;
+    QTest::newRow("auto add URL, window stays hidden") << "3" << false << false << false << true;
+    QTest::newRow("no choice") << "0" << false << false << false << false;
+    QTest::newRow("locked Section: show/hide whatever the choice") << "2" << true << true << false << false;
+    QTest::newRow("locked Section: no auto add") << "3" << true << true << false << false;
   }
   void doubleClickActsBySetting9() {
     QFETCH(QString, setting);
     QFETCH(bool, locked);
     QFETCH(bool, toggles);
     QFETCH(bool, addsUrl);
+    QFETCH(bool, autoAdds);
     Window w({{mevro::kOptTrayDoubleClick, setting.toStdString()}});
     w.catalogue->section.setLocked(locked);
     w.window->updateCommandStates();
@@ -62,6 +65,7 @@ class TrayTest : public QObject {
     w.window->trayDoubleClicked();
     QCOMPARE(w.window->isVisible(), toggles);
     QCOMPARE(w.recordDialog() != nullptr, addsUrl);
+    QCOMPARE(w.autoAddDialog() != nullptr, autoAdds);
     if (toggles) {
       w.window->trayDoubleClicked();
       QVERIFY(!w.window->isVisible());
@@ -76,13 +80,14 @@ class TrayTest : public QObject {
       QCOMPARE(m.mnuPopMenuShow->isChecked(), std::string(setting) == "1");
       QCOMPARE(m.mnuPopMenuAddUrl->isChecked(), std::string(setting) == "2");
       QCOMPARE(m.mnuPopMenuAutoAddUrl->isChecked(), std::string(setting) == "3");
-      QVERIFY(!m.mnuPopMenuAutoAddUrl->isVisible());  // until auto add is part of the program
+      QVERIFY(m.mnuPopMenuAutoAddUrl->isVisible());
     }
     Window w({});
     auto& m = w.window->menus();
     w.catalogue->section.setLocked(true);
     emit m.mnuPopMenu->aboutToShow();
     QVERIFY(!m.mnuPopMenuAddUrl->isEnabled());
+    QVERIFY(!m.mnuPopMenuAutoAddUrl->isEnabled());
     QVERIFY(m.mnuPopMenuShow->isEnabled());
     QVERIFY(m.mnuPopMenuIEManager->isEnabled());
   }

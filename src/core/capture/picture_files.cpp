@@ -93,20 +93,27 @@ std::optional<JpegError> saveJpeg(const DibSection& bitmap, const fs::path& file
   return std::nullopt;
 }
 
-Outcome captureWindowToFile(WindowSystem& windows, WindowHandle window, const fs::path& file, DibSection* picture) {
-  auto failure = [](int number, const std::string& text) {
-    return Outcome::failure(std::to_string(number) + ":Error in Caputre(). Error Message:" + text);
-  };
-  const std::optional<ScreenRect> rect = windows.windowRect(window);
-  if (!rect) return failure(-1, "The window is no longer on the screen.");
-  std::optional<DibSection> shot = windows.capture(*rect);
-  if (!shot) return failure(-1, "The screen could not be read.");
+namespace {
+Outcome captureFailure(int number, const std::string& text) {
+  return Outcome::failure(std::to_string(number) + ":Error in Caputre(). Error Message:" + text);
+}
+}  // namespace
+
+Outcome captureRectToFile(WindowSystem& windows, const ScreenRect& rect, const fs::path& file, DibSection* picture) {
+  std::optional<DibSection> shot = windows.capture(rect);
+  if (!shot) return captureFailure(-1, "The screen could not be read.");
   if (!writeFileAtomic(file, bmpFileBytes(*shot))) {
     const int error = errno;
-    return failure(error, writeErrorMessage(file) + " (" + std::strerror(error) + ")");
+    return captureFailure(error, writeErrorMessage(file) + " (" + std::strerror(error) + ")");
   }
   if (picture) *picture = std::move(*shot);
   return Outcome::success();
+}
+
+Outcome captureWindowToFile(WindowSystem& windows, WindowHandle window, const fs::path& file, DibSection* picture) {
+  const std::optional<ScreenRect> rect = windows.windowRect(window);
+  if (!rect) return captureFailure(-1, "The window is no longer on the screen.");
+  return captureRectToFile(windows, *rect, file, picture);
 }
 
 }  // namespace mevro

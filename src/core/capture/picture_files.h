@@ -43,5 +43,8 @@ std::optional<JpegError> saveJpeg(const DibSection& bitmap, const std::filesyste
 // The failure's message reads like "<number>:Error in Caputre(). Error Message:<text>".
 Outcome captureWindowToFile(WindowSystem& windows, WindowHandle window, const std::filesystem::path& file,
                             DibSection* picture = nullptr);
+// The same for a rectangle of the screen (clipped to it).
+Outcome captureRectToFile(WindowSystem& windows, const ScreenRect& rect, const std::filesystem::path& file,
+                          DibSection* picture = nullptr);
 
 }  // namespace mevro

@@ -56,6 +56,9 @@ class WindowSystem {
   // draws around it; nullopt when the window is gone.
   virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;
 
+  // The process id the window's program gives for it (_NET_WM_PID); 0 when unknown.
+  virtual int windowProcess(WindowHandle window) { (void)window; return 0; }
+
   // The window that is the whole screen (the desktop); 0 when unreachable. Its
   // rectangle is the screen's.
   virtual WindowHandle desktopWindow() = 0;

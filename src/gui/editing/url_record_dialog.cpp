@@ -13,15 +13,13 @@
 #include <QRadioButton>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QStandardItemModel>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
+#include "gui/editing/section_target.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/url_list_model.h"
 
@@ -72,24 +70,13 @@ void UrlRecordDialog::build() {
   setMinimumWidth(fontMetrics().averageCharWidth() * 64);
   auto* outer = new QVBoxLayout(this);
 
-  auto* target = new QGroupBox(this);
-  target->setObjectName(QStringLiteral("Frame1"));
-  auto* grid = new QGridLayout(target);
-  LblSection = new QLabel(target);
-  ComboSection = new QComboBox(target);
-  ComboSection->setObjectName(QStringLiteral("ComboSection"));
-  LblSubSection = new QLabel(target);
-  ComboSubSection = new QComboBox(target);
-  ComboSubSection->setObjectName(QStringLiteral("ComboSubSection"));
-  CmdAdd = new QToolButton(target);
-  CmdAdd->setObjectName(QStringLiteral("CmdAdd"));
-  CmdAdd->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-  grid->addWidget(LblSection, 0, 0);
-  grid->addWidget(ComboSection, 0, 1, 1, 2);
-  grid->addWidget(LblSubSection, 1, 0);
-  grid->addWidget(ComboSubSection, 1, 1);
-  grid->addWidget(CmdAdd, 1, 2);
-  outer->addWidget(target);
+  target_ = new SectionTarget(catalogue_, prompter_, this);
+  LblSection = target_->LblSection;
+  ComboSection = target_->ComboSection;
+  LblSubSection = target_->LblSubSection;
+  ComboSubSection = target_->ComboSubSection;
+  CmdAdd = target_->CmdAdd;
+  outer->addWidget(target_->frame);
 
   auto* record = new QGroupBox(this);
   record->setObjectName(QStringLiteral("Frame2"));
@@ -187,27 +174,14 @@ void UrlRecordDialog::applyTexts() {
 }
 
 void UrlRecordDialog::applyFields() {
-  const Catalogue& c = catalogue_;
   const auto f = recordDialogFields(mode_, selection_.size());
 
-  for (int tab = 1; tab <= c.sectionCount(); ++tab) {
-    const std::string item = sectionItemText(tab, c.captions[static_cast<std::size_t>(tab - 1)]);
-    if (!isLockedTarget(c, tab)) {
-      ComboSection->addItem(fromBytes(item));
-      continue;
-    }
-    // A locked Section is shown, greyed, and cannot be chosen.
-    ComboSection->addItem(fromBytes(lockedTargetLabel(item)));
-    if (auto* model = qobject_cast<QStandardItemModel*>(ComboSection->model()))
-      if (QStandardItem* entry = model->item(tab - 1)) entry->setFlags(entry->flags() & ~Qt::ItemIsEnabled);
-  }
-  ComboSection->setCurrentIndex(currentSection_ - 1);
+  target_->fillSections(currentSection_);
   ComboSection->setEnabled(f.targetEnabled);
   ComboSubSection->setEnabled(f.targetEnabled);
-  subsectionNames_ = f.singleSubsection ? std::vector<std::string>{currentSubsection_} : loadedSubsections_;
-  for (const auto& name : subsectionNames_) ComboSubSection->addItem(fromBytes(name));
   const int views = views_.currentSubsectionPosition();
-  ComboSubSection->setCurrentIndex(f.singleSubsection ? 0 : views > 0 ? views - 1 : 0);
+  target_->showSubsections(f.singleSubsection ? std::vector<std::string>{currentSubsection_} : loadedSubsections_,
+                           f.singleSubsection ? 0 : views > 0 ? views - 1 : 0);
 
   using A = RecordDialogFields::Address;
   switch (f.address) {
@@ -260,23 +234,7 @@ void UrlRecordDialog::setPicture(std::string raw) {
   LblPictureUrl->setText(fromBytes(picture_));
 }
 
-int UrlRecordDialog::chosenSection() const { return ComboSection->currentIndex() + 1; }
-
-void UrlRecordDialog::listSubsections() {
-  const int n = chosenSection();
-  ComboSubSection->clear();
-  subsectionNames_.clear();
-  if (n == catalogue_.currentSection) {
-    // The loaded Section as it stands, with changes not yet saved.
-    subsectionNames_ = subsectionNames(catalogue_.section.lines());
-  } else if (auto names = subsectionNamesOnDisk(catalogue_, n)) {
-    subsectionNames_ = std::move(*names);
-  } else {
-    prompter_.message(this, QStringLiteral("Error"));
-  }
-  for (const auto& name : subsectionNames_) ComboSubSection->addItem(fromBytes(name));
-  ComboSubSection->setCurrentIndex(subsectionNames_.empty() ? -1 : 0);
-}
+void UrlRecordDialog::listSubsections() { target_->listSubsections(); }
 
 void UrlRecordDialog::togglePictureChooser() {
   if (CmdAddPicture->text() == kChooserClosed) {
@@ -309,45 +267,15 @@ void UrlRecordDialog::previewPicture(int index) {
 }
 
 void UrlRecordDialog::addSubsection() {
-  Catalogue& c = catalogue_;
-  const int n = chosenSection();
-  if (n == c.currentSection) {
-    // The main window's own command (prompt, uniqueness, save). When it added nothing
-    // (cancelled or refused), the chosen Subsection stays chosen.
-    const int before = static_cast<int>(subsectionNames_.size());
-    const int chosen = ComboSubSection->currentIndex();
-    emit newSubsectionRequested();
-    listSubsections();
-    const int count = ComboSubSection->count();
-    ComboSubSection->setCurrentIndex(count > before || chosen >= count ? count - 1 : chosen);
-    return;
-  }
-  const auto answer =
-      prompter_.input(this, text(Text::EnterName), text(Text::AddNewSubsection),
-                               fromUtf8(proposedSubsectionName(subsectionNames_.size())));
-  if (!answer || answer->trimmed().isEmpty()) return;
-  const Outcome added = addSubsectionToSectionFile(c, n, answer->toStdString());
-  if (!added) {
-    prompter_.message(this, fromUtf8(added.message));
-    return;
-  }
-  listSubsections();
-  std::string raw;
-  toBytes(*answer, raw);
-  for (std::size_t i = 0; i < subsectionNames_.size(); ++i)
-    if (subsectionNames_[i] == raw) ComboSubSection->setCurrentIndex(static_cast<int>(i));
+  target_->addSubsection([this] { emit newSubsectionRequested(); });
 }
 
 void UrlRecordDialog::accept() {
   Catalogue& c = catalogue_;
   RecordRequest request;
   request.mode = mode_;
-  request.targetSection = mode_ == RecordMode::Edit ? currentSection_ : chosenSection();
-  const int chosen = ComboSubSection->currentIndex();
-  request.subsection = mode_ == RecordMode::Edit ? currentSubsection_
-                       : chosen >= 0 && chosen < static_cast<int>(subsectionNames_.size())
-                           ? subsectionNames_[static_cast<std::size_t>(chosen)]
-                           : std::string();
+  request.targetSection = mode_ == RecordMode::Edit ? currentSection_ : target_->chosenSection();
+  request.subsection = mode_ == RecordMode::Edit ? currentSubsection_ : target_->chosenSubsection();
   request.address = TxtUrl->text().toStdString();
   request.description = descriptionText().toStdString();
   request.picture = picture_;

@@ -23,6 +23,7 @@ namespace mevro::gui {
 
 class CatalogueViews;
 class Prompter;
+class SectionTarget;
 
 class UrlRecordDialog : public QDialog {
   Q_OBJECT
@@ -84,7 +85,6 @@ class UrlRecordDialog : public QDialog {
   void applyFields();
   void previewPicture(int index);
   void setPicture(std::string raw);
-  int chosenSection() const;
 
   Catalogue& catalogue_;
   Prompter& prompter_;
@@ -98,8 +98,8 @@ class UrlRecordDialog : public QDialog {
   std::optional<UrlRecord> row_;
   int rowIndex_ = 0;  // 1-based row of the record being edited
   Selection selection_;
-  // The Subsection names behind ComboSubSection's items, and the picture name (raw bytes).
-  std::vector<std::string> subsectionNames_;
+  SectionTarget* target_ = nullptr;
+  // The picture name (raw bytes).
   std::string picture_;
 };
 

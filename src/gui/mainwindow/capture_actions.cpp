@@ -3,25 +3,53 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "gui/capture/auto_add_dialog.h"
 #include "gui/capture/browser_window_manager.h"
 #include "gui/capture/preview_window.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/record_details_widget.h"
+#include "gui/mainwindow/catalogue_views.h"
 #include "platform/x11/desktop_window_system.h"
 
 namespace mevro::gui {
 
 CaptureActions::CaptureActions(MainWindow& window)
-    : QObject(&window), window_(window), desktop_(desktopWindowSystem()), windows_(desktop_.get()) {
+    : QObject(&window),
+      window_(window),
+      desktop_(desktopWindowSystem()),
+      windows_(desktop_.get()),
+      desktopTree_(std::make_unique<NoAccessibilityTree>()),
+      tree_(desktopTree_.get()) {
+  // Every question to the tree goes to this one thread.
+  readerThread_.setMaxThreadCount(1);
+  readerThread_.setExpiryTimeout(-1);
   window_.commands().setHandler(Command::BrowserManager, [this] { showBrowserManager(); });
+  window_.commands().setHandler(Command::AutoAddUrl, [this] { openAutoAdd(); });
   if (QLabel* logo = pictureLabel()) logo->installEventFilter(this);
 }
 
 CaptureActions::~CaptureActions() {
-  // The manager works on the window system that goes with this object.
+  // The manager and the dialog work on the window system that goes with this object.
   delete manager_.data();
+  delete autoAdd_.data();
 }
+
+AutoAddDialog* CaptureActions::openAutoAdd() {
+  if (autoAdd_) autoAdd_->close();
+  window_.hide();
+  autoAdd_ = new AutoAddDialog(window_.catalogue(), window_.prompter(), window_.views(), *windows_, *tree_,
+                               readerThread_, &window_);
+  connect(autoAdd_, &AutoAddDialog::newSubsectionRequested, this,
+          [this] { window_.commands().trigger(Command::NewSubsection); });
+  connect(autoAdd_, &AutoAddDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);
+  connect(autoAdd_, &QDialog::finished, this, [this](int result) {
+    if (result == QDialog::Rejected || !window_.trayIcon()) window_.showAndRaise();
+  });
+  return autoAdd_;
+}
+
+AutoAddDialog* CaptureActions::autoAddDialog() const { return autoAdd_; }
 
 BrowserWindowManager* CaptureActions::showBrowserManager() {
   if (manager_) {

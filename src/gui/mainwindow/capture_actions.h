@@ -1,18 +1,23 @@
 #pragma once
-// Other programs' windows seen from the main window: the browser window manager
-// (mnuToolsTask and the tray's mnuPopMenuIEManager) and the preview of the record
-// picture (a click on ImgLogo). Owns the window system the program works with.
+// Other programs' windows seen from the main window: Auto add URL (CmdAutoAddUrl,
+// mnuLVAutoAddUrl, the tray), the browser window manager (mnuToolsTask and the tray's
+// mnuPopMenuIEManager) and the preview of the record picture (a click on ImgLogo). Owns
+// the window system and the accessibility tree the program works with, and the one
+// thread the tree is asked on.
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <memory>
 
+#include "core/capture/accessibility.h"
 #include "core/capture/window_system.h"
 
 class QLabel;
 
 namespace mevro::gui {
 
+class AutoAddDialog;
 class BrowserWindowManager;
 class MainWindow;
 class PreviewWindow;
@@ -26,6 +31,16 @@ class CaptureActions : public QObject {
   // The desktop's window system, or another one (tests); null returns to the desktop's.
   WindowSystem& windowSystem() { return *windows_; }
   void setWindowSystem(WindowSystem* windows) { windows_ = windows ? windows : desktop_.get(); }
+
+  // The desktop's accessibility tree, or another one (tests); null returns to the desktop's.
+  // Only set while no scan runs.
+  void setAccessibilityTree(AccessibilityTree* tree) { tree_ = tree ? tree : desktopTree_.get(); }
+
+  // CmdAutoAddUrl: hides the main window and opens the Auto add dialog, which scans at
+  // once. Cancel shows the window again; so does OK when there is no tray icon to bring
+  // it back. An open dialog is replaced.
+  AutoAddDialog* openAutoAdd();
+  AutoAddDialog* autoAddDialog() const;
 
   // mnuToolsTask: the manager of the windows of the browser in force; null when none
   // is open (the manager then closes at once).
@@ -44,6 +59,11 @@ class CaptureActions : public QObject {
   std::unique_ptr<WindowSystem> desktop_;
   WindowSystem* windows_ = nullptr;
   QPointer<BrowserWindowManager> manager_;
+  std::unique_ptr<AccessibilityTree> desktopTree_;
+  AccessibilityTree* tree_ = nullptr;
+  QPointer<AutoAddDialog> autoAdd_;
+  // Declared last, so destroyed first: waits for a reading still running on the tree.
+  QThreadPool readerThread_;
 };
 
 }  // namespace mevro::gui

@@ -291,6 +291,13 @@ void MainWindow::showAndRaise() {
   activateWindow();
 }
 
+void MainWindow::autoAdd() {
+  updateCommandStates();
+  const QAction* entry = commands_->action(Command::AutoAddUrl);
+  if (commands_->offered(Command::AutoAddUrl) && entry->isEnabled()) commands_->trigger(Command::AutoAddUrl);
+  else showAndRaise();
+}
+
 void MainWindow::toggleVisible() {
   if (isVisible()) hide();
   else showAndRaise();

@@ -229,6 +229,9 @@ class MainWindow : public QMainWindow {
 
   // Shows and raises the window (second copy, tray).
   void showAndRaise();
+  // mevro --auto-add: the Auto add command; while it cannot run (a locked Section) the
+  // window is shown instead.
+  void autoAdd();
   void toggleVisible();
   void openHelp();
 

@@ -21,11 +21,11 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::askRunningCopyToShow(int timeoutMs) {
+bool SingleInstance::askRunningCopy(Request request, int timeoutMs) {
   QLocalSocket socket;
   socket.connectToServer(name_);
   if (!socket.waitForConnected(timeoutMs)) return false;
-  socket.write(kShowRequest);
+  socket.write(request == Request::AutoAdd ? kAutoAddRequest : kShowRequest);
   if (!socket.waitForBytesWritten(timeoutMs)) return false;
   // The first copy answers once it has shown itself; a socket that accepts but never
   // answers belongs to no working copy.
@@ -54,10 +54,12 @@ void SingleInstance::onConnection() {
         return;
       }
       const QByteArray line = socket->readLine();
-      if (line == kShowRequest) {
-        emit showRequested();
+      if (line == kShowRequest || line == kAutoAddRequest) {
+        if (line == kShowRequest) emit showRequested();
         socket->write(kShowAnswer);
         socket->flush();
+        // The dialog opens once the other copy has its answer.
+        if (line == kAutoAddRequest) emit autoAddRequested();
       }
       socket->disconnectFromServer();
     });

@@ -1,6 +1,7 @@
 #pragma once
 // One running copy per user and data folder. A second copy asks the first, over a
-// local socket, to show and raise its window, and then ends without writing anything.
+// local socket, to show and raise its window (or to open its Auto add dialog), and then
+// ends without writing anything.
 #include <QObject>
 #include <QString>
 
@@ -17,13 +18,16 @@ class SingleInstance : public QObject {
   explicit SingleInstance(QString name, QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // True when a running copy answered the request to show itself.
-  bool askRunningCopyToShow(int timeoutMs = 2000);
+  enum class Request { Show, AutoAdd };
+  // True when a running copy answered the request.
+  bool askRunningCopy(Request request, int timeoutMs = 2000);
+  bool askRunningCopyToShow(int timeoutMs = 2000) { return askRunningCopy(Request::Show, timeoutMs); }
   // Starts answering later copies; a socket left by a copy that died is replaced.
   bool listen();
 
  signals:
   void showRequested();
+  void autoAddRequested();
 
  private:
   void onConnection();
@@ -34,6 +38,7 @@ class SingleInstance : public QObject {
 
 // The request and the answer of the exchange, one line each, with the protocol version.
 inline constexpr const char* kShowRequest = "MEVRO/1 SHOW\n";
+inline constexpr const char* kAutoAddRequest = "MEVRO/1 AUTO-ADD\n";
 inline constexpr const char* kShowAnswer = "MEVRO/1 OK\n";
 
 }  // namespace mevro::platform

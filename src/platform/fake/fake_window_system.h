@@ -15,6 +15,7 @@ class FakeWindowSystem final : public WindowSystem {
     std::string title;  // Windows-1251, as the core reads titles
     ScreenRect rect;
     bool acceptsClose = true;  // false: a close request cannot be delivered
+    int pid = 0;               // the program's process id
   };
 
   explicit FakeWindowSystem(int screenWidth = 1024, int screenHeight = 768) : screen_(screenWidth, screenHeight) {}
@@ -68,6 +69,10 @@ class FakeWindowSystem final : public WindowSystem {
     const Window* w = window(h);
     if (!w) return std::nullopt;
     return w->rect;
+  }
+  int windowProcess(WindowHandle h) override {
+    const Window* w = reachable ? window(h) : nullptr;
+    return w ? w->pid : 0;
   }
   WindowHandle desktopWindow() override { return reachable ? kDesktop : 0; }
   std::optional<DibSection> capture(const ScreenRect& rect) override {

@@ -218,6 +218,17 @@ std::optional<ScreenRect> X11WindowSystem::windowRect(WindowHandle window) {
   return r;
 }
 
+int X11WindowSystem::windowProcess(WindowHandle window) {
+  if (!usable()) return 0;
+  std::uint32_t pid = 0;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, window), &pid, &error)) {
+    std::free(error);
+    return 0;
+  }
+  return pid > 0 && pid <= 0x7fffffff ? static_cast<int>(pid) : 0;
+}
+
 WindowHandle X11WindowSystem::desktopWindow() { return usable() ? root_ : 0; }
 
 std::optional<DibSection> X11WindowSystem::capture(const ScreenRect& rect) {

@@ -27,6 +27,7 @@ class X11WindowSystem final : public WindowSystem {
   std::vector<TopLevelWindow> topLevelWindows() override;
   std::string windowTitle(WindowHandle window) override;
   std::optional<ScreenRect> windowRect(WindowHandle window) override;
+  int windowProcess(WindowHandle window) override;
   WindowHandle desktopWindow() override;
   std::optional<DibSection> capture(const ScreenRect& rect) override;
   bool closeWindow(WindowHandle window) override;

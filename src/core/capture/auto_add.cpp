@@ -1,0 +1,126 @@
+#include "core/capture/auto_add.h"
+
+#include <system_error>
+
+#include "core/capture/browser_windows.h"
+#include "core/capture/picture_files.h"
+#include "core/storage/codepage.h"
+#include "core/storage/line_file.h"
+#include "core/storage/record.h"
+
+namespace mevro {
+namespace fs = std::filesystem;
+
+AutoAddSettings autoAddSettings(const Settings& options) {
+  AutoAddSettings s;
+  s.titleAsDescription = options.integer(kOptAutoDescription) == 1;
+  const int area = options.integer(kOptPictureArea);
+  if (area >= 1 && area <= 3) s.area = static_cast<PictureArea>(area);
+  s.makePicture = options.integer(kOptAutoPicture) == 1;
+  s.bmp = options.integer(kOptPictureFormat) == 2;
+  return s;
+}
+
+std::optional<TopLevelWindow> frontBrowserWindow(WindowSystem& windows, const BrowserDefinition& browser) {
+  const std::vector<TopLevelWindow> matches = browserWindows(windows.topLevelWindows(), browser);
+  if (matches.empty()) return std::nullopt;
+  return matches.front();
+}
+
+Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle window,
+                           const std::optional<ScreenRect>& pageRect, const fs::path& file, DibSection& picture) {
+  switch (area) {
+    case PictureArea::Frame:
+      if (pageRect) return captureRectToFile(windows, *pageRect, file, &picture);
+      return captureWindowToFile(windows, window, file, &picture);
+    case PictureArea::Window: return captureWindowToFile(windows, window, file, &picture);
+    case PictureArea::Screen: return captureWindowToFile(windows, windows.desktopWindow(), file, &picture);
+  }
+  return captureWindowToFile(windows, window, file, &picture);
+}
+
+BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const BrowserDefinition& browser,
+                        const AutoAddSettings& settings, const fs::path& captureFile) {
+  BrowserScan scan;
+  scan.window = frontBrowserWindow(windows, browser);
+  if (!scan.window) return scan;
+  scan.page = readBrowserPage(tree, windows.windowProcess(scan.window->handle), scan.window->title, browser);
+  if (settings.makePicture) {
+    DibSection picture;
+    scan.capture =
+        capturePagePicture(windows, settings.area, scan.window->handle, scan.page.pageRect, captureFile, picture);
+    if (scan.capture) scan.picture = std::move(picture);
+  }
+  return scan;
+}
+
+std::string scanProblemText(const BrowserScan& scan, const std::string& marker) {
+  if (!scan.window)
+    return "No browser window was found: no window title contains \"" + decode(marker) +
+           "\". Open the page in the browser (or choose your browser in Configuration) and press Rescan.";
+  using S = PageReading::Status;
+  switch (scan.page.status) {
+    case S::Read: return {};
+    case S::NoTree:
+      return "The address cannot be read: the desktop's accessibility bus does not answer (package "
+             "at-spi2-core). Type the address, or press Rescan once the bus runs.";
+    case S::NoFrame:
+      return "The browser window does not show its page to the accessibility bus. Chromium does so when started "
+             "with --force-renderer-accessibility (as the shipped Chromium definition starts it); Firefox once it "
+             "is started again after the first scan. Press Rescan then, or type the address.";
+    case S::NoAddress:
+      return "The browser window was found, but no page address could be read from it: open a page in the "
+             "window and press Rescan, or type the address.";
+  }
+  return {};
+}
+
+std::string pictureFileName(const std::string& stamp, bool bmp) {
+  std::string name = stamp;
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+    else if (c == ':') c = '-';
+  }
+  return name + (bmp ? ".bmp" : ".jpg");
+}
+
+RecordResult applyAutoAdd(Catalogue& catalogue, const AutoAddRequest& request) {
+  RecordResult result;
+  if (std::string refused = refuseRecordTexts(request.address, request.description); !refused.empty()) {
+    result.outcome = Outcome::failure(std::move(refused));
+    return result;
+  }
+  RecordRequest add;
+  add.mode = RecordMode::Add;
+  add.targetSection = request.targetSection;
+  add.subsection = request.subsection;
+  add.address = request.address;
+  add.description = request.description;
+  add.stamp = request.stamp.empty() ? currentStamp() : request.stamp;
+
+  fs::path stored;
+  if (request.picture) {
+    add.picture = pictureFileName(add.stamp, request.bmp);
+    std::error_code ec;
+    fs::create_directories(catalogue.folder().imageDir(), ec);
+    stored = catalogue.folder().imageDir() / add.picture;
+    if (request.bmp) {
+      if (Outcome written = writeBmpFile(*request.picture, stored); !written) {
+        result.outcome = written;
+        return result;
+      }
+    } else if (auto error = saveJpeg(*request.picture, stored, kJpegQuality)) {
+      result.outcome = Outcome::failure(writeErrorMessage(stored) + "\n" + std::to_string(error->number) + ": " +
+                                        error->description);
+      return result;
+    }
+  }
+  result = applyRecordDialog(catalogue, add);
+  if (!result.outcome && !stored.empty()) {
+    std::error_code ec;
+    fs::remove(stored, ec);
+  }
+  return result;
+}
+
+}  // namespace mevro

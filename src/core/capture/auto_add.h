@@ -1,0 +1,77 @@
+#pragma once
+// Auto add: a URL record made from the browser window in front. The scan finds the
+// window by the title marker of the browser in force, reads its page from the
+// accessibility tree and takes a picture of the page area, the window or the screen;
+// OK stores the picture under image/ and adds the record as the record dialog's Add.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/capture/accessibility.h"
+#include "core/capture/dib_section.h"
+#include "core/capture/page_reader.h"
+#include "core/capture/window_system.h"
+#include "core/editing/record_dialog_ops.h"
+#include "core/storage/catalogue.h"
+
+namespace mevro {
+
+enum class PictureArea { Frame = 1, Window = 2, Screen = 3 };
+
+// Settings 3, 4, 11 and 17 as the dialog uses them.
+struct AutoAddSettings {
+  bool titleAsDescription = true;  // 3 = "1"
+  PictureArea area = PictureArea::Frame;  // 4; other values leave the page area
+  bool makePicture = true;         // 11 = "1"
+  bool bmp = false;                // 17 = "2": BMP files, else JPEG
+};
+AutoAddSettings autoAddSettings(const Settings& options);
+
+// The browser window in front: the first window (front to back) whose title carries the
+// marker of `browser`, ignoring case. nullopt when none does.
+std::optional<TopLevelWindow> frontBrowserWindow(WindowSystem& windows, const BrowserDefinition& browser);
+
+// Takes the picture of the area into `file` (tmp.bmp) and hands it back: the page area
+// `pageRect` (the window when the tree gave none), the window, or the whole screen.
+// Failures read "<number>:Error in Caputre(). Error Message:<text>".
+Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle window,
+                           const std::optional<ScreenRect>& pageRect, const std::filesystem::path& file,
+                           DibSection& picture);
+
+// One scan: the window, its title, its page and (when asked for) its picture.
+struct BrowserScan {
+  std::optional<TopLevelWindow> window;  // title in the code page
+  PageReading page;
+  Outcome capture;                       // a failed capture's message
+  std::optional<DibSection> picture;
+};
+// The steps above in order, for callers that may wait for the tree.
+BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const BrowserDefinition& browser,
+                        const AutoAddSettings& settings, const std::filesystem::path& captureFile);
+
+// What the dialog says when a scan found no window or read no address (UTF-8); empty when
+// the address was read. `marker` is the browser's title marker (raw bytes).
+std::string scanProblemText(const BrowserScan& scan, const std::string& marker);
+
+// The picture's file name for the record stamp "MM-DD-YYYY hh:mm:ss":
+// "MM-DD-YYYY_hh-mm-ss.jpg" (".bmp" for BMP pictures).
+std::string pictureFileName(const std::string& stamp, bool bmp);
+
+// OK of the dialog.
+struct AutoAddRequest {
+  int targetSection = 1;
+  std::string subsection;   // raw bytes
+  std::string address;      // UTF-8, as typed
+  std::string description;  // UTF-8, as typed
+  const DibSection* picture = nullptr;  // null: no picture
+  bool bmp = false;
+  std::string stamp;        // the moment; the current one when empty
+};
+// Refuses texts the record cannot hold (before anything is written), stores the picture
+// as image/<name> (JPEG of quality 90, or BMP) through the safe write, then adds the
+// record line address*stamp*name*description as the record dialog's Add does. A picture
+// that cannot be written stops OK with its message and adds nothing; a record that
+// cannot be added takes its new picture away again.
+RecordResult applyAutoAdd(Catalogue& catalogue, const AutoAddRequest& request);
+
+}  // namespace mevro

@@ -1,0 +1,262 @@
+#include "gui/capture/auto_add_dialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "core/editing/catalogue_view.h"
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+#include "gui/editing/section_target.h"
+#include "gui/mainwindow/catalogue_views.h"
+
+namespace mevro::gui {
+
+AutoAddDialog::AutoAddDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, WindowSystem& windows,
+                             AccessibilityTree& tree, QThreadPool& readerThread, QWidget* parent)
+    : QDialog(parent, Qt::Dialog),
+      catalogue_(catalogue),
+      prompter_(prompter),
+      views_(views),
+      windows_(windows),
+      tree_(tree),
+      readerThread_(readerThread) {
+  setObjectName(QStringLiteral("FrmAutoAddUrl"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(false);
+  build();
+  applyTexts();
+  applySettings();
+  target_->fillSections(catalogue_.currentSection);
+  const int views_position = views_.currentSubsectionPosition();
+  target_->showSubsections(subsectionNames(catalogue_.section.lines()), views_position > 0 ? views_position - 1 : 0);
+  adjustSize();
+  if (const QScreen* screen = parent ? parent->screen() : this->screen()) {
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+  rescan();
+}
+
+AutoAddDialog::~AutoAddDialog() {
+  if (scanning_) QApplication::restoreOverrideCursor();
+}
+
+void AutoAddDialog::build() {
+  setMinimumWidth(fontMetrics().averageCharWidth() * 72);
+  auto* outer = new QVBoxLayout(this);
+
+  target_ = new SectionTarget(catalogue_, prompter_, this);
+  LblSection = target_->LblSection;
+  ComboSection = target_->ComboSection;
+  LblSubSection = target_->LblSubSection;
+  ComboSubSection = target_->ComboSubSection;
+  CmdAdd = target_->CmdAdd;
+  outer->addWidget(target_->frame);
+
+  auto* record = new QGroupBox(this);
+  auto* form = new QVBoxLayout(record);
+  LblUrl = new QLabel(record);
+  TxtUrl = new QLineEdit(record);
+  TxtUrl->setObjectName(QStringLiteral("TxtUrl"));
+  LblDescription = new QLabel(record);
+  TxtOpisanie = new QLineEdit(record);
+  TxtOpisanie->setObjectName(QStringLiteral("TxtOpisanie"));
+  LblScanProblem = new QLabel(record);
+  LblScanProblem->setObjectName(QStringLiteral("LblScanProblem"));
+  LblScanProblem->setWordWrap(true);
+  LblScanProblem->setForegroundRole(QPalette::BrightText);
+  LblScanProblem->setAutoFillBackground(true);
+  LblScanProblem->setBackgroundRole(QPalette::Dark);
+  LblScanProblem->setMargin(4);
+  LblScanProblem->hide();
+  for (QWidget* w : {static_cast<QWidget*>(LblUrl), static_cast<QWidget*>(TxtUrl),
+                     static_cast<QWidget*>(LblDescription), static_cast<QWidget*>(TxtOpisanie),
+                     static_cast<QWidget*>(LblScanProblem)})
+    form->addWidget(w);
+  outer->addWidget(record);
+
+  auto* picture = new QGroupBox(this);
+  auto* pictureRow = new QHBoxLayout(picture);
+  auto* options = new QVBoxLayout();
+  CheckPic = new QCheckBox(picture);
+  CheckPic->setObjectName(QStringLiteral("CheckPic"));
+  OptFrame = new QRadioButton(picture);
+  OptFrame->setObjectName(QStringLiteral("OptFrame"));
+  OptWindow = new QRadioButton(picture);
+  OptWindow->setObjectName(QStringLiteral("OptWindow"));
+  OptScreen = new QRadioButton(picture);
+  OptScreen->setObjectName(QStringLiteral("OptScreen"));
+  auto* areas = new QButtonGroup(this);
+  for (QRadioButton* b : {OptFrame, OptWindow, OptScreen}) areas->addButton(b);
+  OptFrame->setChecked(true);
+  CmdReScan = new QPushButton(picture);
+  CmdReScan->setObjectName(QStringLiteral("CmdReScan"));
+  for (QWidget* w : {static_cast<QWidget*>(CheckPic), static_cast<QWidget*>(OptFrame),
+                     static_cast<QWidget*>(OptWindow), static_cast<QWidget*>(OptScreen),
+                     static_cast<QWidget*>(CmdReScan)})
+    options->addWidget(w);
+  options->addStretch(1);
+  Image1 = new QLabel(picture);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setFixedSize(240, 160);
+  Image1->setAlignment(Qt::AlignCenter);
+  Image1->setFrameShape(QFrame::StyledPanel);
+  pictureRow->addLayout(options);
+  pictureRow->addWidget(Image1, 1);
+  outer->addWidget(picture);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  CmdOK = new QPushButton(QStringLiteral("OK"), this);
+  CmdOK->setObjectName(QStringLiteral("CmdOK"));
+  CmdOK->setDefault(true);  // Enter adds the record
+  CmdCancel = new QPushButton(this);
+  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+  CmdReScan->setAutoDefault(false);
+  buttons->addWidget(CmdOK);
+  buttons->addWidget(CmdCancel);
+  outer->addLayout(buttons);
+
+  reading_ = new QFutureWatcher<PageReading>(this);
+  connect(reading_, &QFutureWatcherBase::finished, this, [this] {
+    finishScan(reading_->future().resultCount() > 0 ? reading_->result() : PageReading{});
+  });
+  connect(ComboSection, &QComboBox::activated, this, [this] { target_->listSubsections(); });
+  connect(CmdAdd, &QToolButton::clicked, this,
+          [this] { target_->addSubsection([this] { emit newSubsectionRequested(); }); });
+  connect(CheckPic, &QCheckBox::toggled, this, &AutoAddDialog::pictureChecked);
+  connect(CmdReScan, &QPushButton::clicked, this, &AutoAddDialog::rescan);
+  connect(CmdOK, &QPushButton::clicked, this, &AutoAddDialog::accept);
+  connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void AutoAddDialog::applyTexts() {
+  auto text = [this](Text id) { return fromUtf8(catalogue_.language.text(id)); };
+  setWindowTitle(text(Text::AutoAddUrl));
+  LblSection->setText(text(Text::Section));
+  LblSubSection->setText(text(Text::Subsection));
+  LblUrl->setText(text(Text::EnterAddress));
+  LblDescription->setText(text(Text::EnterDescription));
+  CmdReScan->setText(text(Text::Rescan));
+  OptFrame->setText(text(Text::CaptureFrame));
+  OptWindow->setText(text(Text::CaptureWindow));
+  OptScreen->setText(text(Text::CaptureFullScreen));
+  CheckPic->setText(text(Text::CreatePicture));
+  CmdCancel->setText(text(Text::Cancel));
+  CmdAdd->setToolTip(text(Text::NewSubsection));
+}
+
+void AutoAddDialog::applySettings() {
+  const AutoAddSettings s = autoAddSettings(catalogue_.options);
+  const int area = catalogue_.options.integer(kOptPictureArea);
+  if (area == 1) OptFrame->setChecked(true);
+  else if (area == 2) OptWindow->setChecked(true);
+  else if (area == 3) OptScreen->setChecked(true);
+  CheckPic->setChecked(s.makePicture);
+  pictureChecked(s.makePicture);
+}
+
+void AutoAddDialog::pictureChecked(bool on) {
+  for (QWidget* w : {static_cast<QWidget*>(OptFrame), static_cast<QWidget*>(OptWindow),
+                     static_cast<QWidget*>(OptScreen)})
+    w->setEnabled(on);
+  Image1->setVisible(on);
+}
+
+PictureArea AutoAddDialog::chosenArea() const {
+  if (OptScreen->isChecked()) return PictureArea::Screen;
+  if (OptWindow->isChecked()) return PictureArea::Window;
+  return PictureArea::Frame;
+}
+
+void AutoAddDialog::rescan() {
+  if (scanning_) return;
+  scanning_ = true;
+  // Neither this dialog nor the main window may stand in the picture.
+  hide();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  window_ = frontBrowserWindow(windows_, catalogue_.browser);
+  const int pid = window_ ? windows_.windowProcess(window_->handle) : 0;
+  const std::string title = window_ ? window_->title : std::string();
+  // Without a window the tree is not asked; the reading still arrives through the
+  // watcher, so the dialog's hiding reaches the screen before any picture is taken.
+  reading_->setFuture(QtConcurrent::run(&readerThread_, [&tree = tree_, found = window_.has_value(), pid, title,
+                                                         browser = catalogue_.browser] {
+    if (!found) return PageReading{};
+    tree.reset();
+    return readBrowserPage(tree, pid, title, browser);
+  }));
+}
+
+void AutoAddDialog::finishScan(const PageReading& page) {
+  BrowserScan scan;
+  scan.window = window_;
+  scan.page = page;
+  if (autoAddSettings(catalogue_.options).titleAsDescription && window_)
+    TxtOpisanie->setText(fromBytes(window_->title));
+  TxtUrl->setText(fromUtf8(page.address));
+  picture_.reset();
+  Image1->clear();
+  const PictureArea area = chosenArea();
+  if (CheckPic->isChecked() && (window_ || area == PictureArea::Screen)) {
+    DibSection shot;
+    const auto file = catalogue_.folder().captureFile();
+    const Outcome taken = capturePagePicture(windows_, area, window_ ? window_->handle : 0, page.pageRect, file, shot);
+    if (taken) {
+      picture_ = std::move(shot);
+      QPixmap preview(QString::fromStdString(file.string()));
+      if (!preview.isNull())
+        Image1->setPixmap(preview.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+      prompter_.message(this, fromUtf8(taken.message), QStringLiteral("Warning"), QMessageBox::Critical);
+    }
+  }
+  const std::string problem = scanProblemText(scan, catalogue_.browser.titleMarker);
+  LblScanProblem->setText(fromUtf8(problem));
+  LblScanProblem->setVisible(!problem.empty());
+  show();
+  raise();
+  activateWindow();
+  QApplication::restoreOverrideCursor();
+  scanning_ = false;
+  emit scanFinished();
+}
+
+void AutoAddDialog::accept() {
+  if (scanning_) return;
+  AutoAddRequest request;
+  request.targetSection = target_->chosenSection();
+  request.subsection = target_->chosenSubsection();
+  request.address = TxtUrl->text().toStdString();
+  request.description = TxtOpisanie->text().toStdString();
+  request.picture = CheckPic->isChecked() && picture_ ? &*picture_ : nullptr;
+  request.bmp = autoAddSettings(catalogue_.options).bmp;
+  const RecordResult result = applyAutoAdd(catalogue_, request);
+  if (!result.outcome) {
+    prompter_.message(this, fromUtf8(result.outcome.message));
+    return;
+  }
+  if (result.record) {
+    TxtUrl->setText(fromBytes(result.record->address));
+    TxtOpisanie->setText(fromBytes(result.record->description));
+  }
+  if (result.sectionChanged) views_.refillRecords();
+  emit catalogueChanged();
+  QDialog::accept();
+}
+
+}  // namespace mevro::gui

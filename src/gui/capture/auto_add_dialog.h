@@ -1,0 +1,96 @@
+#pragma once
+// FrmAutoAddUrl ("Auto add URL"): a URL record from the browser window in front. Every
+// scan hides the dialog, finds the window by the browser's title marker, reads its page
+// address from the accessibility tree on a worker thread (the window shows a busy
+// cursor and stays responsive), takes the picture and shows the dialog again. OK stores
+// the picture and adds the record as the record dialog's Add does.
+#include <QDialog>
+#include <QFutureWatcher>
+
+#include <optional>
+
+#include "core/capture/auto_add.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QThreadPool;
+class QToolButton;
+
+namespace mevro::gui {
+
+class CatalogueViews;
+class Prompter;
+class SectionTarget;
+
+class AutoAddDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // The tree is only ever asked on `readerThread` (one thread); both outlive the dialog.
+  // The dialog deletes itself when it closes. The first scan starts at once.
+  AutoAddDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, WindowSystem& windows,
+                AccessibilityTree& tree, QThreadPool& readerThread, QWidget* parent);
+  ~AutoAddDialog() override;
+
+  QComboBox* ComboSection = nullptr;
+  QComboBox* ComboSubSection = nullptr;
+  QLineEdit* TxtUrl = nullptr;
+  QLineEdit* TxtOpisanie = nullptr;
+  QCheckBox* CheckPic = nullptr;
+  QRadioButton* OptFrame = nullptr;
+  QRadioButton* OptWindow = nullptr;
+  QRadioButton* OptScreen = nullptr;
+  QLabel* Image1 = nullptr;
+  QPushButton* CmdReScan = nullptr;
+  QToolButton* CmdAdd = nullptr;
+  QPushButton* CmdOK = nullptr;
+  QPushButton* CmdCancel = nullptr;
+  QLabel* LblSection = nullptr;
+  QLabel* LblSubSection = nullptr;
+  QLabel* LblUrl = nullptr;
+  QLabel* LblDescription = nullptr;
+  // What the last scan could not find, and how to make the browser readable.
+  QLabel* LblScanProblem = nullptr;
+
+  // Scans again (CmdReScan); nothing while a scan runs.
+  void rescan();
+  bool scanning() const { return scanning_; }
+  // The picture the last scan took (what OK stores).
+  const std::optional<DibSection>& picture() const { return picture_; }
+
+  // Stores the picture and adds the record; on success the dialog closes.
+  void accept() override;
+
+ signals:
+  // A scan ended and the dialog shows its result.
+  void scanFinished();
+  // A new Subsection in the loaded Section is asked for (the main window's command).
+  void newSubsectionRequested();
+  // The loaded Section changed (its modified mark may have to follow).
+  void catalogueChanged();
+
+ private:
+  void build();
+  void applyTexts();
+  void applySettings();
+  void finishScan(const PageReading& page);
+  void pictureChecked(bool on);
+  PictureArea chosenArea() const;
+
+  Catalogue& catalogue_;
+  Prompter& prompter_;
+  CatalogueViews& views_;
+  WindowSystem& windows_;
+  AccessibilityTree& tree_;
+  QThreadPool& readerThread_;
+  SectionTarget* target_ = nullptr;
+  QFutureWatcher<PageReading>* reading_ = nullptr;
+  bool scanning_ = false;
+  std::optional<TopLevelWindow> window_;
+  std::optional<DibSection> picture_;
+};
+
+}  // namespace mevro::gui
