@@ -135,7 +135,8 @@ void LoadFrom10Sections100k(benchmark::State& state) {
 }
 BENCHMARK(LoadFrom10Sections100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Runs a program to its end with the given environment; the seconds it took.
+// Runs a program to its end with the given environment; the seconds it took, or a negative
+// number when it could not start or did not exit with 0.
 double runProcess(std::vector<std::string> argv, std::vector<std::string> env) {
   std::vector<char*> cargv, cenv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -149,10 +150,11 @@ double runProcess(std::vector<std::string> argv, std::vector<std::string> env) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  int status = 0;
+  int status = -1;
   if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) == 0) waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&actions);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 // The same bookmark file imported by mevro-cli and by buku, each as a whole process on a
@@ -166,6 +168,8 @@ void BookmarkImportBesideBuku(benchmark::State& state) {
   mevro::exportBookmarks({{"S", &lines}}, d / "b.html");
   double ours = 0, theirs = 0;
   for (auto _ : state) {
+    fs::remove_all(d / "data");
+    fs::create_directories(d / "data" / "image");
     writeFolder(d / "data", {{"#A"}});
     ours = runProcess({MEVRO_CLI_BINARY, "--data-dir", (d / "data").string(), "import-bookmarks", (d / "b.html").string()},
                       {"PATH=/usr/bin:/bin"});
@@ -174,6 +178,10 @@ void BookmarkImportBesideBuku(benchmark::State& state) {
     theirs = runProcess({"/usr/bin/buku", "--nostdin", "--tacit", "-i", (d / "b.html").string()},
                         {"HOME=" + (d / "home").string(), "XDG_DATA_HOME=" + (d / "home").string(),
                          "PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
+    if (ours < 0 || theirs < 0) {
+      state.SkipWithError(ours < 0 ? "mevro-cli import-bookmarks failed" : "buku -i failed");
+      break;
+    }
     state.SetIterationTime(ours);
   }
   state.counters["mevro_s"] = ours;
