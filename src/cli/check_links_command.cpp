@@ -10,11 +10,11 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
-#include <unordered_map>
 
 #include "cli/commands.h"
 #include "core/editing/catalogue_view.h"
 #include "core/linkcheck/link_checker.h"
+#include "core/linkcheck/link_plan.h"
 
 namespace mevro::cli {
 
@@ -32,19 +32,10 @@ struct Row {
 // Every address once, in the order of the records, with the records that carry it.
 struct Plan {
   std::vector<Row> rows;
-  std::vector<std::string> addresses;
-  std::vector<bool> inOpenSection;  // false: only secret Sections hold it
-  std::unordered_map<std::string, std::size_t> indexOf;
+  LinkPlan links;
 
   void add(int section, std::string_view subsection, std::string_view address, bool secret) {
-    auto [it, added] = indexOf.try_emplace(std::string(address), addresses.size());
-    if (added) {
-      addresses.emplace_back(address);
-      inOpenSection.push_back(!secret);
-    } else if (!secret) {
-      inOpenSection[it->second] = true;
-    }
-    rows.push_back(Row{section, std::string(subsection), it->second});
+    rows.push_back(Row{section, std::string(subsection), links.add(address, secret)});
   }
 };
 
@@ -131,10 +122,7 @@ void keepResults(Session& session, const Plan& plan, const std::vector<std::opti
     std::cerr << "mevro-cli: the results were not kept: " << lock.message() << '\n';
     return;
   }
-  LinkResults kept = loadLinkResults(session.folder());
-  for (std::size_t i = 0; i < plan.addresses.size(); ++i)
-    if (results[i] && plan.inOpenSection[i]) kept[plan.addresses[i]] = *results[i];
-  if (const Outcome saved = saveLinkResults(session.folder(), kept); !saved)
+  if (const Outcome saved = keepLinkResults(session.folder(), plan.links, results); !saved)
     std::cerr << "mevro-cli: the results were not kept: " << saved.message << '\n';
 }
 
@@ -170,14 +158,14 @@ int runCheckLinks(const Arguments& args) {
     planSection(session, plan, n, subsection);
   }
 
-  std::vector<std::optional<LinkResult>> results(plan.addresses.size());
+  std::vector<std::optional<LinkResult>> results(plan.links.addresses.size());
   std::size_t checked = 0;
   bool stopped = false;
   {
     std::stop_source stop;
     StopOnSignals signals(stop);
     const Work work(stop.get_token(), terminalProgress());
-    checked = checkLinks(plan.addresses, options, work,
+    checked = checkLinks(plan.links.addresses, options, work,
                          [&](std::size_t i, const LinkResult& r) { results[i] = r; });
     stopped = signals.caught();
   }
@@ -192,12 +180,12 @@ int runCheckLinks(const Arguments& args) {
     if (onlyBad && !needsAttention(result->state)) continue;
     const std::string section = std::to_string(row.section);
     const std::string code = std::to_string(result->code);
-    out.row({section, row.subsection, plan.addresses[row.address], linkStateName(result->state), code,
+    out.row({section, row.subsection, plan.links.addresses[row.address], linkStateName(result->state), code,
              result->finalAddress});
   }
   out.flush();
   if (stopped) {
-    std::cerr << "mevro-cli: stopped after " << checked << " of " << plan.addresses.size()
+    std::cerr << "mevro-cli: stopped after " << checked << " of " << plan.links.addresses.size()
               << " addresses; the results so far are kept\n";
     return kExitStopped;
   }

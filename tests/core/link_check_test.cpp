@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "core/linkcheck/link_archive.h"
 #include "core/linkcheck/link_checker.h"
 #include "core/linkcheck/link_result.h"
 #include "core/linkcheck/link_target.h"
@@ -244,6 +245,23 @@ TEST(LinkCheckTarget, AddressesBecomeUrlsFilesOrNothing) {
     }
     EXPECT_EQ(t.host, c.host);
   }
+}
+
+TEST(LinkArchive, TheArchivedCopyNearestTheRecordsDate) {
+  const struct {
+    const char* address;
+    const char* date;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"http://a.example/x?y=1#top", "12-31-2009 23:59:58", "https://web.archive.org/web/20091231235958/http://a.example/x?y=1"},
+      {"ftp://f.example/file", "01-02-2003", "https://web.archive.org/web/20030102/ftp://f.example/file"},
+      {"a.example/page", "1-2-2003", "https://web.archive.org/web/http://a.example/page"},  // no readable date
+      {"http://a.example/\xEF\xF0\xE8\xE2\xE5\xF2", "01-02-2003 4:05:06",
+       "https://web.archive.org/web/20030102/http://a.example/%D0%BF%D1%80%D0%B8%D0%B2%D0%B5%D1%82"},
+      {"mailto:a@b.c", "01-02-2003 04:05:06", std::nullopt},
+      {"/home/u/file.txt", "01-02-2003 04:05:06", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(archivedCopyAddress(c.address, c.date), c.expected) << c.address;
 }
 
 TEST(LinkResultsFile, KeepsEveryFieldAndSkipsWhatItCannotRead) {

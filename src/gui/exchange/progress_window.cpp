@@ -33,6 +33,8 @@ void ProgressWindow::showProgress(const QString& what, int count) {
 
 void ProgressWindow::setCount(int count) { count_->setText(QString::number(count)); }
 
+void ProgressWindow::setCountText(const QString& text) { count_->setText(text); }
+
 void ProgressWindow::reject() {
   emit cancelRequested();
   QDialog::reject();

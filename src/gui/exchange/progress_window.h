@@ -19,6 +19,8 @@ class ProgressWindow : public QDialog {
   // What the work is at (the folder walked) and its count so far.
   void showProgress(const QString& what, int count);
   void setCount(int count);
+  // A count line of the work's own (several counts in words).
+  void setCountText(const QString& text);
 
  signals:
   // Cancel was pressed (or the window closed): the work is to stop.

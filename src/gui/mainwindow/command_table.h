@@ -89,9 +89,13 @@ enum class Command {
   MaxButtons,
   FlatButtons,
   FindPanel,
+  OnlyBadLinks,
   // Service
   SecretTable,
   BrowserManager,
+  CheckLinksSubsection,
+  CheckLinksSection,
+  CheckLinksAll,
   // Help
   HelpContents,
   About,
@@ -106,6 +110,10 @@ enum class Command {
   CopyUrlToClipboard,
   EditUrl,
   DeleteUrl,
+  CheckLinksSelected,
+  OpenArchivedCopy,
+  ReplaceWithFinalAddress,
+  ReplaceWithArchivedAddress,
   // Subsection list pop-up
   NewSubsection,
   RenameSubsection,

@@ -251,6 +251,8 @@ class MainWindow : public QMainWindow {
   void sectionLoaded();
   // The language texts were applied; controllers re-apply theirs.
   void textsApplied();
+  // updateCommandStates() ran: controllers set the states of their own commands.
+  void commandStatesUpdated();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

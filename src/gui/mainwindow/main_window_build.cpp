@@ -317,6 +317,7 @@ void MainWindow::updateCommandStates() {
   t.setChecked(Command::TrayAddUrl, tray == 2);
   t.setChecked(Command::TrayAutoAddUrl, tray == 3);
   t.action(Command::TrayShow)->setText(isVisible() ? text(Text::Hide) : text(Text::Show));
+  emit commandStatesUpdated();
 }
 
 }  // namespace mevro::gui

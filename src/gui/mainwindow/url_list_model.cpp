@@ -10,6 +10,7 @@
 
 #include "core/storage/codepage.h"
 #include "gui/common/qt_text.h"
+#include "gui/mainwindow/link_state_view.h"
 
 namespace mevro::gui {
 namespace {
@@ -40,7 +41,22 @@ void UrlListModel::setRows(std::vector<RecordRow> rows) {
 void UrlListModel::updateRow(int r, const UrlRecord& record) {
   if (r < 0 || r >= rowCount()) return;
   rows_[static_cast<std::size_t>(r)].record = record;
-  emit dataChanged(index(r, 0), index(r, 3));
+  emit dataChanged(index(r, 0), index(r, kLinkColumn));
+}
+
+void UrlListModel::setLinkResults(const LinkResults* results) {
+  linkResults_ = results;
+  linkResultsChanged();
+}
+
+void UrlListModel::linkResultsChanged() {
+  if (!rows_.empty()) emit dataChanged(index(0, kLinkColumn), index(rowCount() - 1, kLinkColumn));
+}
+
+const LinkResult* UrlListModel::linkResult(int r) const {
+  if (!linkResults_ || r < 0 || r >= rowCount()) return nullptr;
+  const auto it = linkResults_->find(rows_[static_cast<std::size_t>(r)].record.address);
+  return it == linkResults_->end() ? nullptr : &it->second;
 }
 
 void UrlListModel::setHeaders(const QStringList& headers) {
@@ -86,10 +102,18 @@ int UrlListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int UrlListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+int UrlListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kLinkColumn + 1; }
 
 QVariant UrlListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (index.column() == kLinkColumn) {
+    const LinkResult* result = linkResult(index.row());
+    if (!result) return {};
+    if (role == Qt::DisplayRole) return linkStateText(*result);
+    if (role == Qt::DecorationRole) return linkStateIcon(result->state);
+    if (role == Qt::ToolTipRole) return linkResultToolTip(*result);
+    return {};
+  }
   const auto& r = rows_[static_cast<std::size_t>(index.row())].record;
   if (role == Qt::DisplayRole) return fromBytes(field(r, index.column()));
   if (role == Qt::DecorationRole && index.column() == 0) return icon_;
@@ -97,6 +121,7 @@ QVariant UrlListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant UrlListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == kLinkColumn) return QStringLiteral("Link");
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
     return headers_[section];
   return QAbstractTableModel::headerData(section, orientation, role);

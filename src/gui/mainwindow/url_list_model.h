@@ -1,6 +1,6 @@
 #pragma once
 // LV1's model: the records of the shown Subsection as rows of four columns (address,
-// description, date, picture). A model rather than widget items, so that a Subsection of
+// description, date, picture), and a fifth that shows what the last link check found. A model rather than widget items, so that a Subsection of
 // 100,000 records fills and sorts quickly.
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/editing/catalogue_view.h"
+#include "core/linkcheck/link_result.h"
 
 namespace mevro::gui {
 
 inline constexpr char kRecordsMime[] = "application/x-mevro-records";
+inline constexpr int kLinkColumn = 4;
 
 class UrlListModel : public QAbstractTableModel {
   Q_OBJECT
@@ -28,6 +30,13 @@ class UrlListModel : public QAbstractTableModel {
 
   // Column captions (address, description, date, picture).
   void setHeaders(const QStringList& headers);
+
+  // The link check results the link column shows, by address (owned by the caller, who
+  // calls linkResultsChanged() after changing them; nullptr: none).
+  void setLinkResults(const LinkResults* results);
+  void linkResultsChanged();
+  // What the last check found about a row's address; nullptr when it was never checked.
+  const LinkResult* linkResult(int row) const;
 
   // Orders the rows by the text of a column; only the view is reordered.
   void sort(int column, Qt::SortOrder order) override;
@@ -54,6 +63,7 @@ class UrlListModel : public QAbstractTableModel {
   std::vector<RecordRow> rows_;
   QStringList headers_;
   QIcon icon_;
+  const LinkResults* linkResults_ = nullptr;
 };
 
 // The dragged rows (0-based) carried by a drag from LV1; empty when it is not one.

@@ -1,0 +1,19 @@
+#pragma once
+// How the URL list shows what a link check found: a short text, an icon and a tool tip
+// for each result.
+#include <QIcon>
+#include <QString>
+
+#include "core/linkcheck/link_result.h"
+
+namespace mevro::gui {
+
+// "OK", "Moved", "Dead (404)", "Error (500)", "Timeout", "TLS error", "Not checked".
+QString linkStateText(const LinkResult& result);
+// The name of a state alone, as the progress window counts it.
+QString linkStateCaption(LinkState state);
+QIcon linkStateIcon(LinkState state);
+// The text, where a moved link went and when it was checked (UTC).
+QString linkResultToolTip(const LinkResult& result);
+
+}  // namespace mevro::gui
