@@ -155,8 +155,13 @@ TEST(ShippedBrowsers, NewDataFolderOffersThemAndTheyLoadAsWritten) {
   ASSERT_TRUE(loadBrowserDefinition(catalogue).ok);
   EXPECT_EQ(catalogue.browser.program, "firefox");
   EXPECT_TRUE(catalogue.browser.matchesTitle("Start Page - Mozilla Firefox"));
+  EXPECT_EQ(catalogue.browser.framePath, (Lines{"[Frame]", "panel", "scroll pane", "internal frame"}));
+  EXPECT_EQ(catalogue.browser.urlPath, (Lines{"[Url]", "panel", "scroll pane", "internal frame", "document web"}));
+  // Chromium shows its accessibility tree only when started so.
+  catalogue.options.set(kOptBrowser, "Chromium.brw");
+  ASSERT_TRUE(loadBrowserDefinition(catalogue).ok);
+  EXPECT_EQ(catalogue.browser.program, "chromium --force-renderer-accessibility");
   EXPECT_EQ(catalogue.browser.framePath, Lines{"[Frame]"});
-  EXPECT_EQ(catalogue.browser.urlPath, Lines{"[Url]"});
 }
 
 }  // namespace

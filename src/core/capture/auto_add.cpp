@@ -55,6 +55,9 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
 }
 
 std::string scanProblemText(const BrowserScan& scan, const std::string& marker) {
+  if (!scan.window && marker.empty())
+    return "No browser is chosen whose windows could be found: choose your browser in Configuration (the "
+           "Browser page) and press Rescan.";
   if (!scan.window)
     return "No browser window was found: no window title contains \"" + decode(marker) +
            "\". Open the page in the browser (or choose your browser in Configuration) and press Rescan.";
@@ -66,8 +69,9 @@ std::string scanProblemText(const BrowserScan& scan, const std::string& marker) 
              "at-spi2-core). Type the address, or press Rescan once the bus runs.";
     case S::NoFrame:
       return "The browser window does not show its page to the accessibility bus. Chromium does so when started "
-             "with --force-renderer-accessibility (as the shipped Chromium definition starts it); Firefox once it "
-             "is started again after the first scan. Press Rescan then, or type the address.";
+             "with --force-renderer-accessibility (as the shipped Chromium definition starts it); Firefox a moment "
+             "after the first scan switched accessibility on, or once it is started again. Press Rescan then, or "
+             "type the address.";
     case S::NoAddress:
       return "The browser window was found, but no page address could be read from it: open a page in the "
              "window and press Rescan, or type the address.";

@@ -1,8 +1,9 @@
 #pragma once
 // The browser definitions a new data folder starts with in brw/: the common desktop
 // browsers, started by their program name (looked up in PATH) and recognised by the
-// text their windows carry in their titles. Their paths hold only the section markers:
-// the browser window itself is the frame and the place its address is read from.
+// text their windows carry in their titles, with the role paths of their accessibility
+// trees to the page area and the page's document (as Debian's firefox-esr and chromium
+// show them).
 #include <string>
 #include <vector>
 

@@ -12,10 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/editing/catalogue_view.h"
 #include "gui/common/prompter.h"
@@ -26,14 +25,13 @@
 namespace mevro::gui {
 
 AutoAddDialog::AutoAddDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, WindowSystem& windows,
-                             AccessibilityTree& tree, QThreadPool& readerThread, QWidget* parent)
+                             AccessibilityTree& tree, QWidget* parent)
     : QDialog(parent, Qt::Dialog),
       catalogue_(catalogue),
       prompter_(prompter),
       views_(views),
       windows_(windows),
-      tree_(tree),
-      readerThread_(readerThread) {
+      tree_(tree) {
   setObjectName(QStringLiteral("FrmAutoAddUrl"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
@@ -131,10 +129,6 @@ void AutoAddDialog::build() {
   buttons->addWidget(CmdCancel);
   outer->addLayout(buttons);
 
-  reading_ = new QFutureWatcher<PageReading>(this);
-  connect(reading_, &QFutureWatcherBase::finished, this, [this] {
-    finishScan(reading_->future().resultCount() > 0 ? reading_->result() : PageReading{});
-  });
   connect(ComboSection, &QComboBox::activated, this, [this] { target_->listSubsections(); });
   connect(CmdAdd, &QToolButton::clicked, this,
           [this] { target_->addSubsection([this] { emit newSubsectionRequested(); }); });
@@ -186,20 +180,20 @@ PictureArea AutoAddDialog::chosenArea() const {
 void AutoAddDialog::rescan() {
   if (scanning_) return;
   scanning_ = true;
-  // Neither this dialog nor the main window may stand in the picture.
+  // Neither this dialog nor the main window may stand in the picture: the scan goes on
+  // once the event loop has passed the hiding on to the window system.
   hide();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  window_ = frontBrowserWindow(windows_, catalogue_.browser);
-  const int pid = window_ ? windows_.windowProcess(window_->handle) : 0;
-  const std::string title = window_ ? window_->title : std::string();
-  // Without a window the tree is not asked; the reading still arrives through the
-  // watcher, so the dialog's hiding reaches the screen before any picture is taken.
-  reading_->setFuture(QtConcurrent::run(&readerThread_, [&tree = tree_, found = window_.has_value(), pid, title,
-                                                         browser = catalogue_.browser] {
-    if (!found) return PageReading{};
-    tree.reset();
-    return readBrowserPage(tree, pid, title, browser);
-  }));
+  QTimer::singleShot(0, this, [this] {
+    window_ = frontBrowserWindow(windows_, catalogue_.browser);
+    PageReading page;
+    if (window_) {
+      // Every call to the tree is bounded; a browser that hangs ends the reading.
+      page = readBrowserPage(tree_, windows_.windowProcess(window_->handle), window_->title, catalogue_.browser);
+      tree_.reset();
+    }
+    finishScan(page);
+  });
 }
 
 void AutoAddDialog::finishScan(const PageReading& page) {
@@ -209,6 +203,8 @@ void AutoAddDialog::finishScan(const PageReading& page) {
   if (autoAddSettings(catalogue_.options).titleAsDescription && window_)
     TxtOpisanie->setText(fromBytes(window_->title));
   TxtUrl->setText(fromUtf8(page.address));
+  TxtUrl->setCursorPosition(0);  // the scheme and the host in view
+  TxtOpisanie->setCursorPosition(0);
   picture_.reset();
   Image1->clear();
   const PictureArea area = chosenArea();
@@ -228,6 +224,8 @@ void AutoAddDialog::finishScan(const PageReading& page) {
   const std::string problem = scanProblemText(scan, catalogue_.browser.titleMarker);
   LblScanProblem->setText(fromUtf8(problem));
   LblScanProblem->setVisible(!problem.empty());
+  // Room for the problem's lines, or none.
+  adjustSize();
   show();
   raise();
   activateWindow();

@@ -1,11 +1,10 @@
 #pragma once
 // FrmAutoAddUrl ("Auto add URL"): a URL record from the browser window in front. Every
 // scan hides the dialog, finds the window by the browser's title marker, reads its page
-// address from the accessibility tree on a worker thread (the window shows a busy
-// cursor and stays responsive), takes the picture and shows the dialog again. OK stores
-// the picture and adds the record as the record dialog's Add does.
+// address from the accessibility tree (a few dozen calls, each bounded, under a busy
+// cursor), takes the picture and shows the dialog again. OK stores the picture and adds
+// the record as the record dialog's Add does.
 #include <QDialog>
-#include <QFutureWatcher>
 
 #include <optional>
 
@@ -17,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QThreadPool;
 class QToolButton;
 
 namespace mevro::gui {
@@ -29,10 +27,10 @@ class SectionTarget;
 class AutoAddDialog : public QDialog {
   Q_OBJECT
  public:
-  // The tree is only ever asked on `readerThread` (one thread); both outlive the dialog.
-  // The dialog deletes itself when it closes. The first scan starts at once.
+  // The window system and the tree outlive the dialog, which deletes itself when it
+  // closes. The first scan starts at once.
   AutoAddDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, WindowSystem& windows,
-                AccessibilityTree& tree, QThreadPool& readerThread, QWidget* parent);
+                AccessibilityTree& tree, QWidget* parent);
   ~AutoAddDialog() override;
 
   QComboBox* ComboSection = nullptr;
@@ -85,9 +83,7 @@ class AutoAddDialog : public QDialog {
   CatalogueViews& views_;
   WindowSystem& windows_;
   AccessibilityTree& tree_;
-  QThreadPool& readerThread_;
   SectionTarget* target_ = nullptr;
-  QFutureWatcher<PageReading>* reading_ = nullptr;
   bool scanning_ = false;
   std::optional<TopLevelWindow> window_;
   std::optional<DibSection> picture_;

@@ -19,11 +19,8 @@ CaptureActions::CaptureActions(MainWindow& window)
       window_(window),
       desktop_(desktopWindowSystem()),
       windows_(desktop_.get()),
-      desktopTree_(std::make_unique<NoAccessibilityTree>()),
+      desktopTree_(desktopAccessibilityTree()),
       tree_(desktopTree_.get()) {
-  // Every question to the tree goes to this one thread.
-  readerThread_.setMaxThreadCount(1);
-  readerThread_.setExpiryTimeout(-1);
   window_.commands().setHandler(Command::BrowserManager, [this] { showBrowserManager(); });
   window_.commands().setHandler(Command::AutoAddUrl, [this] { openAutoAdd(); });
   if (QLabel* logo = pictureLabel()) logo->installEventFilter(this);
@@ -39,7 +36,7 @@ AutoAddDialog* CaptureActions::openAutoAdd() {
   if (autoAdd_) autoAdd_->close();
   window_.hide();
   autoAdd_ = new AutoAddDialog(window_.catalogue(), window_.prompter(), window_.views(), *windows_, *tree_,
-                               readerThread_, &window_);
+                               &window_);
   connect(autoAdd_, &AutoAddDialog::newSubsectionRequested, this,
           [this] { window_.commands().trigger(Command::NewSubsection); });
   connect(autoAdd_, &AutoAddDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);

@@ -2,11 +2,9 @@
 // Other programs' windows seen from the main window: Auto add URL (CmdAutoAddUrl,
 // mnuLVAutoAddUrl, the tray), the browser window manager (mnuToolsTask and the tray's
 // mnuPopMenuIEManager) and the preview of the record picture (a click on ImgLogo). Owns
-// the window system and the accessibility tree the program works with, and the one
-// thread the tree is asked on.
+// the window system and the accessibility tree the program works with.
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -62,8 +60,6 @@ class CaptureActions : public QObject {
   std::unique_ptr<AccessibilityTree> desktopTree_;
   AccessibilityTree* tree_ = nullptr;
   QPointer<AutoAddDialog> autoAdd_;
-  // Declared last, so destroyed first: waits for a reading still running on the tree.
-  QThreadPool readerThread_;
 };
 
 }  // namespace mevro::gui

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/atspi/atspi_tree.h"
 #include "platform/x11/x11_window_system.h"
 
 namespace mevro {
@@ -18,6 +19,12 @@ std::unique_ptr<WindowSystem> desktopWindowSystem() {
   if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
   std::free(host);
   return std::make_unique<x11::X11WindowSystem>(x11->connection(), screen, false);
+}
+
+std::unique_ptr<AccessibilityTree> desktopAccessibilityTree() {
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+    return std::make_unique<NoAccessibilityTree>();
+  return std::make_unique<atspi::AtspiTree>();
 }
 
 }  // namespace mevro

@@ -1,13 +1,17 @@
 #pragma once
 // The window system of the running program: X11 on the connection Qt uses, or a window
-// system that answers nothing when Qt does not run on X (Wayland, offscreen).
+// system that answers nothing when Qt does not run on X (Wayland, offscreen); and the
+// accessibility tree that goes with it (AT-SPI on X, else one that answers nothing).
 #include <memory>
 
+#include "core/capture/accessibility.h"
 #include "core/capture/window_system.h"
 
 namespace mevro {
 
 // Needs a QGuiApplication; the result must not outlive it.
 std::unique_ptr<WindowSystem> desktopWindowSystem();
+// The tree is asked on one thread only (see atspi::AtspiTree).
+std::unique_ptr<AccessibilityTree> desktopAccessibilityTree();
 
 }  // namespace mevro
