@@ -18,6 +18,7 @@ int runNewSubsection(const Arguments& args);
 int runRenameSection(const Arguments& args);
 int runDeleteSection(const Arguments& args);
 int runMoveSection(const Arguments& args);
+int runDedupe(const Arguments& args);
 
 int runImportFavorites(const Arguments& args);
 int runLinks(const Arguments& args);

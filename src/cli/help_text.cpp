@@ -34,6 +34,7 @@ const char* const kProgramHelp =
     "  rename-section SECTION NAME\n"
     "  delete-section SECTION\n"
     "  move-section SECTION left|right\n"
+    "  dedupe SECTION SUBSECTION       remove the later records of a repeated address\n"
     "  import-favorites DIR            a Section from the *.url files of a folder tree\n"
     "  links DIR EXT                   a Section of links to the *.EXT files of a tree\n"
     "  harvest FILE SECTION SUBSECTION [--separators START END [--keep-end]]\n"
@@ -203,6 +204,13 @@ const std::map<std::string, std::string>& commandHelp() {
       {"move-section",
        "Usage: mevro-cli move-section SECTION left|right\n"
        "Swaps SECTION with its left or right neighbour.\n"},
+      {"dedupe",
+       "Usage: mevro-cli dedupe SECTION SUBSECTION\n"
+       "Removes every record of SUBSECTION whose address (letter case counts) an upper\n"
+       "record of it already has, whatever its date, picture and description: the\n"
+       "upper record stays. The picture of a removed record is deleted when no record\n"
+       "left in the Section names it. Prints how many records were removed.\n"
+       "A secret Section needs the secret table's password.\n"},
       {"import-favorites",
        "Usage: mevro-cli import-favorites DIR\n"
        "Adds a Section named after DIR from the Internet shortcut files (*.url, any\n"

@@ -23,6 +23,7 @@ const std::map<std::string, Command>& commands() {
       {"rename-section", runRenameSection},
       {"delete-section", runDeleteSection},
       {"move-section", runMoveSection},
+      {"dedupe", runDedupe},
       {"import-favorites", runImportFavorites},
       {"links", runLinks},
       {"harvest", runHarvest},

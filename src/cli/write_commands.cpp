@@ -4,6 +4,7 @@
 #include "core/editing/record_dialog_ops.h"
 #include "core/editing/section_ops.h"
 #include "core/editing/subsection_ops.h"
+#include "core/exchange/duplicates.h"
 #include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 
@@ -126,6 +127,20 @@ int runMoveSection(const Arguments& args) {
             (direction == MoveDirection::Left ? "first" : "last"));
   const EditResult result = moveSection(session.catalogue(), n, direction);
   finish(result, "the Section was not moved");
+  return kExitOk;
+}
+
+int runDedupe(const Arguments& args) {
+  expectArguments(args, 2, 2);
+  Session session(args);
+  const auto [n, subsection] = openSubsectionForWriting(session, args.positional[0], args.positional[1]);
+  const int removed = removeDuplicates(session.catalogue(), subsection);
+  if (removed < 0) failure("Section " + sectionLabel(session.catalogue(), n) + " cannot be changed");
+  // Nothing removed leaves the file as it is.
+  if (removed > 0) {
+    if (const Outcome saved = session.catalogue().saveSection(n); !saved) failure(saved.message);
+  }
+  Output().line(std::to_string(removed));
   return kExitOk;
 }
 

@@ -34,6 +34,7 @@ TEST_F(Secret, RecordsNeedTheSecretTablesPassword) {
                                                                 {"find", "wiki", "--section", "2"},
                                                                 {"add", "2", "Кухня", "http://x.org"},
                                                                 {"new-subsection", "2", "X"},
+                                                                {"dedupe", "2", "Кухня"},
                                                                 {"rename-section", "2", "X"},
                                                                 {"delete-section", "2"}}) {
     CliRun none, wrong;

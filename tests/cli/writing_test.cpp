@@ -147,5 +147,32 @@ TEST_F(Writing, EveryWritingCommandIsRefusedWhileTheWindowHoldsTheLock) {
   EXPECT_EQ(cli({"new-section", "X"}).status, 0);
 }
 
+TEST_F(Writing, DedupeKeepsTheUpperRecordOfEachAddressAndPicturesStillShown) {
+  writeCp1251("Vkl3.raz", {"#Temp", "http://a.org*1**верхняя", "http://A.org*2**регистр другой",
+                           "http://a.org*3*pic1.jpg*нижняя", "http://b.org*4*own.jpg*b", "http://b.org*5*own.jpg*b2",
+                           "http://c.org*6**c", "http://c.org*7*gone.jpg*c2", "http://c.org*8**c3",
+                           "#Other", "http://a.org*9**другая"});
+  ASSERT_TRUE(writeFileAtomic(dir / "image" / "own.jpg", "b"));
+  ASSERT_TRUE(writeFileAtomic(dir / "image" / "gone.jpg", "c"));
+  const CliRun r = cli({"dedupe", "Music", "Temp"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "4\n");
+  EXPECT_EQ(fileLines("Vkl3.raz"),
+            (std::vector<std::string>{"#Temp", "http://a.org*1**верхняя", "http://A.org*2**регистр другой",
+                                      "http://b.org*4*own.jpg*b", "http://c.org*6**c", "#Other",
+                                      "http://a.org*9**другая"}));
+  // own.jpg is still shown by the surviving record; pic1.jpg by a record of Section 1;
+  // gone.jpg by none.
+  EXPECT_TRUE(fs::exists(dir / "image" / "own.jpg"));
+  EXPECT_TRUE(fs::exists(dir / "image" / "pic1.jpg"));
+  EXPECT_FALSE(fs::exists(dir / "image" / "gone.jpg"));
+
+  // Run again: nothing left to remove, and the file is not touched.
+  const auto before = fs::last_write_time(dir / "Vkl3.raz");
+  EXPECT_EQ(cli({"dedupe", "3", "Temp"}).out, "0\n");
+  EXPECT_EQ(fs::last_write_time(dir / "Vkl3.raz"), before);
+  EXPECT_EQ(cli({"dedupe", "3", "Нет"}).status, 1);
+}
+
 }  // namespace
 }  // namespace mevro::clitest

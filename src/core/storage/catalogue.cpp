@@ -1,8 +1,11 @@
 #include "core/storage/catalogue.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "core/storage/codepage.h"
+#include "core/storage/journal.h"
+#include "core/storage/record.h"
 #include "core/storage/safe_write.h"
 #include "core/storage/text_buffer.h"
 
@@ -81,8 +84,53 @@ Outcome Catalogue::saveSection(int n) {
     content += "\r\n";
   }
   const auto path = folder_.sectionFile(n);
+  if (!section.picturesToRemove().empty()) return saveSectionAndRemovePictures(n, std::move(content));
   if (!writeFileAtomic(path, content)) return Outcome::failure(writeErrorMessage(path));
   section.clearModified();
+  return Outcome::success();
+}
+
+Outcome Catalogue::saveSectionAndRemovePictures(int n, std::string content) {
+  const auto path = folder_.sectionFile(n);
+  // The Section file and the pictures its removed records named change together: a crash
+  // leaves both as before or both as after.
+  std::unordered_set<std::string_view> named;
+  for (const auto line : section.lines())
+    if (const auto fields = splitRecordFields(line); fields && !isHeader(line)) named.insert(fields->picture);
+  // Copied and merged records share pictures across Sections: a picture that another
+  // Section's file may name ("*name*" anywhere in it, or a file that cannot be read) stays.
+  std::vector<std::string> pictures;
+  for (const auto& picture : section.picturesToRemove())
+    if (!named.contains(picture)) pictures.push_back(picture);
+  for (int other = 1; other <= sectionCount() && !pictures.empty(); ++other) {
+    if (other == n) continue;
+    const auto text = readFileBuffer(folder_.sectionFile(other));
+    if (!text && !isMissingFile(folder_.sectionFile(other))) pictures.clear();
+    if (!text) continue;
+    std::erase_if(pictures, [&](const std::string& picture) {
+      return text->view().find("*" + picture + "*") != std::string_view::npos;
+    });
+  }
+  FolderChange change(folder_, "save " + path.filename().string() + " and remove the pictures of its removed records");
+  change.write(path.filename().string(), std::move(content));
+  for (const auto& picture : pictures) {
+    if (picture.find('\t') != std::string::npos) continue;
+    const auto file = folder_.picturePath(picture);
+    if (!file) continue;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(*file, ec))) continue;
+    change.setAside(file->lexically_relative(folder_.root()).generic_string());
+  }
+  const auto result = change.run();
+  if (result.state == FolderChange::State::Undone) {
+    if (result.pending) return Outcome::failure(result.message);
+    // Pictures that cannot be moved (another file system, no right to) stay; the Section's
+    // own lines are saved as always.
+    section.clearPicturesToRemove();
+    return saveSection(n);
+  }
+  section.clearModified();
+  section.clearPicturesToRemove();
   return Outcome::success();
 }
 

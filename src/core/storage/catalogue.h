@@ -80,6 +80,8 @@ class Catalogue {
   bool isSecret(int n) const;
 
  private:
+  Outcome saveSectionAndRemovePictures(int n, std::string content);
+
   DataFolder folder_;
   // Settings and command files that exist but could not be read at the last readSettings.
   bool settingsUnread_ = false;

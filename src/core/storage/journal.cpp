@@ -49,10 +49,20 @@ bool isStageName(std::string_view s) {
          s.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
 }
 
-// A journal can only ever name files of the data folder itself.
-bool isBareName(std::string_view s) {
+bool isPlainName(std::string_view s) {
   return !s.empty() && s != "." && s != ".." && s.find('/') == std::string_view::npos &&
          s.find('\0') == std::string_view::npos;
+}
+
+// A journal can only ever name files of the data folder itself, and pictures of its
+// image folder ("image/<name>").
+bool isBareName(std::string_view s) {
+  const auto slash = s.find('/');
+  if (slash == std::string_view::npos) return isPlainName(s);
+  std::string folder(s.substr(0, slash));
+  for (char& c : folder)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return folder == "image" && isPlainName(s.substr(slash + 1));
 }
 
 std::vector<std::string> splitTabs(std::string_view line) {

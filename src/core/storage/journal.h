@@ -57,7 +57,8 @@ class FolderChange {
   // A set-aside file, for place().
   using Aside = std::size_t;
 
-  // The file `name` (a bare file name of the data folder) leaves its name for the length of
+  // The file `name` (a bare file name of the data folder, or "image/<name>" for a picture)
+  // leaves its name for the length of
   // the change. Unless place() puts it under a new name it is gone afterwards. A file that
   // does not exist is no error: its name is simply free during the change.
   Aside setAside(std::string name);

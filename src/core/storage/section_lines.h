@@ -5,6 +5,7 @@
 // over.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/storage/line_list.h"
 
@@ -42,16 +43,29 @@ class SectionLines {
   }
 
   // Replaces the lines with a Section read from disk. The modified mark is left as it
-  // is: the caller saved or dropped the previous content first.
-  void replaceFromDisk(LineList lines) { lines_ = std::move(lines); }
+  // is: the caller saved or dropped the previous content first. Pictures waiting for the
+  // save of the dropped lines stay.
+  void replaceFromDisk(LineList lines) {
+    lines_ = std::move(lines);
+    picturesToRemove_.clear();
+  }
   // The lines were written: the file and the list agree.
   void clearModified() { modified_ = false; }
+
+  // Picture files (bare names in image/) of records removed from the lines, deleted in the
+  // same change as the next save of the Section; a picture that a line names by then stays.
+  void removePicturesOnSave(std::vector<std::string> pictures) {
+    for (auto& p : pictures) picturesToRemove_.push_back(std::move(p));
+  }
+  const std::vector<std::string>& picturesToRemove() const { return picturesToRemove_; }
+  void clearPicturesToRemove() { picturesToRemove_.clear(); }
 
  private:
   LineList lines_;
   bool modified_ = false;
   bool locked_ = false;
   bool readOnly_ = false;
+  std::vector<std::string> picturesToRemove_;
 };
 
 }  // namespace mevro
