@@ -47,8 +47,11 @@ int commonness(unsigned char b) {
 // list shows them; records before the first header belong to no Subsection.
 class MatchCounter {
  public:
-  MatchCounter(const FindQuery& query, const std::optional<std::string>& subsection)
-      : query_(query), subsection_(subsection) {}
+  MatchCounter(const FindQuery& query, const std::optional<std::string>& subsection, const FindLimit& limit)
+      : query_(query), subsection_(subsection), limit_(limit) {}
+
+  // Enough matches were found: the walk may stop.
+  bool full(const std::vector<FindMatch>& found) const { return found.size() >= limit_.count; }
 
   // One non-blank line; `mayMatch` false skips the field test for a line known not to
   // hold the text.
@@ -62,12 +65,14 @@ class MatchCounter {
     }
     if (!row_) return;
     ++*row_;
-    if (mayMatch && query_.matchesLine(line)) found.push_back({index, headers_, std::string(name_), *row_, line});
+    if (mayMatch && (!limit_.after || index > *limit_.after) && query_.matchesLine(line))
+      found.push_back({index, headers_, std::string(name_), *row_, line});
   }
 
  private:
   const FindQuery& query_;
   const std::optional<std::string>& subsection_;
+  const FindLimit& limit_;
   std::map<std::string_view, int> rowsOf_;
   std::size_t index_ = 0;
   int headers_ = 0;
@@ -155,24 +160,34 @@ bool FindQuery::matchesLine(std::string_view line) const {
 }
 
 std::vector<FindMatch> findAll(const LineList& lines, const FindQuery& query,
-                               const std::optional<std::string>& subsection) {
+                               const std::optional<std::string>& subsection, const FindLimit& limit) {
   // A Section as it was read is searched in its file's bytes: the same lines, in order.
-  if (const TextBuffer* text = lines.unchangedFileText()) return findInText(text->view(), query, subsection);
+  if (const TextBuffer* text = lines.unchangedFileText()) return findInText(text->view(), query, subsection, limit);
   std::vector<FindMatch> found;
   if (query.empty() || !query.fields().any()) return found;
-  MatchCounter counter(query, subsection);
-  for (const auto line : lines) counter.take(line, true, found);
+  MatchCounter counter(query, subsection, limit);
+  for (const auto line : lines) {
+    counter.take(line, true, found);
+    if (counter.full(found)) break;
+  }
   return found;
 }
 
+std::optional<FindMatch> findFirst(const LineList& lines, const FindQuery& query,
+                                   const std::optional<std::string>& subsection, std::optional<std::size_t> after) {
+  auto found = findAll(lines, query, subsection, FindLimit{after, 1});
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
+}
+
 std::vector<FindMatch> findInText(std::string_view text, const FindQuery& query,
-                                  const std::optional<std::string>& subsection) {
+                                  const std::optional<std::string>& subsection, const FindLimit& limit) {
   std::vector<FindMatch> found;
   if (query.empty() || !query.fields().any()) return found;
-  MatchCounter counter(query, subsection);
+  MatchCounter counter(query, subsection, limit);
   const char* p = text.data();
   const char* const end = p + text.size();
-  while (p != end) {
+  while (p != end && !counter.full(found)) {
     const char* hit = query.search(p, end);
     if (hit == end) break;
     // The lines up to the one that holds this occurrence: only that one can match.

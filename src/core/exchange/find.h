@@ -70,18 +70,32 @@ struct FindMatch {
   std::string_view text;       // the record line (a view into the searched lines or text)
 };
 
+// Which matches a search reports: only those after line `after` (when given), and at most
+// `count` of them.
+struct FindLimit {
+  std::optional<std::size_t> after;
+  std::size_t count = static_cast<std::size_t>(-1);
+};
+
 // Every match in `lines`, in line order. With `subsection` only the records under the
 // headers of that name (exact, case-sensitive) are searched. A row counts across every
 // header of its Subsection's name, as the URL list shows them. Records before the first
 // header belong to no Subsection and are never searched. A Section whose lines all stand
 // as they were read is searched in its file's bytes, as findInText does.
 std::vector<FindMatch> findAll(const LineList& lines, const FindQuery& query,
-                               const std::optional<std::string>& subsection = std::nullopt);
+                               const std::optional<std::string>& subsection = std::nullopt,
+                               const FindLimit& limit = {});
+
+// The first match after line `after` (from the top without it): one press of Find.
+std::optional<FindMatch> findFirst(const LineList& lines, const FindQuery& query,
+                                   const std::optional<std::string>& subsection,
+                                   std::optional<std::size_t> after);
 
 // The same over the content of a Section file as it stands on disk (blank lines and any
 // line ending included): `line` counts the non-blank lines, as loading keeps them. Lines
 // are walked only up to the last place the text occurs.
 std::vector<FindMatch> findInText(std::string_view text, const FindQuery& query,
-                                  const std::optional<std::string>& subsection = std::nullopt);
+                                  const std::optional<std::string>& subsection = std::nullopt,
+                                  const FindLimit& limit = {});
 
 }  // namespace mevro
