@@ -110,9 +110,11 @@ class LinkCheckTest : public QObject {
     QCOMPARE(kept.at(server.http("/gone")).state, mevro::LinkState::Dead);
     QCOMPARE(kept.at(server.http("/moved")).finalAddress, server.http("/ok"));
 
+    h.focusRow(0);
     h.window->commands().trigger(Command::OnlyBadLinks);
     QVERIFY(h.window->commands().action(Command::OnlyBadLinks)->isChecked());
     QCOMPARE(h.visibleLinks(), (std::vector<QString>{expected[1], expected[2], expected[3]}));
+    QCOMPARE(h.window->views().selectedRow(), 0);  // a hidden record is nobody's target
     h.window->views().showSubsection(2);  // a refill is filtered too
     QCOMPARE(h.visibleLinks(), (std::vector<QString>{QStringLiteral("Dead (410)")}));
     h.window->commands().trigger(Command::OnlyBadLinks);
@@ -149,6 +151,7 @@ class LinkCheckTest : public QObject {
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("CmdCancel")), Qt::LeftButton);
     QVERIFY(finished.wait(5000));
     QVERIFY(!h.actions()->running());
+    QVERIFY(h.window->panel(5).startsWith(QStringLiteral("Stopped. Links checked: 1 of 3.")));
     const auto kept = h.kept();
     QCOMPARE(kept.size(), std::size_t{2});  // the old line and the finished address
     QCOMPARE(kept.at(server.http("/ok")).state, mevro::LinkState::Ok);

@@ -66,6 +66,7 @@ struct LinkCheckActions::Run {
   std::array<int, kStates.size()> counts{};
   int done = 0;
   int total = 0;
+  bool stopped = false;
   BackgroundRun<std::size_t> background;
 };
 
@@ -176,8 +177,13 @@ void LinkCheckActions::check(Scope scope) {
   progress_->setWindowModality(Qt::NonModal);
   progress_->showProgress(QStringLiteral("Reading the Sections..."), 0);
   connect(progress_, &ProgressWindow::cancelRequested, this, [this] {
-    if (run_) run_->background.requestStop();
+    if (!run_) return;
+    run_->stopped = true;
+    run_->background.requestStop();
   });
+  // Over the middle of the main window, its title in reach.
+  progress_->adjustSize();
+  progress_->move(window_.geometry().center() - progress_->rect().center());
   progress_->show();
 
   std::vector<std::filesystem::path> files;
@@ -269,7 +275,8 @@ void LinkCheckActions::finishRun(bool interactive) {
     checked += run->counts[s];
     if (run->counts[s] > 0) counts << QStringLiteral("%1: %2").arg(linkStateCaption(kStates[s])).arg(run->counts[s]);
   }
-  window_.setPanel(5, QStringLiteral("Links checked: %1 of %2. %3")
+  window_.setPanel(5, QStringLiteral("%1Links checked: %2 of %3. %4")
+                          .arg(run->stopped ? QStringLiteral("Stopped. ") : QString())
                           .arg(checked)
                           .arg(run->plan.addresses.size())
                           .arg(counts.join(QStringLiteral(", "))));
@@ -291,11 +298,19 @@ void LinkCheckActions::applyFilter() {
   if (!onlyBad_ && !filtered_) return;
   QTreeView* list = window_.controls().LV1;
   const UrlListModel* model = views_.urlModel();
+  bool selectedHidden = false;
   for (int r = 0; r < model->rowCount(); ++r) {
     const LinkResult* result = model->linkResult(r);
-    list->setRowHidden(r, {}, onlyBad_ && !(result && needsAttention(result->state)));
+    const bool hide = onlyBad_ && !(result && needsAttention(result->state));
+    list->setRowHidden(r, {}, hide);
+    selectedHidden = selectedHidden || (hide && list->selectionModel()->isRowSelected(r, {}));
   }
   filtered_ = onlyBad_;
+  // A record the user cannot see is no target for the record commands (Delete above all).
+  if (selectedHidden || (list->currentIndex().isValid() && list->isRowHidden(list->currentIndex().row(), {}))) {
+    list->selectionModel()->clear();
+    views_.setRecordChosen(false);
+  }
 }
 
 void LinkCheckActions::showLinkColumn() { window_.controls().LV1->setColumnHidden(kLinkColumn, results_.empty()); }
