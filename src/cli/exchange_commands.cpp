@@ -67,7 +67,6 @@ int runImportSection(const Arguments& args) {
   Session session(args);
   openForWriting(session);
   const EditResult result = importSection(session.catalogue(), args.positional[0]);
-  if (result.changed) writeProtectionFlags(session);
   failOnMessages(result, "the Section was not imported");
   printNewSection(session);
   return kExitOk;
@@ -124,7 +123,6 @@ int runLoadFrom(const Arguments& args) {
   Session session(args);
   openForWriting(session);
   const LoadFromResult result = loadFromFolder(session.catalogue(), args.positional[0], {}, &session.generator());
-  if (result.result.changed) writeProtectionFlags(session);
   failOnMessages(result.result, "nothing was loaded");
   Output().line(std::to_string(result.sectionsAdded) + " Sections, " + std::to_string(result.picturesCopied) +
                 " pictures (" + std::to_string(result.picturesRenamed) + " under a new name)");
@@ -179,7 +177,6 @@ int runImportBookmarks(const Arguments& args) {
   Session session(args);
   openForWriting(session);
   const BookmarkImport result = importBookmarks(session.catalogue(), args.positional[0]);
-  if (result.result.changed) writeProtectionFlags(session);
   const std::string summary = result.result.messages.empty() ? std::string() : result.result.messages.back();
   failOnMessages(result.result, "nothing was imported", {summary});
   printNewSection(session);

@@ -1,5 +1,5 @@
-// Section operations cut short at every step: each file access of new, delete, move and
-// the merger fails in turn (the operation then reports an error), or the program stops there as a
+// Section operations cut short at every step: each file access of new, delete, move, the
+// merger and loading another data folder fails in turn (the operation then reports an error), or the program stops there as a
 // kill would, and the recovery that the next start runs may itself be stopped at any of
 // its steps. Afterwards the folder equals, byte for byte, the folder before or after the
 // operation, and at no moment does a number hold a secret Section's records under a flag
@@ -11,10 +11,12 @@
 #include <map>
 
 #include "core/editing/section_ops.h"
+#include "core/exchange/load_from.h"
 #include "core/exchange/merger.h"
 #include "core/secret/protection.h"
 #include "core/storage/journal.h"
 #include "section_fixture.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace mevro;
@@ -101,9 +103,12 @@ class SectionCrash : public mevro::testing::SectionFolder {
     ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->secretFlags, cat->options, generator), {}));
   }
 
+  // The files of the data folder itself. Pictures that loading another folder copies into
+  // image/ come before its change and never replace one of ours.
   Snapshot snapshot() const {
     Snapshot s;
-    for (const auto& e : fs::directory_iterator(root)) s[e.path().filename().string()] = *readFile(e.path());
+    for (const auto& e : fs::directory_iterator(root))
+      if (e.is_regular_file()) s[e.path().filename().string()] = *readFile(e.path());
     return s;
   }
 
@@ -140,6 +145,25 @@ class SectionCrash : public mevro::testing::SectionFolder {
   QuickIo quick;
 };
 
+// Another data folder to load: an open Section, a secret one (its section.rin says so)
+// and a picture.
+const fs::path& otherFolder() {
+  static const mevro::test::TempDir other("mevro-other");
+  static const bool written = [] {
+    other.write("Label.son", " 2\r\nX\r\nY\r\n");
+    other.write("Vkl1.raz", "#x\r\nhttp://x*01-01-2020 10:00:00**x\r\n");
+    other.write("Vkl2.raz", "#y\r\nhttp://secret-y*01-01-2020 10:00:00**y\r\n");
+    other.write("image/p.jpg", "jpeg");
+    Catalogue theirs{DataFolder(other.path())};
+    theirs.options.fillMissing();
+    KeystreamGenerator generator;
+    other.write("section.rin", protectionFileText({"0", "1"}, theirs.options, generator));
+    return true;
+  }();
+  (void)written;
+  return other.path();
+}
+
 const std::vector<Op>& operations() {
   static const std::vector<Op> ops = {
       {"new Section", [](Catalogue& c, FileAccess& io) { return newSection(c, "E", io); }},
@@ -152,6 +176,14 @@ const std::vector<Op>& operations() {
       {"merge the last Section into 2", [](Catalogue& c, FileAccess& io) { return mergeSections(c, 2, 4, {}, io); }},
       {"merge Section 3 into 1", [](Catalogue& c, FileAccess& io) { return mergeSections(c, 1, 3, {}, io); }},
       {"merge Section 2 into 4", [](Catalogue& c, FileAccess& io) { return mergeSections(c, 4, 2, {}, io); }},
+      {"load another data folder with a secret Section",
+       [](Catalogue& c, FileAccess& io) {
+         KeystreamGenerator generator;
+         // What the change brings are the Sections; the pictures are copied before it.
+         LoadFromResult out = loadFromFolder(c, otherFolder(), {}, &generator, io);
+         out.result.changed = out.sectionsAdded > 0;
+         return out.result;
+       }},
   };
   return ops;
 }

@@ -149,27 +149,44 @@ EditResult newSection(Catalogue& c, std::string_view nameUtf8, FileAccess& io) {
   return addSection(c, name, {"#Temp"}, io);
 }
 
+EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileAccess& io) {
+  if (sections.empty()) return EditResult::unchanged();
+  const int first = c.sectionCount() + 1;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const auto path = c.folder().sectionFile(first + static_cast<int>(i));
+    if (io.exists(path)) return EditResult::refused(occupiedMessage(path));
+  }
+  auto captions = c.captions;
+  fitSecretFlags(c);
+  auto flags = c.secretFlags;
+  for (const auto& section : sections) {
+    std::string name = flattenLineBreaks(section.rawName);
+    if (name.size() > kSectionNameLimit) name.resize(kSectionNameLimit);
+    captions.push_back(std::move(name));
+    flags.push_back(section.secret ? "1" : "0");
+  }
+  const int last = first + static_cast<int>(sections.size()) - 1;
+  SectionChange change(c, first == last ? "new Section " + std::to_string(first)
+                                        : "new Sections " + std::to_string(first) + " to " + std::to_string(last));
+  // The flags come first: a secret Section's file never stands under a number whose flag
+  // is not yet written.
+  change.writeFlags(flags);
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    change.change.write(fileName(c, first + static_cast<int>(i)), std::move(sections[i].content));
+  change.writeIndex(captions);
+  return runSectionChange(c, change, std::move(captions), std::move(flags),
+                          "Error write" + displayPath(c.folder().sectionFile(first)), io);
+}
+
 EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines, FileAccess& io) {
-  std::string name = flattenLineBreaks(rawName);
-  if (name.size() > kSectionNameLimit) name.resize(kSectionNameLimit);
-  const int n = c.sectionCount() + 1;
-  const auto path = c.folder().sectionFile(n);
-  if (io.exists(path)) return EditResult::refused(occupiedMessage(path));
   Lines content;
   content.reserve(lines.size());
   for (const auto& line : lines)
     if (!isBlank(line)) content.push_back(line);
-
-  auto captions = c.captions;
-  captions.push_back(name);
-  fitSecretFlags(c);
-  auto flags = c.secretFlags;
-  flags.push_back("0");
-  SectionChange change(c, "new Section " + std::to_string(n));
-  change.change.write(path.filename().string(), joinLines(content));
-  change.writeFlags(flags);
-  change.writeIndex(captions);
-  EditResult r = runSectionChange(c, change, std::move(captions), std::move(flags), "Error write" + displayPath(path), io);
+  const int n = c.sectionCount() + 1;
+  std::vector<NewSection> added;
+  added.push_back({std::string(rawName), joinLines(content), false});
+  EditResult r = addSectionFiles(c, std::move(added), io);
   if (!r.changed) return r;
   // The tab change to the new Section: the Section shown so far is written first; if
   // that fails it stays loaded, so its changes are not lost.

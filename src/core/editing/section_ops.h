@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/editing/edit_result.h"
 #include "core/storage/catalogue.h"
@@ -43,6 +44,20 @@ EditResult newSection(Catalogue& catalogue, std::string_view nameUtf8, FileAcces
 // for a new Section.
 EditResult addSection(Catalogue& catalogue, std::string_view rawName, const Lines& lines,
                       FileAccess& io = defaultFileAccess());
+
+// Several new Sections at the end as one change (imports that bring whole Sections):
+// each Vkl<N>.raz with its content as given, section.rin with each Section's flag and
+// Label.son with the new tabs (names in the code page, cut to 30 characters). Refused,
+// naming it, when one of the files is already there; on failure "Error write" + the first
+// new file's path and nothing changes. Captions and flags follow; the Section shown does
+// not change.
+struct NewSection {
+  std::string rawName;
+  std::string content;
+  bool secret = false;
+};
+EditResult addSectionFiles(Catalogue& catalogue, std::vector<NewSection> sections,
+                           FileAccess& io = defaultFileAccess());
 
 // Input box of Rename Section: "Edit", "Enter new name", the caption of tab `tab`.
 InputPrompt renameSectionPrompt(const Catalogue& catalogue, int tab);

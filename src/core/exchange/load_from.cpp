@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "core/exchange/section_files.h"
+#include "core/editing/section_ops.h"
 #include "core/secret/protection.h"
 #include "core/secret/secret_table.h"
 #include "core/storage/codepage.h"
@@ -119,8 +119,8 @@ bool isOtherDataFolder(const fs::path& folder) {
 
 std::string loadFromCaption(const Catalogue& c) { return c.language.text(Text::LoadFromMevro); }
 
-LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& work,
-                              KeystreamGenerator* generator) {
+LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& work, KeystreamGenerator* generator,
+                              FileAccess& io) {
   LoadFromResult out;
   if (!isOtherDataFolder(other)) {
     out.result = EditResult::refused("Не верный каталог!");
@@ -140,9 +140,10 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
   planPictures(findIgnoringCase(other, "image"), ourImages, plan, renamed);
 
   EditResult& r = out.result;
-  // Files copied so far, Section files and pictures.
+  // Files read or copied so far, Section files and pictures.
   std::size_t done = 0;
-  bool anySecret = false;
+  // The Section files are read first: nothing of ours changes until they are all in.
+  std::vector<NewSection> sections;
   int j = 0;
   for (std::size_t i = 1; i < index->size(); ++i) {
     const auto caption = trimSpaces((*index)[i]);
@@ -156,28 +157,15 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
       r.messages.push_back(readErrorMessage(source));
       break;
     }
-    if (auto added = appendSection(c, std::string(caption), renamePictures(*content, renamed)); !added) {
-      r.messages.push_back(added.message);
-      break;
-    }
     const auto flag = static_cast<std::size_t>(j - 1);
-    if (flag < theirFlags.size() && theirFlags[flag] == "1") {
-      c.secretFlags.back() = "1";
-      anySecret = true;
-    }
-    ++out.sectionsAdded;
-    r.changed = true;
+    sections.push_back({std::string(caption), renamePictures(*content, renamed),
+                        flag < theirFlags.size() && theirFlags[flag] == "1"});
   }
-  if (r.changed) {
-    if (auto written = c.writeSectionIndex(); !written) r.messages.push_back(written.message);
-    if (anySecret && generator) {
-      if (auto flags = writeProtectionFile(c, *generator); !flags) r.messages.push_back(flags.message);
-    }
-  }
-  if (!r.messages.empty()) return out;
 
+  // The pictures come before the Sections that name them; each goes under a name that was
+  // free, so none of ours is ever replaced.
   for (const auto& picture : plan) {
-    if (work.stopRequested()) break;
+    if (!r.messages.empty() || work.stopRequested()) break;
     work.note("Copy: " + decode(picture.target), ++done);
     const auto bytes = readFile(picture.source);
     const auto target = ourImages / picture.target;
@@ -193,6 +181,16 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
     if (picture.target != picture.source.filename().string()) ++out.picturesRenamed;
   }
   if (out.picturesCopied > 0) r.changed = true;
+
+  // The Sections read so far (all of them unless stopped or failed) arrive as one change:
+  // their files, their flags in section.rin and Label.son.
+  const int count = static_cast<int>(sections.size());
+  const EditResult added = addSectionFiles(c, std::move(sections), io);
+  r.messages.insert(r.messages.end(), added.messages.begin(), added.messages.end());
+  if (added.changed) {
+    out.sectionsAdded = count;
+    r.changed = true;
+  }
 
   out.stopped = work.stopRequested();
   return out;

@@ -9,6 +9,7 @@
 #include "core/exchange/work.h"
 #include "core/secret/keystream.h"
 #include "core/storage/catalogue.h"
+#include "core/storage/file_access.h"
 
 namespace mevro {
 
@@ -29,9 +30,11 @@ struct LoadFromResult {
 std::string loadFromCaption(const Catalogue& catalogue);
 
 // Loads `other` into the catalogue. Not a data folder: "Не верный каталог!" and nothing
-// done; an unreadable label.son: "Error read " + folder + " !". Each Section file is
-// added through the safe write as a new Section; Label.son is written once at the end
-// for the Sections added so far, also after a stop or an error.
+// done; an unreadable label.son: "Error read " + folder + " !". The other Section files
+// are read first, then the pictures are copied, then the Sections read arrive at the end
+// as one change of the data folder (their files, section.rin and Label.son together, so
+// a kill leaves them all there or none). A stop or an error ends the reading and copying
+// at once; the Sections read until then are still added, with the pictures copied.
 //
 // Pictures: only regular files with bare names are taken; a symbolic link is never
 // followed. A picture of the same name and content as ours is not copied again; one whose
@@ -39,10 +42,10 @@ std::string loadFromCaption(const Catalogue& catalogue);
 // name the new file, so no picture of ours is ever overwritten.
 //
 // Sections secret in the other folder (its section.rin, read with its own settings'
-// key word, needs `generator`) arrive secret here, and section.rin is written at once;
-// without a generator every Section arrives open, as the other folder's flags are then
-// not read.
+// key word, needs `generator`) arrive secret here, their flags written in the same
+// change; without a generator every Section arrives open, as the other folder's flags are
+// then not read.
 LoadFromResult loadFromFolder(Catalogue& catalogue, const std::filesystem::path& other, const Work& work = {},
-                              KeystreamGenerator* generator = nullptr);
+                              KeystreamGenerator* generator = nullptr, FileAccess& io = defaultFileAccess());
 
 }  // namespace mevro

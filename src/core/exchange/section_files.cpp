@@ -34,16 +34,6 @@ Outcome exportSection(const Catalogue& c, const fs::path& file) {
   return Outcome::success();
 }
 
-Outcome appendSection(Catalogue& c, std::string caption, std::string_view content) {
-  const int n = c.sectionCount() + 1;
-  const auto path = c.folder().sectionFile(n);
-  if (!writeFileAtomic(path, content)) return Outcome::failure(writeErrorMessage(path));
-  c.secretFlags.resize(c.captions.size(), "0");
-  c.captions.push_back(std::move(caption));
-  c.secretFlags.push_back("0");
-  return Outcome::success();
-}
-
 EditResult importSection(Catalogue& c, const fs::path& file) {
   const auto lines = readLines(file);
   // The first line names the Section and must be a header line: anything else is not a

@@ -45,9 +45,4 @@ YesNoQuestion importSubsectionQuestion(const Catalogue& catalogue, std::string_v
 // it stay inserted and the result carries "Error read " + path. Refused while locked.
 EditResult importSubsection(Catalogue& catalogue, std::string_view subsection, const std::filesystem::path& file);
 
-// Adds a Section at the end whose file holds `content`: the file is written first
-// (safely); only then do the tab and its protection entry ("0") appear. Label.son is not
-// written: callers adding several Sections write it once.
-Outcome appendSection(Catalogue& catalogue, std::string caption, std::string_view content);
-
 }  // namespace mevro
