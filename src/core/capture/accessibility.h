@@ -13,7 +13,8 @@
 
 namespace mevro {
 
-// A node of the tree, valid until the tree is reset; 0 is no node.
+// A node of the tree, valid until the tree is reset; 0 is no node. The same node of the
+// tree always has the same number (until the reset).
 using AccessibleNode = std::uint32_t;
 
 class AccessibilityTree {

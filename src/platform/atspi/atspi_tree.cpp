@@ -60,6 +60,7 @@ bool AtspiTree::open() {
 void AtspiTree::reset() {
   for (void* node : nodes_) g_object_unref(accessible(node));
   nodes_.clear();
+  numbers_.clear();
 }
 
 void* AtspiTree::at(AccessibleNode node) const {
@@ -69,8 +70,16 @@ void* AtspiTree::at(AccessibleNode node) const {
 
 AccessibleNode AtspiTree::keep(void* p) {
   if (!p) return 0;
+  // libatspi hands out one object per remote node: the same node keeps its number, so
+  // that a "Null" step finds its previous node among the parent's children.
+  if (const auto it = numbers_.find(p); it != numbers_.end()) {
+    g_object_unref(accessible(p));
+    return it->second;
+  }
   nodes_.push_back(p);
-  return static_cast<AccessibleNode>(nodes_.size());
+  const auto number = static_cast<AccessibleNode>(nodes_.size());
+  numbers_.emplace(p, number);
+  return number;
 }
 
 namespace {

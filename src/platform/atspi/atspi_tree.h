@@ -5,7 +5,7 @@
 // browser that hangs holds the window for about a second at most. libatspi lives in
 // GLib's default main context, which Qt's event loop runs: use the tree on the window's
 // thread only (another thread would race that loop for the replies).
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/capture/accessibility.h"
@@ -43,6 +43,7 @@ class AtspiTree final : public AccessibilityTree {
   AccessibleNode keep(void* accessible);
 
   std::vector<void*> nodes_;
+  std::unordered_map<void*, AccessibleNode> numbers_;
   bool connected_ = false;
   bool timedOut_ = false;
 };

@@ -1,0 +1,210 @@
+// Auto add against real browsers: Chromium and Firefox ESR on a private X display with
+// openbox, a session bus, the accessibility bus and pages served from 127.0.0.1. The
+// page's full address and title are read back, the window in front wins, the "Window"
+// picture shows the page's colour, and OK adds the record first in a Subsection of
+// another Section's file.
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/capture/auto_add.h"
+#include "core/launch/shipped_browsers.h"
+#include "core/storage/codepage.h"
+#include "core/storage/line_file.h"
+#include "core/storage/record.h"
+#include "core/storage/settings.h"
+#include "gui/capture/auto_add_dialog.h"
+#include "gui/mainwindow/capture_actions.h"
+#include "gui/mainwindow/command_table.h"
+#include "platform/atspi/atspi_tree.h"
+#include "platform/x11/desktop_window_system.h"
+#include "support/browser_session.h"
+#include "support/window_harness.h"
+
+using namespace mevro;
+using test::Browser;
+using test::BrowserProcess;
+
+namespace {
+
+// The desktop every test shares: started before the application, stopped after it.
+struct Desktop {
+  test::VirtualDisplay display{{.width = 1280, .height = 1024, .windowManager = true}};
+  test::SessionBus bus;
+  test::AccessibilityBus accessibility{display, bus};
+  test::PageServer pages;
+};
+Desktop* desktop = nullptr;
+
+constexpr const char* kPagePath = "/путь?q=1";
+constexpr const char* kPageAddress = "/%D0%BF%D1%83%D1%82%D1%8C?q=1";
+const QColor kPageColour(0x20, 0xc0, 0x20);
+
+BrowserDefinition shippedDefinition(Browser browser) {
+  for (const auto& shipped : shippedBrowserDefinitions())
+    if ((browser == Browser::Chromium) == (shipped.fileName == "Chromium.brw")) return shipped.definition;
+  return {};
+}
+
+bool nearColour(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+}
+
+// Polls a scan until the browser's window shows `title` and the tree gives its address
+// (a browser registers with the accessibility bus a moment after its window appears).
+PageReading readWhenReady(WindowSystem& windows, AccessibilityTree& tree, const BrowserDefinition& browser,
+                          const std::string& titleStart, std::optional<TopLevelWindow>* window = nullptr) {
+  PageReading page;
+  desktop->display.waitFor(
+      [&] {
+        const auto front = frontBrowserWindow(windows, browser);
+        if (!front || front->title.rfind(titleStart, 0) != 0) return false;
+        page = readBrowserPage(tree, windows.windowProcess(front->handle), front->title, browser);
+        tree.reset();
+        if (window) *window = front;
+        return page.status == PageReading::Status::Read;
+      },
+      std::chrono::seconds(60));
+  return page;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(mevro::test::Browser)
+
+class AutoAddBrowserTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pageAddressAndTitleAreReadAndTheFrontWindowWins_data() {
+    QTest::addColumn<Browser>("browser");
+    QTest::newRow("chromium") << Browser::Chromium;
+    QTest::newRow("firefox") << Browser::Firefox;
+  }
+  void pageAddressAndTitleAreReadAndTheFrontWindowWins() {
+    QFETCH(Browser, browser);
+    const BrowserDefinition definition = shippedDefinition(browser);
+    auto windows = desktopWindowSystem();
+    atspi::AtspiTree tree;
+
+    BrowserProcess first(desktop->display, desktop->bus, browser, desktop->pages.url(kPagePath));
+    std::optional<TopLevelWindow> firstWindow;
+    PageReading page = readWhenReady(*windows, tree, definition, encodeOrDie("Путь"), &firstWindow);
+    QCOMPARE(page.status, PageReading::Status::Read);
+    QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(desktop->pages.url(kPageAddress)));
+    QVERIFY(firstWindow);
+    QVERIFY(definition.matchesTitle(firstWindow->title));
+    QVERIFY(page.pageRect);
+
+    // The shipped address path itself reaches the page's document.
+    QVERIFY(tree.open());
+    const AccessibleNode frame =
+        findBrowserFrame(tree, windows->windowProcess(firstWindow->handle), firstWindow->title);
+    QVERIFY(frame);
+    const FramePathWalk walk = walkFramePath(tree, frame, definition.framePath);
+    QCOMPARE(QString::fromStdString(nodeAddress(tree, walkAddressPath(tree, frame, definition.urlPath, walk.previous))),
+             QString::fromStdString(desktop->pages.url(kPageAddress)));
+    tree.reset();
+
+    // A second window in front wins; raised again, the first one does.
+    BrowserProcess second(desktop->display, desktop->bus, browser, desktop->pages.url("/second"));
+    page = readWhenReady(*windows, tree, definition, "second");
+    QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(desktop->pages.url("/second")));
+    desktop->display.raise(firstWindow->handle);
+    page = readWhenReady(*windows, tree, definition, encodeOrDie("Путь"));
+    QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(desktop->pages.url(kPageAddress)));
+  }
+
+  void dialogTakesTheWindowsPictureAndOkAddsIntoAnotherSection_data() {
+    pageAddressAndTitleAreReadAndTheFrontWindowWins_data();
+  }
+  void dialogTakesTheWindowsPictureAndOkAddsIntoAnotherSection() {
+    QFETCH(Browser, browser);
+    test::WindowHarness h;
+    h.dir.write("Label.son", " 2\r\nLinks\r\nWork\r\n");
+    h.dir.write("Vkl1.raz", "#News\r\n");
+    h.dir.write("Vkl2.raz", "#Inbox\r\n#Later\r\nhttp://b*01-01-2020 00:00:00**b\r\n");
+    Settings options = Settings::defaults();
+    options.set(kOptPictureArea, "2");
+    std::string ini;
+    for (const auto& e : options.entries) ini += e + "\r\n";
+    h.dir.write("mevro.ini", ini);
+    h.dir.write("mevrocmd.ini", "commands\r\n");
+    h.openWindow();
+    h.window->setTrayAvailable(false);
+    h.start();
+    h.catalogue->browser = shippedDefinition(browser);
+    auto* actions = h.window->findChild<gui::CaptureActions*>();
+
+    BrowserProcess page(desktop->display, desktop->bus, browser, desktop->pages.url(kPagePath));
+    auto windows = desktopWindowSystem();
+    atspi::AtspiTree probe;
+    QCOMPARE(readWhenReady(*windows, probe, h.catalogue->browser, encodeOrDie("Путь")).status,
+             PageReading::Status::Read);
+
+    h.window->show();
+    h.window->commands().trigger(gui::Command::AutoAddUrl);
+    gui::AutoAddDialog* d = actions->autoAddDialog();
+    QVERIFY(d);
+    if (d->scanning()) QVERIFY(QSignalSpy(d, &gui::AutoAddDialog::scanFinished).wait(30000));
+    QCOMPARE(d->TxtUrl->text(), QString::fromStdString(desktop->pages.url(kPageAddress)));
+    QVERIFY2(d->TxtOpisanie->text().startsWith(QStringLiteral("Путь")), qPrintable(d->TxtOpisanie->text()));
+    QVERIFY(d->OptWindow->isChecked());
+    QVERIFY(d->picture());
+    const DibSection& shot = *d->picture();
+    const Rgb centre = shot.pixel(shot.width() / 2, shot.height() / 2);
+    QVERIFY(nearColour(QColor(centre.red, centre.green, centre.blue), kPageColour));
+
+    d->ComboSection->setCurrentIndex(1);
+    emit d->ComboSection->activated(1);
+    d->ComboSubSection->setCurrentIndex(1);
+    d->CmdOK->click();
+    QTRY_VERIFY(!actions->autoAddDialog());
+    const Lines lines = readLines(h.dir.path() / "Vkl2.raz").value_or(Lines{});
+    QCOMPARE(lines.size(), std::size_t{4});
+    const auto record = splitRecord(lines[2]);
+    QVERIFY(record);
+    QCOMPARE(QString::fromStdString(record->address), QString::fromStdString(desktop->pages.url(kPageAddress)));
+    QVERIFY(record->picture.ends_with(".jpg"));
+    const QImage jpeg(QString::fromStdString((h.dir.path() / "image" / record->picture).string()));
+    QVERIFY(!jpeg.isNull());
+    QVERIFY(nearColour(jpeg.pixelColor(jpeg.width() / 2, jpeg.height() / 2), kPageColour));
+  }
+};
+
+int main(int argc, char** argv) {
+  // The desktop first: the application connects to its display and buses.
+  std::unique_ptr<Desktop> session;
+  try {
+    session = std::make_unique<Desktop>();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cannot start the test desktop: %s\n", e.what());
+    return 1;
+  }
+  desktop = session.get();
+  ::setenv("DISPLAY", desktop->display.name().c_str(), 1);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", desktop->bus.address().c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // The accessibility bus answers, and accessibility is on before any browser starts.
+  if (!test::waitUntil([] { return atspi::enableSessionAccessibility(); }, std::chrono::seconds(30))) {
+    std::fprintf(stderr, "the accessibility bus did not answer\n");
+    return 1;
+  }
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    AutoAddBrowserTest test;
+    result = QTest::qExec(&test, argc, argv);
+  }
+  return result;
+}
+
+#include "auto_add_browser_test.moc"
