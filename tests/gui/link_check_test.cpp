@@ -159,6 +159,18 @@ class LinkCheckTest : public QObject {
     QVERIFY(!requested(server, "/ok?other"));
   }
 
+  void closingTheProgramDuringACheckKeepsWhatWasFound() {
+    mevro::test::LinkServer server;
+    Harness h("#Web\r\n" + record(server.http("/ok")) + record(server.http("/slow")), "#Far\r\n");
+    h.window->views().showSubsection(1);
+    h.window->commands().trigger(Command::CheckLinksSection);
+    QTRY_COMPARE_WITH_TIMEOUT(h.link(0), QStringLiteral("OK"), 20000);
+    h.window.reset();
+    const auto kept = h.kept();
+    QCOMPARE(kept.size(), std::size_t{1});
+    QVERIFY(kept.count(server.http("/ok")));
+  }
+
   void aSecretSectionsAddressesAreShownWhenOpenButNeverWrittenAndLockedOnesAreLeftOut() {
     mevro::test::LinkServer server;
     Harness h("#Web\r\n" + record(server.http("/ok?secret")), "#Far\r\n" + record(server.http("/ok?locked")));
