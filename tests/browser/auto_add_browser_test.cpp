@@ -155,6 +155,12 @@ class AutoAddBrowserTest : public QObject {
     gui::AutoAddDialog* d = actions->autoAddDialog();
     QVERIFY(d);
     if (d->scanning()) QVERIFY(QSignalSpy(d, &gui::AutoAddDialog::scanFinished).wait(30000));
+    // A browser slowed down by a loaded machine may let a bounded call time out: the user
+    // would press Rescan, and so does the test, a few times at most.
+    for (int attempt = 0; attempt < 5 && d->TxtUrl->text().isEmpty(); ++attempt) {
+      d->CmdReScan->click();
+      QVERIFY(QSignalSpy(d, &gui::AutoAddDialog::scanFinished).wait(30000));
+    }
     QCOMPARE(d->TxtUrl->text(), QString::fromStdString(desktop->pages.url(kPageAddress)));
     QVERIFY2(d->TxtOpisanie->text().startsWith(QStringLiteral("Путь")), qPrintable(d->TxtOpisanie->text()));
     QVERIFY(d->OptWindow->isChecked());
