@@ -43,6 +43,7 @@
 #include "gui/mainwindow/capture_actions.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/find_actions.h"
 #include "gui/mainwindow/record_details_widget.h"
 #include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/link_check_actions.h"
@@ -83,9 +84,8 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   controllers_ = {views, new RecordActions(*this, *views), protection_.data(),
                   new SectionActions(*this, catalogue_, *views), launch_.data(), new ImportActions(*this, catalogue_),
                   new CaptureActions(*this),
-                  new ExchangeActions(*this, catalogue_), new LinkCheckActions(*this, catalogue_, *views)};
-  // The Find panel shows only where searching is part of the program.
-  if (!commands_->offered(Command::FindPanel)) controls_.FrameFindsPanel->hide();
+                  new ExchangeActions(*this, catalogue_), new LinkCheckActions(*this, catalogue_, *views),
+                  new FindActions(*this, catalogue_, *views, *controls_.findPanel)};
   updateCommandStates();
 }
 

@@ -37,6 +37,7 @@ namespace mevro::gui {
 
 class CatalogueViews;
 class CommandTable;
+class FindPanelWidget;
 class LaunchActions;
 class PasswordFrame;
 class RecordDetailsWidget;
@@ -152,6 +153,7 @@ struct MainControls {
   QToolButton* CmdDelSubSec = nullptr;
   QToolButton* CmdShowFind = nullptr;
   // Find panel
+  FindPanelWidget* findPanel = nullptr;
   QFrame* FrameFindsPanel = nullptr;
   QLineEdit* TxtFind = nullptr;
   QCheckBox* ChkFindUrl = nullptr;

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "gui/common/prompter.h"
+#include "gui/exchange/find_panel_widget.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/password_frame.h"
@@ -79,29 +80,17 @@ void MainWindow::buildControls() {
   outer->addLayout(buttons);
 
   // Find panel.
-  c.FrameFindsPanel = new QFrame(central);
-  c.FrameFindsPanel->setObjectName(QStringLiteral("FrameFindsPanel"));
-  auto* find = new QHBoxLayout(c.FrameFindsPanel);
-  find->setContentsMargins(0, 0, 0, 0);
-  c.TxtFind = new QLineEdit(c.FrameFindsPanel);
-  c.TxtFind->setObjectName(QStringLiteral("TxtFind"));
-  c.TxtFind->setMinimumWidth(120);
-  c.ChkFindUrl = new QCheckBox(c.FrameFindsPanel);
-  c.ChkFindDescr = new QCheckBox(c.FrameFindsPanel);
-  c.ChkFindDate = new QCheckBox(c.FrameFindsPanel);
-  c.ChkFindPicture = new QCheckBox(c.FrameFindsPanel);
-  c.ChkFindUrl->setChecked(true);
-  c.ChkFindDescr->setChecked(true);
-  c.OptFindAll = new QRadioButton(c.FrameFindsPanel);
-  c.OptFindSector = new QRadioButton(c.FrameFindsPanel);
-  c.OptFindSubSector = new QRadioButton(c.FrameFindsPanel);
-  c.OptFindAll->setChecked(true);
-  c.CmdDelDublikat = makeButton(c.FrameFindsPanel, QStyle::SP_DialogResetButton, "CmdDelDublikat");
-  find->addWidget(c.TxtFind, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{c.ChkFindUrl, c.ChkFindDescr, c.ChkFindDate, c.ChkFindPicture,
-                                                    c.OptFindAll, c.OptFindSector, c.OptFindSubSector,
-                                                    c.CmdDelDublikat})
-    find->addWidget(w);
+  c.findPanel = new FindPanelWidget(central);
+  c.FrameFindsPanel = c.findPanel;
+  c.TxtFind = c.findPanel->textBox();
+  c.ChkFindUrl = c.findPanel->fieldBox(0);
+  c.ChkFindDescr = c.findPanel->fieldBox(1);
+  c.ChkFindDate = c.findPanel->fieldBox(2);
+  c.ChkFindPicture = c.findPanel->fieldBox(3);
+  c.OptFindAll = c.findPanel->scopeButton(FindScope::All);
+  c.OptFindSector = c.findPanel->scopeButton(FindScope::Section);
+  c.OptFindSubSector = c.findPanel->scopeButton(FindScope::Subsection);
+  c.CmdDelDublikat = c.findPanel->duplicatesButton();
   c.FrameFindsPanel->hide();
   outer->addWidget(c.FrameFindsPanel);
 

@@ -1,0 +1,149 @@
+#include "gui/mainwindow/find_actions.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "core/editing/record_ops.h"
+#include "core/exchange/duplicates.h"
+#include "gui/common/prompter.h"
+#include "gui/common/qt_text.h"
+#include "gui/exchange/find_panel_widget.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/main_window.h"
+
+namespace mevro::gui {
+
+namespace {
+// Shown at the end of a search; it has no place in the language files.
+const char* const kSearchFinished = "Поиск завершен";
+}  // namespace
+
+FindActions::FindActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, FindPanelWidget& panel)
+    : QObject(&window), window_(window), catalogue_(catalogue), views_(views), panel_(panel) {
+  connect(&panel_, &FindPanelWidget::findPressed, this, &FindActions::find);
+  connect(&panel_, &FindPanelWidget::searchChanged, this, [this] { session_.restart(); });
+  connect(&panel_, &FindPanelWidget::stopPressed, this, [this] { stopRequested_ = true; });
+  connect(&panel_, &FindPanelWidget::duplicatesPressed, this, &FindActions::removeDuplicates);
+  window_.commands().setHandler(Command::FindPanel, [this] { togglePanel(); });
+}
+
+FindActions::~FindActions() {
+  if (panel_.searching()) panel_.setSearching(false);
+}
+
+bool FindActions::searching() const { return panel_.searching(); }
+
+void FindActions::applyPanelOption() {
+  const bool shown = catalogue_.options.get(kOptFindPanel) == "1";
+  panel_.setVisible(shown);
+  window_.commands().setChecked(Command::FindPanel, shown);
+}
+
+void FindActions::togglePanel() {
+  const bool show = panel_.isHidden();
+  panel_.setVisible(show);
+  window_.commands().setChecked(Command::FindPanel, show);
+  catalogue_.options.set(kOptFindPanel, show ? "1" : "2");
+  if (show) panel_.focusText();
+}
+
+void FindActions::find() {
+  if (panel_.searching()) return;
+  std::string text;
+  std::vector<std::string> missing;
+  if (!toBytes(panel_.text(), text, &missing)) {
+    window_.prompter().message(&window_, unrepresentableText(missing));
+    return;
+  }
+  scope_ = panel_.scope();
+  stopRequested_ = false;
+  handle(session_.press(*this, text, panel_.fields(), scope_));
+}
+
+void FindActions::resumeWalk() {
+  if (stopRequested_) {
+    session_.stop();
+    endSearch();
+    window_.statusBar()->showMessage(tr("Search stopped in Section %1").arg(catalogue_.currentSection), 10000);
+    emit searchEnded();
+    return;
+  }
+  handle(session_.resume(*this));
+}
+
+void FindActions::handle(const FindProgress& progress) {
+  using Kind = FindProgress::Kind;
+  if (progress.kind == Kind::Ignored) return;
+  if (progress.kind == Kind::Continue) {
+    // The next Section is searched from the event loop: the window paints and Escape works.
+    panel_.setSearching(true);
+    QTimer::singleShot(0, this, &FindActions::resumeWalk);
+    return;
+  }
+  endSearch();
+  const auto& skipped = session_.skippedSections();
+  if (!skipped.empty()) {
+    QStringList names;
+    for (int n : skipped)
+      names << QStringLiteral("%1 \"%2\"").arg(n).arg(fromBytes(catalogue_.captions[static_cast<std::size_t>(n - 1)]));
+    window_.statusBar()->showMessage(tr("Locked Sections not searched: %1").arg(names.join(QStringLiteral(", "))),
+                                     15000);
+  }
+  if (progress.kind == Kind::Found) showMatch(progress.match);
+  // A Section that could not be saved was reported by the tab change itself.
+  if (progress.kind == Kind::Finished) window_.prompter().message(&window_, QString::fromUtf8(kSearchFinished));
+  emit searchEnded();
+}
+
+void FindActions::endSearch() { panel_.setSearching(false); }
+
+void FindActions::showMatch(const FindMatch& match) {
+  auto& c = window_.controls();
+  if (scope_ == FindScope::Subsection) views_.refillRecords();
+  else views_.showSubsection(match.subsection);
+  const QModelIndex index = c.LV1->model()->index(match.row - 1, 0);
+  if (!index.isValid()) return;
+  c.LV1->setFocus(Qt::OtherFocusReason);
+  c.LV1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  c.LV1->scrollTo(index);
+}
+
+void FindActions::removeDuplicates() {
+  if (panel_.searching()) return;
+  if (catalogue_.section.locked() || catalogue_.section.readOnly()) {
+    window_.report(Outcome::failure(lockedMessage()));
+    return;
+  }
+  // Without a Subsection shown the list is empty: nothing to remove, but the check runs.
+  if (views_.currentSubsectionPosition() > 0) mevro::removeDuplicates(catalogue_, views_.currentSubsectionName());
+  else catalogue_.section.markModified();
+  views_.refillRecords();
+  window_.refreshModifiedMark();
+  window_.prompter().message(&window_, window_.text(Text::CheckFinished));
+}
+
+int FindActions::sectionCount() const { return catalogue_.sectionCount(); }
+
+int FindActions::currentSection() const { return catalogue_.currentSection; }
+
+const LineList& FindActions::lines() const { return catalogue_.section.lines(); }
+
+bool FindActions::locked() const { return catalogue_.section.locked(); }
+
+std::string FindActions::currentSubsection() const {
+  return views_.currentSubsectionPosition() > 0 ? views_.currentSubsectionName() : std::string();
+}
+
+std::string FindActions::selectSection(int n) {
+  views_.selectSection(n);
+  // The tab change showed why the Section shown could not be saved; it stays.
+  return catalogue_.currentSection == n ? std::string() : std::string("not saved");
+}
+
+}  // namespace mevro::gui
