@@ -96,16 +96,24 @@ class FindPanelTest : public QObject {
 
   void eachPressShowsTheNextMatchAndAChangeStartsAgain() {
     Harness h;
+    // On screen, the focus arriving on the URL list makes its first row current by itself.
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
     h.c().OptFindSector->setChecked(true);
     h.views().selectSection(3);
     h.c().ChkFindDescr->setChecked(true);
     h.c().TxtFind->setText(QStringLiteral(".org"));
     std::vector<std::pair<int, int>> shown;
+    QStringList rowPanels;
     for (int i = 0; i < 3; ++i) {
       h.pressEnter();
       shown.emplace_back(h.views().currentSubsectionPosition(), h.shownRow());
+      rowPanels << h.window->panel(2);
     }
     QCOMPARE(shown, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {2, 2}}));
+    QCOMPARE(rowPanels, (QStringList{QStringLiteral("1 : 1"), QStringLiteral("1 : 2"), QStringLiteral("2 : 2")}));
     h.pressEnter();
     QCOMPARE(h.prompter.messages, QStringList{kFinished});
     // A changed text starts from the top again.

@@ -9,13 +9,16 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace mevro::gui {
 
 FindPanelWidget::FindPanelWidget(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("FrameFindsPanel"));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+  auto* row = new QHBoxLayout();
 
   text_ = new QLineEdit(this);
   text_->setObjectName(QStringLiteral("TxtFind"));
@@ -44,13 +47,18 @@ FindPanelWidget::FindPanelWidget(QWidget* parent) : QFrame(parent) {
   duplicates_->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
   duplicates_->setAutoRaise(true);
 
+  // Two rows, so that every caption fits the window's smallest width: the text with its
+  // buttons, then the fields and the scopes.
   row->addWidget(text_, 1);
   row->addWidget(find_);
-  for (QCheckBox* box : fields_) row->addWidget(box);
-  row->addSpacing(8);
-  for (QRadioButton* option : {all_, section_, subsection_}) row->addWidget(option);
-  row->addSpacing(8);
   row->addWidget(duplicates_);
+  auto* choices = new QHBoxLayout();
+  for (QCheckBox* box : fields_) choices->addWidget(box);
+  choices->addSpacing(12);
+  for (QRadioButton* option : {all_, section_, subsection_}) choices->addWidget(option);
+  choices->addStretch(1);
+  rows->addLayout(row);
+  rows->addLayout(choices);
 
   connect(find_, &QPushButton::clicked, this, &FindPanelWidget::findPressed);
   // Enter in the text box presses Find.

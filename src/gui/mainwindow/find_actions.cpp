@@ -110,6 +110,9 @@ void FindActions::showMatch(const FindMatch& match) {
   const QModelIndex index = c.LV1->model()->index(match.row - 1, 0);
   if (!index.isValid()) return;
   c.LV1->setFocus(Qt::OtherFocusReason);
+  // The focus arriving on the list may already have made the first row current without
+  // choosing it: the match becomes current afresh, so that its record is shown.
+  c.LV1->selectionModel()->clearCurrentIndex();
   c.LV1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   c.LV1->scrollTo(index);
 }

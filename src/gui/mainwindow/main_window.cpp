@@ -44,6 +44,7 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/find_actions.h"
+#include "gui/mainwindow/layout_actions.h"
 #include "gui/mainwindow/record_details_widget.h"
 #include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/link_check_actions.h"
@@ -81,11 +82,13 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   views_ = views;
   protection_ = new ProtectionActions(*this, catalogue_, *views);
   launch_ = new LaunchActions(*this, *views);
+  find_ = new FindActions(*this, catalogue_, *views, *controls_.findPanel);
+  layout_ = new LayoutActions(*this, catalogue_);
   controllers_ = {views, new RecordActions(*this, *views), protection_.data(),
                   new SectionActions(*this, catalogue_, *views), launch_.data(), new ImportActions(*this, catalogue_),
                   new CaptureActions(*this),
                   new ExchangeActions(*this, catalogue_), new LinkCheckActions(*this, catalogue_, *views),
-                  new FindActions(*this, catalogue_, *views, *controls_.findPanel)};
+                  find_.data(), layout_.data()};
   updateCommandStates();
 }
 
@@ -216,13 +219,8 @@ void MainWindow::storeWindowSize() {
 }
 
 void MainWindow::applyViewOptions() {
-  const int style = catalogue_.options.integer(kOptTabStyle);
-  menus_.mnu1ViewTab->setChecked(style == 1 || style < 1 || style > 3);
-  menus_.mnu1ViewMaxBut->setChecked(style == 2);
-  menus_.mnu1ViewFlatBut->setChecked(style == 3);
-  const bool find = commands_->offered(Command::FindPanel) && catalogue_.options.get(kOptFindPanel) == "1";
-  controls_.FrameFindsPanel->setVisible(find);
-  menus_.mnu1ViewFindsPanel->setChecked(find);
+  layout_->applyTabStyleOption();
+  find_->applyPanelOption();
 }
 
 void MainWindow::autosave() {

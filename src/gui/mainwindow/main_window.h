@@ -37,7 +37,9 @@ namespace mevro::gui {
 
 class CatalogueViews;
 class CommandTable;
+class FindActions;
 class FindPanelWidget;
+class LayoutActions;
 class LaunchActions;
 class PasswordFrame;
 class RecordDetailsWidget;
@@ -287,6 +289,8 @@ class MainWindow : public QMainWindow {
   // start-up and shutdown.
   QPointer<ProtectionActions> protection_;
   QPointer<LaunchActions> launch_;
+  QPointer<FindActions> find_;
+  QPointer<LayoutActions> layout_;
   std::vector<QPointer<QObject>> controllers_;
 };
 

@@ -29,6 +29,7 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/password_frame.h"
+#include "gui/mainwindow/section_tab_bar.h"
 #include "gui/mainwindow/record_details_widget.h"
 
 // Building the controls and menus of the main window.
@@ -94,7 +95,7 @@ void MainWindow::buildControls() {
   c.FrameFindsPanel->hide();
   outer->addWidget(c.FrameFindsPanel);
 
-  c.TabS1 = new QTabBar(central);
+  c.TabS1 = new SectionTabBar(central);
   c.TabS1->setObjectName(QStringLiteral("TabS1"));
   c.TabS1->setExpanding(false);
   c.TabS1->setDrawBase(true);

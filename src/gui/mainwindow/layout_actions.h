@@ -1,0 +1,41 @@
+#pragma once
+// The window's layout: the splitter between the Subsection list and the URL list with its
+// limits, the smallest window size, the three tab styles (mnu1ViewTab, mnu1ViewMaxBut,
+// mnu1ViewFlatBut; setting 18), "Default size" (mnu1SavePosition) and "Save Position"
+// of the URL list's columns (mnu1SavePositionLV; settings 20 to 23).
+#include <QObject>
+
+#include "core/config/layout.h"
+#include "core/storage/catalogue.h"
+
+namespace mevro::gui {
+
+class MainWindow;
+
+class LayoutActions : public QObject {
+  Q_OBJECT
+ public:
+  LayoutActions(MainWindow& window, Catalogue& catalogue);
+
+  // Start-up: the tab style of setting 18 with its check mark.
+  void applyTabStyleOption();
+  void setTabStyle(TabStyle style);
+  // mnu1SavePosition: a maximised window returns to normal, takes the default size, the
+  // splitter goes to 2000 and the columns (and settings 20 to 23) to their defaults.
+  void restoreDefaultLayout();
+  // mnu1SavePositionLV: the widths of the four columns into settings 20 to 23.
+  void saveColumnWidths();
+
+  // The splitter's position (the left pane's width) in twips.
+  int splitterTwips() const;
+  void setSplitterTwips(int twips);
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void applyMinimumSizes();
+
+  MainWindow& window_;
+  Catalogue& catalogue_;
+};
+
+}  // namespace mevro::gui
