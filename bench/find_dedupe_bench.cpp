@@ -1,0 +1,106 @@
+// Find and duplicate removal at catalogue size: one press of Find over every Section of
+// 10 Sections of 100,000 records with the only match in the last one (each Section loaded
+// as the tab change loads it); duplicate removal in a Subsection of 100,000 rows of which
+// half repeat an address above them.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/exchange/duplicates.h"
+#include "core/exchange/find_session.h"
+#include "core/storage/catalogue.h"
+#include "core/storage/codepage.h"
+#include "core/storage/line_file.h"
+#include "core/storage/record.h"
+#include "core/storage/safe_write.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kSections = 10;
+constexpr int kRecords = 100'000;
+
+mevro::Lines records(int section, int distinct) {
+  const std::string description = mevro::encodeOrDie("Описание записи номер ");
+  mevro::Lines lines;
+  lines.reserve(kRecords + 10);
+  for (int r = 0; r < kRecords; ++r) {
+    if (r % (kRecords / 10) == 0) lines.push_back("#S" + std::to_string(r / 10'000));
+    const std::string n = std::to_string(section) + "-" + std::to_string(r % distinct);
+    lines.push_back("http://example.org/page/" + n + "*03-27-2004 18:05:09**" + description + n);
+  }
+  return lines;
+}
+
+// The tab change of the window without its views: save when modified, load the Section.
+class Tabs : public mevro::FindHost {
+ public:
+  explicit Tabs(mevro::Catalogue& c) : c_(c) {}
+  int sectionCount() const override { return c_.sectionCount(); }
+  int currentSection() const override { return c_.currentSection; }
+  const mevro::LineList& lines() const override { return c_.section.lines(); }
+  bool locked() const override { return c_.section.locked(); }
+  std::string currentSubsection() const override { return {}; }
+  std::string selectSection(int n) override {
+    if (auto saved = c_.saveSection(c_.currentSection); !saved) return saved.message;
+    c_.currentSection = n;
+    c_.loadSection(n);
+    return {};
+  }
+
+ private:
+  mevro::Catalogue& c_;
+};
+
+void FindPressOverTenSectionsMatchInTheLast(benchmark::State& state) {
+  const fs::path d = fs::temp_directory_path() / "mevro-bench-find-press";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  mevro::Lines index{" " + std::to_string(kSections)};
+  for (int n = 1; n <= kSections; ++n) {
+    mevro::Lines lines = records(n, kRecords);
+    if (n == kSections) lines.push_back("http://only.match.example/*03-27-2004 18:05:09**x");
+    mevro::writeLinesAtomic(d / ("Vkl" + std::to_string(n) + ".raz"), lines);
+    index.push_back("S" + std::to_string(n));
+  }
+  mevro::writeLinesAtomic(d / "Label.son", index);
+  mevro::Catalogue catalogue{mevro::DataFolder(d)};
+  catalogue.readSectionIndex();
+  for (auto _ : state) {
+    state.PauseTiming();
+    catalogue.currentSection = kSections;
+    catalogue.loadSection(kSections);
+    mevro::FindSession find;
+    Tabs tabs(catalogue);
+    state.ResumeTiming();
+    const auto p = find.pressToEnd(tabs, "only.match", mevro::FindFields::all(), mevro::FindScope::All);
+    if (p.kind != mevro::FindProgress::Kind::Found) state.SkipWithError("no match");
+  }
+  fs::remove_all(d);
+}
+BENCHMARK(FindPressOverTenSectionsMatchInTheLast)->Unit(benchmark::kMillisecond);
+
+void DuplicateRemovalHalfRepeated100k(benchmark::State& state) {
+  const fs::path d = fs::temp_directory_path() / "mevro-bench-dedupe";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  // One Subsection of 100,000 rows: every address twice.
+  mevro::Lines lines = records(1, kRecords / 2);
+  std::erase_if(lines, [](const std::string& l) { return mevro::isHeader(l); });
+  lines.insert(lines.begin(), "#All");
+  mevro::writeLinesAtomic(d / "Vkl1.raz", lines);
+  mevro::writeLinesAtomic(d / "Label.son", {" 1", "S1"});
+  mevro::Catalogue catalogue{mevro::DataFolder(d)};
+  catalogue.readSectionIndex();
+  for (auto _ : state) {
+    state.PauseTiming();
+    catalogue.loadSection(1);
+    state.ResumeTiming();
+    if (mevro::removeDuplicates(catalogue, "All") != kRecords / 2) state.SkipWithError("wrong count");
+  }
+  fs::remove_all(d);
+}
+BENCHMARK(DuplicateRemovalHalfRepeated100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
