@@ -44,6 +44,8 @@ TEST(InternetShortcut, FindsTheAddressWhereverRealFilesPutIt) {
       {"UTF-16 with byte-order mark", utf16le(u"[InternetShortcut]\r\nURL=http://w.example/\u4E2D\r\n"),
        "http://w.example/\xE4\xB8\xAD"},
       {"code-page bytes", "[InternetShortcut]\r\nURL=http://k.example/\xCF\r\n", "http://k.example/\xD0\x9F"},
+      {"byte-order mark before code-page bytes", "\xEF\xBB\xBF[InternetShortcut]\r\nURL=http://k.example/\xCF\r\n",
+       "http://k.example/\xD0\x9F"},
   };
   for (const auto& c : cases) EXPECT_EQ(readShortcutAddress(c.bytes), c.address) << c.what;
 }

@@ -24,7 +24,8 @@ std::string shortcutText(std::string_view bytes) {
     return utf16ToUtf8(bytes.substr(2), false);
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)
     return utf16ToUtf8(bytes.substr(2), true);
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+  // A byte-order mark before text that is no UTF-8 after all: the code page, as without it.
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return externalTextToUtf8(bytes.substr(3));
   return externalTextToUtf8(bytes);
 }
 
