@@ -75,7 +75,7 @@ void MergeSections100kFiles(benchmark::State& state) {
     writeFolder(d, {section(0), section(kRecords / 2)});
     mevro::Catalogue c{mevro::DataFolder(d)};
     c.readSectionIndex();
-    c.secretFlags = {"0", "0"};
+    c.tabs.setProtectionFlags({"0", "0"});
     state.ResumeTiming();
     benchmark::DoNotOptimize(mevro::mergeSections(c, 1, 2));
   }
@@ -93,8 +93,7 @@ void SectionFile100kOutAndIn(benchmark::State& state) {
     mevro::exportSection(c, d / "s.obs");
     mevro::importSection(c, d / "s.obs");
     state.PauseTiming();
-    c.captions.resize(1);
-    c.secretFlags.resize(1);
+    c.tabs.remove(c.tabs.count());
     c.currentSection = 1;
     c.loadSection(1);
     state.ResumeTiming();

@@ -66,8 +66,8 @@ void BM_ProtectionFileRoundTrip(benchmark::State& state) {
   mevro::KeystreamGenerator generator;
   mevro::Catalogue catalogue{mevro::DataFolder(folder.path)};
   catalogue.options = mevro::Settings::defaults();
-  catalogue.captions.assign(static_cast<std::size_t>(state.range(0)), "S");
-  for (std::size_t i = 0; i < catalogue.captions.size(); ++i) catalogue.secretFlags.push_back(i % 3 ? "0" : "1");
+  catalogue.tabs.setCaptions(std::vector<std::string>(static_cast<std::size_t>(state.range(0)), "S"));
+  for (int n = 1; n <= catalogue.tabs.count(); ++n) catalogue.tabs.setSecret(n, n % 3 == 1);
   for (auto _ : state) {
     benchmark::DoNotOptimize(mevro::writeProtectionFile(catalogue, generator));
     mevro::readProtectionFile(catalogue, generator);

@@ -48,7 +48,7 @@ struct BenchCatalogue {
     mevro::writeLinesAtomic(root / "Label.son", index);
     cat = std::make_unique<mevro::Catalogue>(mevro::DataFolder(root));
     cat->readSectionIndex();
-    cat->secretFlags.assign(content.size(), "0");
+    cat->tabs.protectionFlags().assign(content.size(), "0");
     cat->loadSection(1);
     cat->currentSection = 1;
   }

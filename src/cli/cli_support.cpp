@@ -187,9 +187,7 @@ void Output::flush() {
 }
 
 std::string sectionLabel(const Catalogue& catalogue, int n) {
-  const auto& captions = catalogue.captions;
-  std::string caption =
-      n >= 1 && n <= static_cast<int>(captions.size()) ? decode(captions[static_cast<std::size_t>(n - 1)]) : "";
+  std::string caption = catalogue.tabs.contains(n) ? decode(catalogue.tabs.caption(n)) : "";
   return std::to_string(n) + " \"" + caption + "\"";
 }
 
@@ -215,7 +213,6 @@ void Session::open() {
   // A missing mevro.ini leaves the defaults, which is all a command needs of it.
   (void)catalogue_.readSettings();
   readProtectionFile(catalogue_, generator_);
-  catalogue_.trimSecretFlags();
   catalogue_.section.replaceFromDisk({});
   catalogue_.section.clearModified();
 }
@@ -255,7 +252,7 @@ int Session::resolveSection(const std::string& text) const {
   int found = 0;
   if (raw) {
     for (int i = 1; i <= count; ++i) {
-      if (catalogue_.captions[static_cast<std::size_t>(i - 1)] != *raw) continue;
+      if (catalogue_.tabs.caption(i) != *raw) continue;
       if (found) failure("several Sections are named \"" + text + "\"; give its number");
       found = i;
     }

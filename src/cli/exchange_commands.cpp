@@ -47,7 +47,7 @@ void failOnMessages(const EditResult& result, const std::string& whenNothingChan
 void printNewSection(Session& session) {
   Output out;
   const auto& c = session.catalogue();
-  out.row({std::to_string(c.sectionCount()), c.captions.back()});
+  out.row({std::to_string(c.sectionCount()), c.tabs.caption(c.sectionCount())});
 }
 
 }  // namespace
@@ -108,8 +108,8 @@ int runMerge(const Arguments& args) {
   const int left = session.resolveSection(args.positional[0]);
   const int right = session.resolveSection(args.positional[1]);
   if (left == right) failure("a Section cannot be merged into itself");
-  const std::string label = mergerLabel(session.catalogue().captions[static_cast<std::size_t>(left - 1)],
-                                        session.catalogue().captions[static_cast<std::size_t>(right - 1)]);
+  const std::string label = mergerLabel(session.catalogue().tabs.caption(left),
+                                        session.catalogue().tabs.caption(right));
   session.requireAccess(left);
   session.requireAccess(right);
   const EditResult result = mergeSections(session.catalogue(), left, right);
@@ -167,7 +167,7 @@ int runExportBookmarks(const Arguments& args) {
   }
   std::vector<BookmarkSection> sections;
   for (std::size_t i = 0; i < numbers.size(); ++i)
-    sections.push_back({c.captions[static_cast<std::size_t>(numbers[i] - 1)], &contents[i]});
+    sections.push_back({c.tabs.caption(numbers[i]), &contents[i]});
   if (const Outcome written = exportBookmarks(sections, args.positional.back()); !written) failure(written.message);
   return kExitOk;
 }

@@ -35,7 +35,7 @@ void reportNewSection(Session& session, const EditResult& result, const std::str
   writeProtectionFlags(session);
   const Catalogue& c = session.catalogue();
   Output out;
-  out.row({std::to_string(c.sectionCount()), c.captions.back()});
+  out.row({std::to_string(c.sectionCount()), c.tabs.caption(c.sectionCount())});
   for (std::size_t i = 0; i + 1 < result.messages.size(); ++i) failure(result.messages[i]);
   if (!result.messages.empty()) out.line(result.messages.back());
 }

@@ -57,9 +57,8 @@ int runSections(const Arguments& args) {
   Session session(args);
   session.open();
   Output out;
-  const auto& captions = session.catalogue().captions;
-  for (int n = 1; n <= session.catalogue().sectionCount(); ++n)
-    out.row({std::to_string(n), captions[static_cast<std::size_t>(n - 1)], session.isSecret(n) ? "yes" : "no"});
+  const SectionTabs& tabs = session.catalogue().tabs;
+  for (int n = 1; n <= tabs.count(); ++n) out.row({std::to_string(n), tabs.caption(n), session.isSecret(n) ? "yes" : "no"});
   return kExitOk;
 }
 

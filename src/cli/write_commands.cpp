@@ -75,7 +75,7 @@ int runNewSection(const Arguments& args) {
   finish(result, "the Section was not created");
   Output out;
   const int n = session.catalogue().sectionCount();
-  out.row({std::to_string(n), session.catalogue().captions.back()});
+  out.row({std::to_string(n), session.catalogue().tabs.caption(n)});
   return kExitOk;
 }
 

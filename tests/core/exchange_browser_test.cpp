@@ -179,7 +179,7 @@ TEST_F(FirefoxProfile, BookmarksOfARealProfileBecomeASection) {
   const EditResult r = importBrowserProfile(*cat, profiles[0]);
   ASSERT_TRUE(r.changed) << (r.messages.empty() ? "" : r.messages[0]);
   EXPECT_EQ(r.messages, (std::vector<std::string>{"Bookmarks read: 2"}));
-  EXPECT_EQ(cat->captions.back(), "Firefox - mevro-test");
+  EXPECT_EQ(cat->tabs.caption(cat->tabs.count()), "Firefox - mevro-test");
   const std::string date = formatStamp(system_clock::time_point(microseconds(kUnix2021)));
   EXPECT_EQ(lines(2), (Lines{"#Menu", "http://menu.example/*" + date + "**Menu page", "#Menu / News",
                              "https://news.example/*" + date + "**News site"}));

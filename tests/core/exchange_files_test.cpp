@@ -25,7 +25,7 @@ TEST_F(Exchange, SectionFileRoundTripGivesTheSameLinesLessBlankOnes) {
   temp.write("blank.obs", "#Main\r\n\r\n   \r\n#A\r\nhttp://a*01-01-2020 10:00:00*p.jpg*x*y\r\n");
   const auto r = importSection(*cat, temp / "blank.obs");
   ASSERT_TRUE(r.changed);
-  EXPECT_EQ(cat->captions, (std::vector<std::string>{"Main", "Main"}));
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"Main", "Main"}));
   EXPECT_EQ(lines(2), (Lines{"#A", "http://a*01-01-2020 10:00:00*p.jpg*x*y"}));
   EXPECT_EQ(cat->currentSection, 2);
   EXPECT_EQ(index(), (Lines{" 2", "Main", "Main"}));
@@ -101,7 +101,7 @@ TEST_F(Exchange, BookmarkRoundTripKeepsAddressesDescriptionsAndDates) {
   open({{"Links & <more>", {"#News", "http://a.org/?q=1&r=\"2\"*03-27-2004 18:05:09**" + cyr + " <b>",
                             "#Mail", "mailto:x@y*12-31-2019 23:59:59*p.jpg*m*x"}}});
   const LineList section = loaded();
-  const std::string html = bookmarkFileContent({{cat->captions[0], &section}});
+  const std::string html = bookmarkFileContent({{cat->tabs.captions()[0], &section}});
   EXPECT_EQ(html.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u);
   EXPECT_NE(html.find("<DT><H3>Links &amp; &lt;more&gt;</H3>"), std::string::npos);
   EXPECT_NE(html.find("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 &lt;b&gt;"), std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(Exchange, BookmarkRoundTripKeepsAddressesDescriptionsAndDates) {
   ASSERT_TRUE(r.result.changed);
   EXPECT_EQ(r.records, 2u);
   EXPECT_EQ(r.replacedCharacters, 0u);
-  EXPECT_EQ(cat->captions.back(), "Links & <more>");
+  EXPECT_EQ(cat->tabs.caption(cat->tabs.count()), "Links & <more>");
   EXPECT_EQ(lines(2), (Lines{"#News", "http://a.org/?q=1&r=\"2\"*03-27-2004 18:05:09**" + cyr + " <b>", "#Mail",
                             "mailto:x@y*12-31-2019 23:59:59**m*x"}));
 }
@@ -171,7 +171,7 @@ TEST_F(LoadFrom, SectionsArriveAtTheEndAndAClashingPictureKeepsOursUnderANewName
   const auto r = loadFromFolder(*cat, other.path());
   ASSERT_TRUE(r.result.ok()) << r.result.messages[0];
   EXPECT_EQ(r.sectionsAdded, 2);
-  EXPECT_EQ(cat->captions, (std::vector<std::string>{"Main", "First", "Second"}));
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"Main", "First", "Second"}));
   EXPECT_EQ(index(), (Lines{" 3", "Main", "First", "Second"}));
   EXPECT_EQ(lines(2), (Lines{"#A", "http://1*01-01-2020 10:00:00*same.jpg*one",
                             "http://2*01-01-2020 10:00:00*clash-1.jpg*two"}));

@@ -92,8 +92,8 @@ TEST_F(MergerFiles, MergingRemovesTheRightSectionAndRenumbersLikeDelete) {
   const auto r = mergeSections(*cat, 3, 1);
   ASSERT_TRUE(r.changed);
   EXPECT_TRUE(r.ok()) << r.messages[0];
-  EXPECT_EQ(cat->captions, (std::vector<std::string>{"B", "C"}));
-  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(cat->tabs.protectionFlags(), (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(lines(1), (Lines{"#S", "http://b*01-01-2020 10:00:00**b"}));
   EXPECT_EQ(lines(2), (Lines{"#T", "http://c*01-01-2020 10:00:00**c", "#S", "http://a*01-01-2020 10:00:00**a"}));
   EXPECT_FALSE(std::filesystem::exists(file(3)));
@@ -126,7 +126,7 @@ TEST_F(MergerFiles, AMergedSectionThatCannotBeWrittenRemovesNothing) {
   EXPECT_EQ(r.messages[0], "Error file *.raz Input/Output");
   EXPECT_EQ(lines(1), (Lines{"#S"}));
   EXPECT_EQ(lines(2), (Lines{"#S", "http://b*01-01-2020 10:00:00**b"}));
-  EXPECT_EQ(cat->captions.size(), 2u);
+  EXPECT_EQ(cat->tabs.captions().size(), 2u);
   EXPECT_EQ(index(), (Lines{" 2", "A", "B"}));
 }
 
@@ -146,7 +146,7 @@ TEST_F(MergerFiles, AStopBeforeTheWriteLeavesEverything) {
   const Work progress(stop.get_token(), {});
   EXPECT_FALSE(mergeSections(*cat, 1, 2, progress).changed);
   EXPECT_EQ(lines(1), (Lines{"#S"}));
-  EXPECT_EQ(cat->captions.size(), 2u);
+  EXPECT_EQ(cat->tabs.captions().size(), 2u);
 }
 
 }  // namespace

@@ -109,17 +109,17 @@ TEST_F(FolderWalk, AddsTheSectionNamedAfterTheFolderAndReportsTheCounts) {
   ASSERT_TRUE(r.changed);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0], "Read files: 5\r\nNot readable, skipped: 2");
-  EXPECT_EQ(cat->captions, (std::vector<std::string>{"One", "Favorites"}));
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"One", "Favorites"}));
   EXPECT_EQ(index(), (Lines{" 2", "One", "Favorites"}));
-  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "0"}));
+  EXPECT_EQ(cat->tabs.protectionFlags(), (std::vector<std::string>{"0", "0"}));
   EXPECT_EQ(cat->currentSection, 2);
   EXPECT_EQ(lines(2), import.walk.lines);
   EXPECT_EQ(loaded(), import.walk.lines);
 
   // Links on files: the same command twice gives two Sections of the same caption.
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(addFolderImport(*cat, walkLinks(tree, "*.txt", {}, access)).changed);
-  EXPECT_EQ(cat->captions.back(), "Links on *.txt");
-  EXPECT_EQ(cat->captions[2], "Links on *.txt");
+  EXPECT_EQ(cat->tabs.caption(cat->tabs.count()), "Links on *.txt");
+  EXPECT_EQ(cat->tabs.captions()[2], "Links on *.txt");
 
   // A folder without a matching file adds nothing and says nothing.
   const EditResult none = addFolderImport(*cat, walkLinks(tree, "*.xls", {}, access));

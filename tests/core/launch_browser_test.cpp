@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/config/browser_page.h"
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 #include "core/launch/default_browser.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/line_file.h"

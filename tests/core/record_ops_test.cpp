@@ -25,7 +25,7 @@ class RecordOps : public ::testing::Test {
     root = temp.path();
     fs::create_directories(root / "image");
     catalogue = std::make_unique<Catalogue>(DataFolder(root));
-    catalogue->captions = {"One", "Two"};
+    catalogue->tabs.setCaptions({"One", "Two"});
   }
   test::TempDir temp{"mevro-recordops"};
 

@@ -21,7 +21,7 @@ class ProtectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     catalogue.options = Settings::defaults();
-    catalogue.captions = {"One", "Two", "Three"};
+    catalogue.tabs.setCaptions({"One", "Two", "Three"});
   }
   test::TempDir temp{"mevro-protect"};
   fs::path dir = temp.path();
@@ -31,8 +31,8 @@ class ProtectionTest : public ::testing::Test {
 
 TEST_F(ProtectionTest, WithoutSectionRinEverySectionIsOpenAndShutdownWritesOneLineEach) {
   readProtectionFile(catalogue, generator);
-  EXPECT_EQ(catalogue.secretFlags, (Lines{"0", "0", "0"}));
-  catalogue.secretFlags[1] = "1";
+  EXPECT_EQ(catalogue.tabs.protectionFlags(), (Lines{"0", "0", "0"}));
+  catalogue.tabs.setSecret(2, true);
   ASSERT_TRUE(writeProtectionFile(catalogue, generator));
   EXPECT_EQ(fs::status(dir / "section.rin").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
@@ -41,9 +41,9 @@ TEST_F(ProtectionTest, WithoutSectionRinEverySectionIsOpenAndShutdownWritesOneLi
   // Known answers of the original run time's generator: flags 0, 1, 0 under the key word.
   EXPECT_EQ(temp.read("section.rin"), "t;\r\nE[\r\nek\r\n");
 
-  catalogue.secretFlags.clear();
+  catalogue.tabs.setProtectionFlags({});
   readProtectionFile(catalogue, generator);
-  EXPECT_EQ(catalogue.secretFlags, (Lines{"0", "1", "0"}));
+  EXPECT_EQ(catalogue.tabs.protectionFlags(), (Lines{"0", "1", "0"}));
 }
 
 TEST_F(ProtectionTest, BlankLinesAreSkippedAndExtraOrMissingFlagsAreEvenedOut) {
@@ -53,17 +53,17 @@ TEST_F(ProtectionTest, BlankLinesAreSkippedAndExtraOrMissingFlagsAreEvenedOut) {
   const std::string a = c.encrypt("1"), b = c.encrypt("0"), d = c.encrypt("1"), e = c.encrypt("1");
   ASSERT_TRUE(writeLinesAtomic(dir / "section.rin", {a, "", "  ", b, d, e}));
   readProtectionFile(catalogue, generator);
-  EXPECT_EQ(catalogue.secretFlags, (Lines{"1", "0", "1"}));
+  EXPECT_EQ(catalogue.tabs.protectionFlags(), (Lines{"1", "0", "1"}));
 
   ASSERT_TRUE(writeLinesAtomic(dir / "section.rin", {a}));
   readProtectionFile(catalogue, generator);
-  EXPECT_EQ(catalogue.secretFlags, (Lines{"1", "0", "0"}));
+  EXPECT_EQ(catalogue.tabs.protectionFlags(), (Lines{"1", "0", "0"}));
 }
 
 TEST_F(ProtectionTest, ADamagedFlagIsNeverWrittenAsABlankLine) {
   ASSERT_TRUE(writeLinesAtomic(dir / "section.rin", {"x", "\x01\x02"}));  // decrypt to "" and one stray code
   readProtectionFile(catalogue, generator);
-  ASSERT_EQ(catalogue.secretFlags.size(), 3u);
+  ASSERT_EQ(catalogue.tabs.protectionFlags().size(), 3u);
   EXPECT_FALSE(catalogue.isSecret(1));
   ASSERT_TRUE(writeProtectionFile(catalogue, generator));
   EXPECT_EQ(readNonBlankLines(dir / "section.rin")->size(), 3u);
@@ -77,7 +77,7 @@ TEST_F(ProtectionTest, MarkingLocksAndOnlyTheTablePasswordUnlocks) {
   EXPECT_EQ(passwordButtonTag(catalogue), "OK");
 
   EXPECT_TRUE(setCurrentSectionSecret(catalogue, true));
-  EXPECT_EQ(catalogue.secretFlags[1], "1");
+  EXPECT_EQ(catalogue.tabs.protectionFlags()[1], "1");
   EXPECT_EQ(passwordButtonTag(catalogue), "Cancel");
   EXPECT_FALSE(catalogue.section.change([](LineList& l) { l.clear(); }));
 
@@ -91,7 +91,7 @@ TEST_F(ProtectionTest, MarkingLocksAndOnlyTheTablePasswordUnlocks) {
   ASSERT_TRUE(setCurrentSectionSecret(catalogue, true));
   ASSERT_TRUE(setCurrentSectionSecret(catalogue, false));
   EXPECT_TRUE(catalogue.section.locked());
-  EXPECT_EQ(catalogue.secretFlags[1], "0");
+  EXPECT_EQ(catalogue.tabs.protectionFlags()[1], "0");
 }
 
 TEST_F(ProtectionTest, ALockedSectionIsNoTargetAndItsSubsectionNamesAreNotRead) {
@@ -100,7 +100,7 @@ TEST_F(ProtectionTest, ALockedSectionIsNoTargetAndItsSubsectionNamesAreNotRead) 
   ASSERT_TRUE(writeLinesAtomic(dir / "Vkl2.raz", two));
   ASSERT_TRUE(writeLinesAtomic(dir / "Vkl3.raz", {"#Three"}));
   readProtectionFile(catalogue, generator);
-  catalogue.secretFlags[1] = "1";
+  catalogue.tabs.setSecret(2, true);
   ASSERT_TRUE(catalogue.loadSection(1));
 
   EXPECT_FALSE(isLockedTarget(catalogue, 1));
@@ -140,7 +140,7 @@ TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) 
   ASSERT_TRUE(writeLinesAtomic(dir / "Vkl1.raz", {"#One"}));
   ASSERT_TRUE(writeLinesAtomic(dir / "Vkl3.raz", {"#Three"}));
   readProtectionFile(catalogue, generator);
-  catalogue.secretFlags[2] = "1";
+  catalogue.tabs.setSecret(3, true);
   ASSERT_TRUE(catalogue.loadSection(1));
   // Selecting the protected Section 3 leaves Section 1's lines in memory, locked.
   catalogue.currentSection = 3;
@@ -158,7 +158,7 @@ TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) 
   EXPECT_EQ(catalogue.section.size(), 2u);
 
   // When the change cannot be written the Section is neither marked nor locked.
-  catalogue.secretFlags[2] = "0";
+  catalogue.tabs.setSecret(3, false);
   ASSERT_TRUE(catalogue.section.change([](LineList& l) { l.push_back(std::string(200, 'x') + "*01-01-2020 10:00:00**"); }));
   Outcome marked;
   {
@@ -166,7 +166,7 @@ TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) 
     marked = setCurrentSectionSecret(catalogue, true);
   }
   EXPECT_EQ(marked.message, writeErrorMessage(dir / "Vkl3.raz"));
-  EXPECT_EQ(catalogue.secretFlags[2], "0");
+  EXPECT_EQ(catalogue.tabs.protectionFlags()[2], "0");
   EXPECT_FALSE(catalogue.section.locked());
   EXPECT_TRUE(catalogue.section.modified());
   EXPECT_EQ(catalogue.section.size(), 3u);

@@ -98,9 +98,9 @@ class SectionCrash : public mevro::testing::SectionFolder {
     cat = std::make_unique<Catalogue>(DataFolder(root));
     ASSERT_TRUE(cat->readSectionIndex().ok);
     ASSERT_TRUE(cat->loadSection(1).ok);
-    cat->secretFlags = {"0", "1", "0", "1"};
+    cat->tabs.setProtectionFlags({"0", "1", "0", "1"});
     KeystreamGenerator generator;
-    ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->secretFlags, cat->options, generator), {}));
+    ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->tabs.protectionFlags(), cat->options, generator), {}));
   }
 
   // The files of the data folder itself. Pictures that loading another folder copies into
@@ -198,7 +198,7 @@ TEST_F(SectionCrash, AFailureAtAnyStepLeavesTheFolderAsBeforeAndTheCatalogueAsIt
       SCOPED_TRACE(std::string(op.name) + ", access " + std::to_string(failAt) + " of " + std::to_string(steps) +
                    " fails");
       openFour();
-      const auto captions = cat->captions;
+      const auto captions = cat->tabs.captions();
       StepIo io;
       io.failAt = failAt;
       const EditResult r = op.run(*cat, io);
@@ -209,7 +209,7 @@ TEST_F(SectionCrash, AFailureAtAnyStepLeavesTheFolderAsBeforeAndTheCatalogueAsIt
         EXPECT_EQ(now, after);
       } else {
         EXPECT_EQ(now, before);
-        EXPECT_EQ(cat->captions, captions);
+        EXPECT_EQ(cat->tabs.captions(), captions);
         EXPECT_FALSE(r.messages.empty());
       }
       expectSecretsProtected("after the failure");

@@ -33,7 +33,7 @@ class SectionFolder : public ::testing::Test {
     ASSERT_TRUE(writeLinesAtomic(root / "Label.son", index));
     cat = std::make_unique<Catalogue>(DataFolder(root));
     ASSERT_TRUE(cat->readSectionIndex().ok);
-    cat->secretFlags = flags.empty() ? std::vector<std::string>(sections.size(), "0") : std::move(flags);
+    cat->tabs.setProtectionFlags(flags.empty() ? std::vector<std::string>(sections.size(), "0") : std::move(flags));
     ASSERT_TRUE(cat->loadSection(1).ok);
     cat->currentSection = 1;
   }

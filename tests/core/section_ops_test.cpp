@@ -24,16 +24,16 @@ class SectionOps : public mevro::testing::SectionFolder {
           {"C", {"#c", "http://c*01-01-2020 10:00:00**c"}},
           {"D", {"#d"}}},
          {"0", "1", "0", "1"});
-    for (int i = 1; i <= 4; ++i) original[cat->captions[static_cast<std::size_t>(i - 1)]] = lines(i);
+    for (int i = 1; i <= 4; ++i) original[cat->tabs.caption(i)] = lines(i);
   }
   // Tab i, line i + 1 of Label.son and file i describe the same Section.
   void expectInStep() {
     const Lines idx = index();
-    ASSERT_EQ(idx.size(), cat->captions.size() + 1);
+    ASSERT_EQ(idx.size(), cat->tabs.captions().size() + 1);
     EXPECT_EQ(numericValue(idx[0]), static_cast<double>(cat->sectionCount()));
-    EXPECT_EQ(cat->secretFlags.size(), cat->captions.size());
+    EXPECT_EQ(cat->tabs.protectionFlags().size(), cat->tabs.captions().size());
     for (int i = 1; i <= cat->sectionCount(); ++i) {
-      const auto& caption = cat->captions[static_cast<std::size_t>(i - 1)];
+      const auto& caption = cat->tabs.caption(i);
       EXPECT_EQ(idx[static_cast<std::size_t>(i)], caption);
       EXPECT_EQ(lines(i), original[caption]) << "tab " << i;
     }
@@ -56,8 +56,8 @@ TEST_F(SectionOps, DeletingTabTwoOfFourRenumbersFilesCaptionsAndFlagsAndDropsIts
   const auto r = deleteSection(*cat, 2);
   EXPECT_TRUE(r.changed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"Section removed!"});
-  EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "C", "D"}));
-  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "0", "1"}));
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"A", "C", "D"}));
+  EXPECT_EQ(cat->tabs.protectionFlags(), (std::vector<std::string>{"0", "0", "1"}));
   expectInStep();
   EXPECT_EQ(cat->currentSection, 1);
   EXPECT_EQ(loaded(), original["A"]);
@@ -70,8 +70,8 @@ TEST_F(SectionOps, DeletingTheLastTabRemovesOnlyItsFileAndKeepsAnotherLoadedSect
   original["A"].push_back("kept*x**y");
   const auto r = deleteSection(*cat, 4);
   EXPECT_TRUE(r.changed);
-  EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "1", "0"}));
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(cat->tabs.protectionFlags(), (std::vector<std::string>{"0", "1", "0"}));
   expectInStep();
 }
 
@@ -94,9 +94,9 @@ TEST_F(SectionOps, NewSectionCutsTheNameCreatesTempAndBecomesCurrentAfterSavingT
   const std::string name35(35, 'n');
   const auto r = newSection(*cat, name35);
   EXPECT_TRUE(r.ok());
-  EXPECT_EQ(cat->captions.back(), std::string(30, 'n'));
+  EXPECT_EQ(cat->tabs.caption(cat->tabs.count()), std::string(30, 'n'));
   EXPECT_EQ(lines(3), Lines{"#Temp"});
-  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "0", "0"}));
+  EXPECT_EQ(cat->tabs.protectionFlags(), (std::vector<std::string>{"0", "0", "0"}));
   EXPECT_EQ(index(), (Lines{" 3", "A", "B", std::string(30, 'n')}));
   EXPECT_EQ(cat->currentSection, 3);
   EXPECT_EQ(loaded(), Lines{"#Temp"});
@@ -118,7 +118,7 @@ TEST_F(SectionOps, NewSectionNeverOverwritesAFileThatIsAlreadyThere) {
     EXPECT_NE(r.messages[0].find(file(2).string()), std::string::npos) << r.messages[0];
     EXPECT_EQ(lines(2), (Lines{"#b", "kept*x**y"}));
     EXPECT_EQ(index(), (Lines{count, "A"}));
-    EXPECT_EQ(cat->captions, std::vector<std::string>{"A"});
+    EXPECT_EQ(cat->tabs.captions(), std::vector<std::string>{"A"});
   }
   // A folder standing under the name is refused the same way.
   open({{"A", {"#a"}}});
@@ -133,11 +133,11 @@ TEST_F(SectionOps, RenameCutsToThirtyCharactersAndIgnoresAnEmptyAnswer) {
   EXPECT_EQ(renameSectionPrompt(*cat, 2).proposed, "B");
   EXPECT_FALSE(renameSection(*cat, 2, "").changed);
   EXPECT_TRUE(renameSection(*cat, 2, " Мой раздел, длинное имя для теста ").ok());
-  EXPECT_EQ(decode(cat->captions[1]), " Мой раздел, длинное имя для т");
-  EXPECT_EQ(index()[2], cat->captions[1]);
+  EXPECT_EQ(decode(cat->tabs.captions()[1]), " Мой раздел, длинное имя для т");
+  EXPECT_EQ(index()[2], cat->tabs.captions()[1]);
   EXPECT_EQ(lines(2), Lines{"#b"});
   EXPECT_EQ(renameSection(*cat, 1, "€ ok ✓").messages.size(), 1u);  // ✓ has no Windows-1251 form
-  EXPECT_EQ(cat->captions[0], "A");
+  EXPECT_EQ(cat->tabs.captions()[0], "A");
 }
 
 TEST_F(SectionOps, MovingTabThreeLeftSwapsFilesCaptionsAndFlagsAfterSavingAndKeepsItSelected) {
@@ -151,15 +151,15 @@ TEST_F(SectionOps, MovingTabThreeLeftSwapsFilesCaptionsAndFlagsAfterSavingAndKee
 
   const auto r = moveSection(*cat, 3, MoveDirection::Left);
   EXPECT_TRUE(r.ok());
-  EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "C", "B", "D"}));
-  EXPECT_EQ(cat->secretFlags, (std::vector<std::string>{"0", "0", "1", "1"}));
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"A", "C", "B", "D"}));
+  EXPECT_EQ(cat->tabs.protectionFlags(), (std::vector<std::string>{"0", "0", "1", "1"}));
   expectInStep();
   EXPECT_EQ(cat->currentSection, 2);
   EXPECT_EQ(loaded(), original["C"]);
   EXPECT_FALSE(cat->section.modified());
 
   EXPECT_TRUE(moveSection(*cat, 2, MoveDirection::Right).ok());
-  EXPECT_EQ(cat->captions, (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"A", "B", "C", "D"}));
   EXPECT_EQ(cat->currentSection, 3);
   expectInStep();
 }

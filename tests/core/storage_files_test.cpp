@@ -162,7 +162,7 @@ TEST(SectionIndex, ReadsCountCaptionsAndIgnoresSurplusLines) {
     dir.write("Label.son", c.file);
     Catalogue cat{DataFolder(dir.path())};
     EXPECT_EQ(cat.readSectionIndex().ok, c.ok) << c.file;
-    EXPECT_EQ(cat.captions, c.captions) << c.file;
+    EXPECT_EQ(cat.tabs.captions(), c.captions) << c.file;
   }
 }
 
@@ -176,7 +176,7 @@ TEST(SectionIndex, FoundWhateverTheCaseAndWrittenBackUnchanged) {
   EXPECT_EQ(dir.read("label.son"), file);
   EXPECT_FALSE(std::filesystem::exists(dir / "Label.son"));
 
-  cat.captions.pop_back();
+  cat.tabs.remove(cat.tabs.count());
   ASSERT_TRUE(cat.writeSectionIndex().ok);
   EXPECT_EQ(dir.read("label.son"), " 1\r\n\xCC\xF3\xE7\xFB\xEA\xE0\r\n");
 }

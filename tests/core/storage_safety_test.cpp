@@ -65,7 +65,7 @@ TEST(SafeWrite, ALinkedDataFileStaysALinkAndItsTargetTakesTheChange) {
   ASSERT_TRUE(cat.loadSection(1).ok);
   cat.section.change([](LineList& l) { l.push_back("#New"); });
   ASSERT_TRUE(cat.saveSection(1).ok);
-  cat.captions = {"New"};
+  cat.tabs.setCaptions({"New"});
   ASSERT_TRUE(cat.writeSectionIndex().ok);
 
   EXPECT_TRUE(fs::is_symlink(dir / "data" / "Vkl1.raz"));
@@ -92,7 +92,7 @@ TEST(SectionFile, AFileThatCouldNotBeReadIsReadOnlyAndNeverWrittenOver) {
   dir.write("Vkl2.raz", secret);
   ::chmod((dir / "Vkl2.raz").c_str(), 0222);
   Catalogue cat{DataFolder(dir.path())};
-  cat.captions = {"One", "Two"};
+  cat.tabs.setCaptions({"One", "Two"});
   {
     Unprivileged user(dir.path(), {dir / "Vkl2.raz"});
     ASSERT_TRUE(cat.loadSection(1).ok);
@@ -182,7 +182,7 @@ TEST(Settings, WriteErrorsOfTheIndexSettingsAndCommandsNameTheirFileAndKeepTheOl
   // mevro.ini holds a few hundred bytes: a limit above that fails only a long command file.
   const auto size = Settings::defaults().entries.size() * 16;
   cat.commands.push_back(std::string(size * 2, 'c'));
-  cat.captions = {std::string(size * 2, 'n')};
+  cat.tabs.setCaptions({std::string(size * 2, 'n')});
   Outcome index, commandsOnly, both;
   {
     FileSizeLimit full(size);

@@ -2,7 +2,7 @@
 // before any marker are written after the frame path, as the program writes them, and
 // then read back as part of it: the round trip holds for the definitions whose address
 // path starts with its marker (or is empty).
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 #include "core/storage/codepage.h"
 #include "fuzz_folder.h"
 

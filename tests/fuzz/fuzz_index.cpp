@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::put("Label.son", data, size);
   Catalogue catalogue{fuzz::folder()};
   if (!catalogue.readSectionIndex()) return 0;
-  const auto captions = catalogue.captions;
+  const auto captions = catalogue.tabs.captions();
   fuzz::require(catalogue.writeSectionIndex().ok, "index write");
   Catalogue again{fuzz::folder()};
-  fuzz::require(again.readSectionIndex().ok && again.captions == captions, "index write and read");
+  fuzz::require(again.readSectionIndex().ok && again.tabs.captions() == captions, "index write and read");
   return 0;
 }

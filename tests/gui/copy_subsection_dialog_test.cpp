@@ -49,7 +49,7 @@ class CopySubsectionDialogTest : public QObject {
 
   void aLockedSectionIsListedGreyedAndCannotBeChosen() {
     auto cat = open({{"One", {"#News", R1, "#Work"}}, {"Two", {"#Far"}}, {"Three", {"#Other"}}});
-    cat->secretFlags = {"0", "1", "0"};
+    cat->tabs.setProtectionFlags({"0", "1", "0"});
     auto start = beginSubsectionTransfer(*cat, 1, TransferMode::Copy);
     QPointer<CopySubsectionDialog> dialog = new CopySubsectionDialog(*cat, prompter, start);
     QComboBox* list = dialog->sectionList();

@@ -175,7 +175,7 @@ class LinkCheckTest : public QObject {
     mevro::test::LinkServer server;
     Harness h("#Web\r\n" + record(server.http("/ok?secret")), "#Far\r\n" + record(server.http("/ok?locked")));
     // Both Sections are secret; the loaded one is open (its password was given).
-    h.catalogue->secretFlags = {"1", "1"};
+    h.catalogue->tabs.setProtectionFlags({"1", "1"});
     h.window->views().showSubsection(1);
     h.focusRow(0);
     h.checkAndWait(Command::CheckLinksSelected);

@@ -91,12 +91,12 @@ class SecretProtectionTest : public QObject {
     seedTablePassword(h.dir, "old");
     h.start();
     auto& c = h.window->controls();
-    QCOMPARE(h.catalogue->secretFlags, (mevro::Lines{"0", "0"}));
+    QCOMPARE(h.catalogue->tabs.protectionFlags(), (mevro::Lines{"0", "0"}));
     QCOMPARE(c.TV1->model()->rowCount(), 2);
     QCOMPARE(c.ChkSecretno->text(), QStringLiteral("Non secret"));
 
     c.ChkSecretno->click();
-    QCOMPARE(h.catalogue->secretFlags[0], std::string("1"));
+    QCOMPARE(h.catalogue->tabs.protectionFlags()[0], std::string("1"));
     QCOMPARE(c.ChkSecretno->text(), QStringLiteral("Secret"));
     QVERIFY(h.locked());
     QCOMPARE(h.window->findChild<QLineEdit*>(QStringLiteral("TxtEnterPass"))->echoMode(), QLineEdit::Password);
@@ -115,7 +115,7 @@ class SecretProtectionTest : public QObject {
 
     // Unmarking changes the flag but not the view.
     c.ChkSecretno->click();
-    QCOMPARE(h.catalogue->secretFlags[0], std::string("0"));
+    QCOMPARE(h.catalogue->tabs.protectionFlags()[0], std::string("0"));
     QVERIFY(h.open());
   }
 
@@ -126,7 +126,7 @@ class SecretProtectionTest : public QObject {
     // Cancelling the new password and leaving the table: nothing is marked or locked.
     h.prompter.passwords = {QString()};
     c.ChkSecretno->click();
-    QCOMPARE(h.catalogue->secretFlags[0], std::string("0"));
+    QCOMPARE(h.catalogue->tabs.protectionFlags()[0], std::string("0"));
     QVERIFY(!c.ChkSecretno->isChecked());
     QVERIFY(h.open());
     auto* actions = h.window->findChild<mevro::gui::ProtectionActions*>();
@@ -143,7 +143,7 @@ class SecretProtectionTest : public QObject {
     QVERIFY(h.open());
     actions->secretWindow()->findChild<QPushButton*>(QStringLiteral("CmdSecret"))->click();
     QTRY_VERIFY(!actions->secretWindow());
-    QCOMPARE(h.catalogue->secretFlags[0], std::string("1"));
+    QCOMPARE(h.catalogue->tabs.protectionFlags()[0], std::string("1"));
     QVERIFY(c.ChkSecretno->isChecked());
     QVERIFY(h.locked());
     h.typePassword(QStringLiteral("4tav8"));
@@ -173,18 +173,6 @@ class SecretProtectionTest : public QObject {
     views->selectSection(1);
     QVERIFY(h.open());
     QCOMPARE(h.window->panel(5), QString());
-  }
-
-  void surplusFlagsAreDroppedWhenTheWindowIsActivated() {
-    Harness h({"0", "0"});
-    h.start();
-    h.catalogue->secretFlags.push_back("1");
-    h.window->show();
-    h.window->activateWindow();
-    QTRY_VERIFY(h.window->isActiveWindow());
-    QEvent activation(QEvent::ActivationChange);
-    QApplication::sendEvent(h.window.get(), &activation);
-    QCOMPARE(h.catalogue->secretFlags, (mevro::Lines{"0", "0"}));
   }
 
   void protectedSectionsLockAtStartUpAndOnTabChangeAndFlagsAreWrittenAtShutdown() {

@@ -152,7 +152,7 @@ class UrlRecordDialogTest : public QObject {
 
   void aLockedSectionIsOfferedGreyedAndNothingIsWrittenIntoIt() {
     Harness h;
-    h.catalogue->secretFlags = {"0", "1"};
+    h.catalogue->tabs.setProtectionFlags({"0", "1"});
     QPointer<UrlRecordDialog> d = h.open(RecordMode::Add);
     QCOMPARE(d->ComboSection->itemText(1), QStringLiteral("2. Other (locked)"));
     auto* model = qobject_cast<QStandardItemModel*>(d->ComboSection->model());

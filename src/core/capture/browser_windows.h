@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/capture/window_system.h"
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 
 namespace mevro {
 

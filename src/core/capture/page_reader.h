@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/capture/accessibility.h"
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 #include "core/storage/line_file.h"
 
 namespace mevro {

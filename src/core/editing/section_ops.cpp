@@ -32,9 +32,6 @@ bool encodeSectionName(std::string_view utf8, std::string& out, EditResult& refu
 
 bool validTab(const Catalogue& c, int tab) { return tab >= 1 && tab <= c.sectionCount(); }
 
-// The protection list with exactly one entry per tab (missing entries are "0").
-void fitSecretFlags(Catalogue& c) { c.secretFlags.resize(c.captions.size(), "0"); }
-
 std::string fileErrorText() { return "Error file *.raz Input/Output"; }
 
 std::string fileName(const Catalogue& c, int n) { return c.folder().sectionFile(n).filename().string(); }
@@ -45,13 +42,14 @@ std::string fileName(const Catalogue& c, int n) { return c.folder().sectionFile(
 struct SectionChange {
   SectionChange(const Catalogue& c, std::string description) : catalogue(c), change(c.folder(), std::move(description)) {}
 
-  void writeFlags(const std::vector<std::string>& flags) {
+  void writeFlags(const SectionTabs& tabs) {
     KeystreamGenerator generator;
     change.write(catalogue.folder().protectionFile().filename().string(),
-                 protectionFileText(flags, catalogue.options, generator), ownerOnlyWrite());
+                 protectionFileText(tabs.protectionFlags(), catalogue.options, generator), ownerOnlyWrite());
   }
-  void writeIndex(const std::vector<std::string>& captions) {
-    change.write(catalogue.folder().indexFile().filename().string(), joinLines(catalogue.indexLines(captions)));
+  void writeIndex(const SectionTabs& tabs) {
+    change.write(catalogue.folder().indexFile().filename().string(),
+                 joinLines(catalogue.indexLines(tabs.captions())));
   }
 
   const Catalogue& catalogue;
@@ -70,21 +68,20 @@ void addIndexOutcome(Catalogue& c, EditResult& r) {
 }
 
 // The catalogue's own copy of the count line follows the index the change wrote.
-void indexWritten(Catalogue& c) { c.indexCountLine = c.indexLines(c.captions).front(); }
+void indexWritten(Catalogue& c) { c.indexCountLine = c.indexLines(c.tabs.captions()).front(); }
 
-// Runs a Section change; once it is done the catalogue takes the new captions and flags.
+// Runs a Section change; once it is done the catalogue takes the new tabs.
 // A failure reports `failure` (the change's own message when empty) and, when the next
 // opener of the folder must finish the change, says so.
-EditResult runSectionChange(Catalogue& c, SectionChange& change, std::vector<std::string> captions,
-                            std::vector<std::string> flags, const std::string& failure, FileAccess& io) {
+EditResult runSectionChange(Catalogue& c, SectionChange& change, SectionTabs tabs, const std::string& failure,
+                            FileAccess& io) {
   const auto result = change.change.run(io);
   if (!result.done()) {
     EditResult refused = EditResult::refused(failure.empty() ? result.message : failure);
     if (result.pending && !failure.empty()) refused.messages.push_back(result.message);
     return refused;
   }
-  c.captions = std::move(captions);
-  c.secretFlags = std::move(flags);
+  c.tabs = std::move(tabs);
   indexWritten(c);
   EditResult r{true, {}};
   if (!result.message.empty()) r.messages.push_back(result.message);
@@ -112,17 +109,14 @@ struct Replacement {
 EditResult removeSection(Catalogue& c, int tab, std::string description, const Replacement* replacement,
                          SectionFileIo& io) {
   const int count = c.sectionCount();
-  fitSecretFlags(c);
-  auto captions = c.captions;
-  auto flags = c.secretFlags;
-  captions.erase(captions.begin() + (tab - 1));
-  flags.erase(flags.begin() + (tab - 1));
+  SectionTabs tabs = c.tabs;
+  tabs.remove(tab);
   const int replaced = replacement ? (replacement->tab > tab ? replacement->tab - 1 : replacement->tab) : 0;
 
   SectionChange change(c, std::move(description));
   std::vector<FolderChange::Aside> aside;
   for (int i = tab; i <= count; ++i) aside.push_back(change.change.setAside(fileName(c, i)));
-  change.writeFlags(flags);
+  change.writeFlags(tabs);
   if (replacement && replaced < tab) change.change.write(fileName(c, replaced), replacement->content);
   for (int i = tab; i < count; ++i) {
     if (i == replaced)
@@ -130,8 +124,8 @@ EditResult removeSection(Catalogue& c, int tab, std::string description, const R
     else
       change.change.place(aside[static_cast<std::size_t>(i + 1 - tab)], fileName(c, i));
   }
-  change.writeIndex(captions);
-  return runSectionChange(c, change, std::move(captions), std::move(flags), fileErrorText(), io);
+  change.writeIndex(tabs);
+  return runSectionChange(c, change, std::move(tabs), fileErrorText(), io);
 }
 
 }  // namespace
@@ -156,26 +150,22 @@ EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileA
     const auto path = c.folder().sectionFile(first + static_cast<int>(i));
     if (io.exists(path)) return EditResult::refused(occupiedMessage(path));
   }
-  auto captions = c.captions;
-  fitSecretFlags(c);
-  auto flags = c.secretFlags;
+  SectionTabs tabs = c.tabs;
   for (const auto& section : sections) {
     std::string name = flattenLineBreaks(section.rawName);
     if (name.size() > kSectionNameLimit) name.resize(kSectionNameLimit);
-    captions.push_back(std::move(name));
-    flags.push_back(section.secret ? "1" : "0");
+    tabs.append(std::move(name), section.secret);
   }
   const int last = first + static_cast<int>(sections.size()) - 1;
   SectionChange change(c, first == last ? "new Section " + std::to_string(first)
                                         : "new Sections " + std::to_string(first) + " to " + std::to_string(last));
   // The flags come first: a secret Section's file never stands under a number whose flag
   // is not yet written.
-  change.writeFlags(flags);
+  change.writeFlags(tabs);
   for (std::size_t i = 0; i < sections.size(); ++i)
     change.change.write(fileName(c, first + static_cast<int>(i)), std::move(sections[i].content));
-  change.writeIndex(captions);
-  return runSectionChange(c, change, std::move(captions), std::move(flags),
-                          "Error write" + displayPath(c.folder().sectionFile(first)), io);
+  change.writeIndex(tabs);
+  return runSectionChange(c, change, std::move(tabs), "Error write" + displayPath(c.folder().sectionFile(first)), io);
 }
 
 EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines, FileAccess& io) {
@@ -205,7 +195,7 @@ EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines
 
 InputPrompt renameSectionPrompt(const Catalogue& c, int tab) {
   return {c.language.text(Text::Edit), c.language.text(Text::EnterNewName),
-          validTab(c, tab) ? decode(c.captions[static_cast<std::size_t>(tab - 1)]) : std::string()};
+          validTab(c, tab) ? decode(c.tabs.caption(tab)) : std::string()};
 }
 
 EditResult renameSection(Catalogue& c, int tab, std::string_view nameUtf8) {
@@ -213,7 +203,7 @@ EditResult renameSection(Catalogue& c, int tab, std::string_view nameUtf8) {
   EditResult r;
   std::string name;
   if (!encodeSectionName(nameUtf8, name, r)) return r;
-  c.captions[static_cast<std::size_t>(tab - 1)] = name;
+  c.tabs.setCaption(tab, name);
   r.changed = true;
   addIndexOutcome(c, r);
   return r;
@@ -227,7 +217,7 @@ std::string deleteSectionRefusal(const Catalogue& c) {
 YesNoQuestion deleteSectionQuestion(const Catalogue& c, int tab) {
   return {c.language.text(Text::Delete),
           c.language.text(Text::ConfirmDelete) + "\r\n" +
-              (validTab(c, tab) ? decode(c.captions[static_cast<std::size_t>(tab - 1)]) : std::string())};
+              (validTab(c, tab) ? decode(c.tabs.caption(tab)) : std::string())};
 }
 
 EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
@@ -269,19 +259,16 @@ EditResult moveSection(Catalogue& c, int tab, MoveDirection direction, SectionFi
   const int p = direction == MoveDirection::Left ? k - 1 : k + 1;
   if (auto saved = saveLoaded(c); !saved) return EditResult::refused(saved.message);
 
-  fitSecretFlags(c);
-  auto captions = c.captions;
-  auto flags = c.secretFlags;
-  std::swap(captions[static_cast<std::size_t>(k - 1)], captions[static_cast<std::size_t>(p - 1)]);
-  std::swap(flags[static_cast<std::size_t>(k - 1)], flags[static_cast<std::size_t>(p - 1)]);
+  SectionTabs tabs = c.tabs;
+  tabs.swap(k, p);
   SectionChange change(c, "move Section " + std::to_string(k) + (direction == MoveDirection::Left ? " left" : " right"));
   const auto asideK = change.change.setAside(fileName(c, k));
   const auto asideP = change.change.setAside(fileName(c, p));
-  change.writeFlags(flags);
+  change.writeFlags(tabs);
   change.change.place(asideK, fileName(c, p));
   change.change.place(asideP, fileName(c, k));
-  change.writeIndex(captions);
-  EditResult r = runSectionChange(c, change, std::move(captions), std::move(flags), {}, io);
+  change.writeIndex(tabs);
+  EditResult r = runSectionChange(c, change, std::move(tabs), {}, io);
   if (!r.changed) return r;
   // The loaded lines follow their file; the moved Section is the current one afterwards.
   if (c.currentSection == k) {

@@ -156,7 +156,7 @@ TransferStart beginSubsectionTransfer(const Catalogue& c, int position, Transfer
   start.transfer.lines = collectSubsection(c.section.lines(), *name);
   for (int i = 1; i <= c.sectionCount(); ++i) {
     if (i == c.currentSection) continue;
-    std::string label = std::to_string(i) + ". " + decode(c.captions[static_cast<std::size_t>(i - 1)]);
+    std::string label = std::to_string(i) + ". " + decode(c.tabs.caption(i));
     const bool locked = isLockedTarget(c, i);
     start.targets.push_back({i, locked ? lockedTargetLabel(std::move(label)) : std::move(label), locked});
   }

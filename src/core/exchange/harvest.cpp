@@ -192,7 +192,7 @@ std::string harvestReadError(const std::string& pathUtf8) { return "Error find U
 YesNoQuestion harvestQuestion(const Catalogue& c, std::string_view subsection) {
   const std::string section =
       c.currentSection >= 1 && c.currentSection <= c.sectionCount()
-          ? decode(c.captions[static_cast<std::size_t>(c.currentSection - 1)])
+          ? decode(c.tabs.caption(c.currentSection))
           : std::string();
   return {c.language.text(Text::FindUrlInFile, "Find Url in file..."),
           c.language.text(Text::DataWillLoadIn) + "\r\n" + section + "\\" + decode(subsection) + "\\"};

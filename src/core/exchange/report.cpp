@@ -120,7 +120,7 @@ Outcome writeReport(const Catalogue& c, ReportKind kind, const std::filesystem::
   if (c.section.locked()) return Outcome::failure("The Section is secret: give the password first.");
   const int n = c.currentSection;
   const std::string caption =
-      n >= 1 && n <= c.sectionCount() ? c.captions[static_cast<std::size_t>(n - 1)] : std::string();
+      n >= 1 && n <= c.sectionCount() ? c.tabs.caption(n) : std::string();
   const ReportText report = kind == ReportKind::Html
                                 ? htmlReport(caption, c.section.lines(), currentStamp().substr(0, 10))
                                 : textReport(caption, c.section.lines());

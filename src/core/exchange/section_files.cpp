@@ -29,7 +29,7 @@ Outcome exportSection(const Catalogue& c, const fs::path& file) {
   if (c.section.locked()) return Outcome::failure("The Section is secret: give the password first.");
   const int n = c.currentSection;
   if (n < 1 || n > c.sectionCount()) return Outcome::failure(writeErrorMessage(file));
-  const auto content = sectionFileContent(c.captions[static_cast<std::size_t>(n - 1)], c.section.lines());
+  const auto content = sectionFileContent(c.tabs.caption(n), c.section.lines());
   if (!writeFileAtomic(file, content)) return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();
 }
@@ -66,7 +66,7 @@ Outcome exportSubsection(const std::vector<UrlRecord>& records, const fs::path& 
 YesNoQuestion importSubsectionQuestion(const Catalogue& c, std::string_view subsection) {
   const int n = c.currentSection;
   const std::string caption =
-      n >= 1 && n <= c.sectionCount() ? decode(c.captions[static_cast<std::size_t>(n - 1)]) : std::string();
+      n >= 1 && n <= c.sectionCount() ? decode(c.tabs.caption(n)) : std::string();
   return {c.language.text(Text::SubsectionEntry, "Load section..."),
           c.language.text(Text::DataWillLoadIn) + "\r\n" + caption + "\\" + decode(subsection) + "\\"};
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 
 namespace mevro {
 

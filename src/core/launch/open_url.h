@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 #include "core/launch/launcher.h"
 #include "core/storage/data_folder.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 
 namespace mevro {
 

@@ -24,12 +24,7 @@ std::optional<Lines> readProtectionFlags(const DataFolder& folder, KeystreamGene
 void readProtectionFile(Catalogue& catalogue, KeystreamGenerator& generator) {
   const SecretWords words = SecretWords::from(catalogue.options);
   auto flags = readProtectionFlags(catalogue.folder(), generator, words.key);
-  catalogue.secretFlags = flags ? std::move(*flags) : Lines{};
-  // Exactly one flag per Section: a surplus flag would otherwise protect the next Section
-  // to be added, and a missing one would leave nothing to mark.
-  catalogue.trimSecretFlags();
-  while (catalogue.secretFlags.size() < static_cast<std::size_t>(catalogue.sectionCount()))
-    catalogue.secretFlags.emplace_back("0");
+  catalogue.tabs.setProtectionFlags(flags ? *flags : Lines{});
 }
 
 std::string protectionFileText(const std::vector<std::string>& flags, const Settings& options,
@@ -48,7 +43,7 @@ std::string protectionFileText(const std::vector<std::string>& flags, const Sett
 
 Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& generator) {
   const auto path = catalogue.folder().protectionFile();
-  if (!writeFileAtomic(path, protectionFileText(catalogue.secretFlags, catalogue.options, generator),
+  if (!writeFileAtomic(path, protectionFileText(catalogue.tabs.protectionFlags(), catalogue.options, generator),
                        ownerOnlyWrite()))
     return Outcome::failure(writeErrorMessage(path));
   return Outcome::success();
@@ -61,11 +56,7 @@ Outcome setCurrentSectionSecret(Catalogue& catalogue, bool secret) {
     // them for another Section's), so its unsaved changes reach the disk before the lock.
     if (Outcome saved = catalogue.saveSection(n); !saved) return saved;
   }
-  if (n >= 1) {
-    const auto index = static_cast<std::size_t>(n - 1);
-    while (catalogue.secretFlags.size() <= index) catalogue.secretFlags.emplace_back("0");
-    catalogue.secretFlags[index] = std::string(1, secret ? '1' : '0');
-  }
+  if (catalogue.tabs.contains(n)) catalogue.tabs.setSecret(n, secret);
   if (secret) lockCurrentSection(catalogue);
   return Outcome::success();
 }

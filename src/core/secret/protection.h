@@ -12,7 +12,7 @@
 
 namespace mevro {
 
-// Reads section.rin into catalogue.secretFlags (blank lines skipped, consuming no
+// Reads section.rin into the catalogue's protection flags (blank lines skipped, consuming no
 // keystream). A missing or unreadable file is not reported: every Section then reads as
 // not secret. The list ends with exactly one flag per Section: missing flags are "0",
 // surplus ones are dropped.

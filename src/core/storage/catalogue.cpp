@@ -22,12 +22,15 @@ Outcome Catalogue::readSectionIndex() {
   }
   indexCountLine = (*lines)[0];
   const double count = numericValue(indexCountLine);
-  captions.resize(1);
-  captions[0] = (*lines)[1];
+  std::vector<std::string> captions{(*lines)[1]};
   for (int i = 2; i <= count; ++i) {
-    if (static_cast<std::size_t>(i) >= lines->size()) return Outcome::failure(readErrorMessage(path));
+    if (static_cast<std::size_t>(i) >= lines->size()) {
+      tabs.setCaptions(std::move(captions));
+      return Outcome::failure(readErrorMessage(path));
+    }
     captions.push_back((*lines)[static_cast<std::size_t>(i)]);
   }
+  tabs.setCaptions(std::move(captions));
   return Outcome::success();
 }
 
@@ -45,7 +48,7 @@ Lines Catalogue::indexLines(const std::vector<std::string>& tabCaptions) const {
 }
 
 Outcome Catalogue::writeSectionIndex() {
-  const Lines lines = indexLines(captions);
+  const Lines lines = indexLines(tabs.captions());
   const auto path = folder_.indexFile();
   if (!writeLinesAtomic(path, lines)) return Outcome::failure(writeErrorMessage(path));
   indexCountLine = lines.front();
@@ -178,15 +181,6 @@ void Catalogue::loadLanguage() {
     return;
   }
   language.load(*file);
-}
-
-void Catalogue::trimSecretFlags() {
-  if (secretFlags.size() > captions.size()) secretFlags.resize(captions.size());
-}
-
-bool Catalogue::isSecret(int n) const {
-  return n >= 1 && static_cast<std::size_t>(n) <= secretFlags.size() &&
-         secretFlags[static_cast<std::size_t>(n - 1)] == "1";
 }
 
 }  // namespace mevro

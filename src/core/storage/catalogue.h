@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/language.h"
 #include "core/storage/outcome.h"
+#include "core/storage/section_tabs.h"
 #include "core/storage/section_lines.h"
 #include "core/storage/settings.h"
 
@@ -19,8 +20,9 @@ class Catalogue {
 
   const DataFolder& folder() const { return folder_; }
 
-  // Tab captions in tab order (raw Windows-1251 bytes); tab i is Section file i.
-  std::vector<std::string> captions{"111"};
+  // The Sections in tab order, each with its caption and protection flag; tab n is
+  // Section file n.
+  SectionTabs tabs;
   // The raw count line of Label.son as read, kept so that an unchanged index is written
   // back byte for byte.
   std::string indexCountLine;
@@ -28,8 +30,6 @@ class Catalogue {
   int currentSection = 1;
   // LstMassiv and its modified mark.
   SectionLines section;
-  // LstRazdelSecret: "1" (protected) or "0" per Section in tab order.
-  std::vector<std::string> secretFlags;
   // LstOptions and LstMevroCmd.
   Settings options;
   Lines commands;
@@ -40,7 +40,7 @@ class Catalogue {
   BrowserDefinition browser;
   BrowserDefinition builtinBrowser;
 
-  int sectionCount() const { return static_cast<int>(captions.size()); }
+  int sectionCount() const { return tabs.count(); }
 
   // ReadSectionIndex: tabs from Label.son. On a missing or short file the tabs read so far
   // stay and the outcome carries "Error read " and the path.
@@ -75,9 +75,7 @@ class Catalogue {
   // Loads the language named by option 1 (built-in texts when it names no readable file).
   void loadLanguage();
 
-  // One protection flag per tab: extra entries are cut, missing ones read as "0".
-  void trimSecretFlags();
-  bool isSecret(int n) const;
+  bool isSecret(int n) const { return tabs.isSecret(n); }
 
  private:
   Outcome saveSectionAndRemovePictures(int n, std::string content);

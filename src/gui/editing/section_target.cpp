@@ -43,7 +43,7 @@ void SectionTarget::fillSections(int current) {
   const Catalogue& c = catalogue_;
   ComboSection->clear();
   for (int tab = 1; tab <= c.sectionCount(); ++tab) {
-    const std::string item = sectionItemText(tab, c.captions[static_cast<std::size_t>(tab - 1)]);
+    const std::string item = sectionItemText(tab, c.tabs.caption(tab));
     if (!isLockedTarget(c, tab)) {
       ComboSection->addItem(fromBytes(item));
       continue;

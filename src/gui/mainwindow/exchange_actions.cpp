@@ -137,7 +137,7 @@ void ExchangeActions::saveBookmarks() {
   }
   const int n = catalogue_.currentSection;
   const std::vector<BookmarkSection> sections = {
-      {catalogue_.captions[static_cast<std::size_t>(n - 1)], &catalogue_.section.lines()}};
+      {catalogue_.tabs.caption(n), &catalogue_.section.lines()}};
   if (const Outcome written = exportBookmarks(sections, *file); !written) window_.report(written);
 }
 
@@ -189,7 +189,7 @@ void ExchangeActions::mergeSections() {
     info_->setWindowModality(Qt::WindowModal);
   }
   QStringList names;
-  for (const auto& c : catalogue_.captions) names << fromBytes(c);
+  for (const auto& c : catalogue_.tabs.captions()) names << fromBytes(c);
   info_->showMerger(fromUtf8(mergerCaption(catalogue_)), names,
                     fromUtf8(catalogue_.language.text(Text::Cancel)));
   info_->disconnect(this);

@@ -163,7 +163,7 @@ void LinkCheckActions::check(Scope scope) {
       if (open) planLines(run->plan, catalogue_.section.lines(), nullptr, currentSecret);
       for (int n = 1; n <= catalogue_.sectionCount(); ++n)
         if (n != current && !catalogue_.isSecret(n))
-          run->fileSections.emplace_back(n, catalogue_.captions[static_cast<std::size_t>(n - 1)]);
+          run->fileSections.emplace_back(n, catalogue_.tabs.caption(n));
       break;
   }
   if (run->plan.addresses.empty() && run->fileSections.empty()) {
@@ -261,7 +261,7 @@ void LinkCheckActions::finishRun(bool interactive) {
   bool sameSections = true;
   for (const auto& [n, caption] : run->fileSections)
     if (n > catalogue_.sectionCount() || catalogue_.isSecret(n) ||
-        catalogue_.captions[static_cast<std::size_t>(n - 1)] != caption)
+        catalogue_.tabs.caption(n) != caption)
       sameSections = false;
   if (!sameSections) {
     problems << QStringLiteral("The Sections changed during the check: its results are shown but not kept.");

@@ -131,7 +131,7 @@ void MainWindow::buildTabs() {
   auto* tabs = controls_.TabS1;
   while (tabs->count() > 1) tabs->removeTab(tabs->count() - 1);
   for (int i = 0; i < catalogue_.sectionCount(); ++i) {
-    const QString caption = fromBytes(catalogue_.captions[static_cast<std::size_t>(i)]);
+    const QString caption = fromBytes(catalogue_.tabs.caption(i + 1));
     if (i == 0) tabs->setTabText(0, caption);
     else tabs->addTab(caption);
   }
@@ -276,11 +276,6 @@ void MainWindow::shutDown(bool interactive) {
   if (protection_) protection_->writeProtection();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != this && w->isWindow() && w->isVisible()) w->close();
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) catalogue_.trimSecretFlags();
-  QMainWindow::changeEvent(event);
 }
 
 void MainWindow::showAndRaise() {

@@ -54,7 +54,7 @@ void SectionActions::rebuildTabs() {
   const int count = catalogue_.sectionCount();
   while (tabs->count() > count && tabs->count() > 1) tabs->removeTab(tabs->count() - 1);
   for (int i = 0; i < count; ++i) {
-    const QString caption = fromBytes(catalogue_.captions[static_cast<std::size_t>(i)]);
+    const QString caption = fromBytes(catalogue_.tabs.caption(i + 1));
     if (i < tabs->count())
       tabs->setTabText(i, caption);
     else

@@ -5,7 +5,7 @@
 // fails or takes longer than the timeout).
 #include <QObject>
 
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 
 class QProcess;
 class QTimer;

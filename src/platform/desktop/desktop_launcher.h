@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 #include "core/launch/launcher.h"
 
 namespace mevro::platform {

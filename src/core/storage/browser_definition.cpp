@@ -1,4 +1,4 @@
-#include "core/launch/browser_definition.h"
+#include "core/storage/browser_definition.h"
 
 #include <algorithm>
 #include <cctype>
