@@ -39,7 +39,7 @@ struct Harness : mevro::test::WindowHarness {
     dir.write("Vkl4.raz", "#D\r\nhttp://d.org*01-01-2020 10:00:00**d\r\n");
     openWindow();
     start();
-    catalogue->secretFlags = {"0", "1", "0", "0"};
+    catalogue->tabs.setProtectionFlags({"0", "1", "0", "0"});
     c().ChkFindDescr->setChecked(false);
   }
   mevro::gui::MainControls& c() { return window->controls(); }

@@ -91,7 +91,7 @@ void FindActions::handle(const FindProgress& progress) {
   if (!skipped.empty()) {
     QStringList names;
     for (int n : skipped)
-      names << QStringLiteral("%1 \"%2\"").arg(n).arg(fromBytes(catalogue_.captions[static_cast<std::size_t>(n - 1)]));
+      names << QStringLiteral("%1 \"%2\"").arg(n).arg(fromBytes(catalogue_.tabs.caption(n)));
     window_.statusBar()->showMessage(tr("Locked Sections not searched: %1").arg(names.join(QStringLiteral(", "))),
                                      15000);
   }
