@@ -75,6 +75,7 @@ class CliTest : public ::testing::Test {
   // Marks Sections secret (section.rin) and gives the secret table a password (Nast.rin).
   void protect(const std::vector<std::string>& flags, const std::string& passwordUtf8) {
     Catalogue catalogue{DataFolder(dir)};
+    catalogue.tabs.setCaptions(std::vector<std::string>(flags.size(), "S"));
     catalogue.tabs.setProtectionFlags(flags);
     KeystreamGenerator generator;
     ASSERT_TRUE(writeProtectionFile(catalogue, generator));
