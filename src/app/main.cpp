@@ -16,8 +16,10 @@
 #include "core/storage/folder_lock.h"
 #include "core/storage/journal.h"
 #include "gui/common/app_icon.h"
+#include "gui/common/mnemonics.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
+#include "gui/mainwindow/help_guide.h"
 #include "gui/mainwindow/main_window.h"
 #include "platform/desktop/single_instance.h"
 #include "platform/desktop/unix_signals.h"
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
   // "Mevro" comes from the application name and stands in the entry as StartupWMClass).
   QGuiApplication::setDesktopFileName(mevro::gui::appId());
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every menu, button and labelled field gets its Alt+letter, in whatever language.
+  mevro::gui::manageMnemonics();
 
   // A second copy on the same data folder hands over to the first and writes nothing.
   mevro::platform::SingleInstance instance(mevro::platform::SingleInstance::serverName(QString::fromStdString(root.string())));
@@ -130,16 +134,25 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (mevro::isNewDataFolder(root)) {
+  const bool firstRun = mevro::isNewDataFolder(root);
+  if (firstRun) {
     const auto created = mevro::createFirstRunCatalogue(folder);
     if (!created.ok) {
       prompter.message(nullptr, mevro::gui::fromUtf8(created.message));
       return 1;
     }
+    // The user guide comes with a new catalogue; Help writes it later if this fails.
+    mevro::gui::writeGuide(mevro::gui::guideInFolder(root));
   }
 
   mevro::Catalogue catalogue{mevro::DataFolder(root)};
   mevro::gui::MainWindow window(catalogue, prompter);
+  window.setFirstRun(firstRun);
+  window.setRemembersPlace(true);
+  // Another language chosen while the window is open: its new captions get theirs.
+  QObject::connect(&window, &mevro::gui::MainWindow::textsApplied, &window, [&window] {
+    if (window.isVisible()) mevro::gui::assignMnemonics(&window);
+  });
   instance.listen();
   QObject::connect(&instance, &mevro::platform::SingleInstance::showRequested, &window,
                    &mevro::gui::MainWindow::showAndRaise);

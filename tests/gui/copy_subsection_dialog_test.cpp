@@ -2,6 +2,7 @@
 // transfer of the lines collected when it opened, and the dialog without another Section.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -75,6 +76,9 @@ class CopySubsectionDialogTest : public QObject {
     QCOMPARE(dialog->property("tag").toString(), QStringLiteral("2"));
     QCOMPARE(dialog->findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), QStringLiteral("Choose section"));
     QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Cancel"));
+    // It names the Subsection, and its title is not cut.
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("LblSubsection"))->text(), QStringLiteral("Subsection: News"));
+    QVERIFY(dialog->width() > dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()));
     QComboBox* list = dialog->sectionList();
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->itemText(0), QStringLiteral("2. Two"));

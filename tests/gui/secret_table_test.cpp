@@ -1,6 +1,7 @@
 // The secret table window through the main window's Service menu: first use, the password
 // check and its refusal, the special-word reset, Change Password, Save and Exit.
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -111,14 +112,22 @@ class SecretTableTest : public QObject {
     QVERIFY(!h.actions->secretTableLoaded());
     QVERIFY(std::filesystem::exists(h.dir / "Nast.rin"));
 
-    // Opened again: rows in cipher form until the new password is typed.
+    // Opened again: no rows at all until the new password is typed.
     h.prompter.messages.clear();
     h.open();
     QVERIFY(h.prompter.messages.isEmpty());
-    QVERIFY(h.names() != QStringList{QStringLiteral("Почта")});
+    QCOMPARE(h.names(), QStringList{});
     h.typePassword(QStringLiteral("пароль"));
     QCOMPARE(h.names(), QStringList{QStringLiteral("Почта")});
-    QCOMPARE(h.child<QTreeWidget>("LVSecret")->topLevelItem(0)->text(1), QStringLiteral("секрет"));
+    // The passwords stay hidden, in the list and in the box, until asked for.
+    auto* list = h.child<QTreeWidget>("LVSecret");
+    QCOMPARE(list->topLevelItem(0)->text(1), QString(8, QChar(0x2022)));
+    list->setCurrentItem(list->topLevelItem(0));
+    QCOMPARE(h.child<QLineEdit>("Text2")->text(), QStringLiteral("секрет"));
+    QCOMPARE(h.child<QLineEdit>("Text2")->echoMode(), QLineEdit::Password);
+    h.child<QCheckBox>("ChkShowPasswords")->setChecked(true);
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("секрет"));
+    QCOMPARE(h.child<QLineEdit>("Text2")->echoMode(), QLineEdit::Normal);
   }
 
   void wrongPasswordOrDecliningTheResetIsRefused() {

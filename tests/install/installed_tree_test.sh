@@ -13,7 +13,8 @@ expected=(bin/mevro bin/mevro-cli
     "share/metainfo/$MEVRO_APP_ID.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$MEVRO_APP_ID.svg"
     share/man/man1/mevro.1.gz share/man/man1/mevro-cli.1.gz
-    share/bash-completion/completions/mevro-cli)
+    share/bash-completion/completions/mevro-cli
+    share/doc/mevro/guide/index.html share/doc/mevro/icon-theme.COPYING)
 for size in $icon_sizes; do expected+=("share/icons/hicolor/${size}x$size/apps/$MEVRO_APP_ID.png"); done
 all_installed() {
     local f

@@ -157,6 +157,12 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "Copy Url in Clipboard",  // 144
     "Enter extension",  // 145
     "New extension",  // 146
+    "URL",  // 147
+    "Previous section",  // 148
+    "Next section",  // 149
+    "Paste URL",  // 150
+    "No program on this desktop opens the help:",  // 151
+    "Show passwords",  // 152
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -307,6 +313,12 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Копировать Url в буфер обмена",  // 144
     "Введите расширение",  // 145
     "Новое расширение",  // 146
+    "URL",  // 147
+    "Предыдущий раздел",  // 148
+    "Следующий раздел",  // 149
+    "Вставить URL",  // 150
+    "Ни одна программа не открывает справку:",  // 151
+    "Показать пароли",  // 152
 };
 
 Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {

@@ -159,10 +159,18 @@ enum class Text : int {
   CopyUrlToClipboard,  // 144 "Copy Url in Clipboard"
   EnterExtension,  // 145 "Enter extension"
   NewExtension,  // 146 "New extension"
+  // The texts of this program's own additions, after the positions older language files
+  // hold: such a file shows their English.
+  UrlMenu,  // 147 "URL"
+  PreviousSection,  // 148 "Previous section"
+  NextSection,  // 149 "Next section"
+  PasteUrl,  // 150 "Paste URL"
+  CannotOpenHelp,  // 151 "No program on this desktop opens the help:"
+  ShowPasswords,  // 152 "Show passwords"
 };
 
-inline constexpr int kLanguageTextCount = 147;
-static_assert(static_cast<int>(Text::NewExtension) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 153;
+static_assert(static_cast<int>(Text::ShowPasswords) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }

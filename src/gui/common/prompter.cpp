@@ -3,6 +3,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace mevro::gui {
 
 void Prompter::message(QWidget* parent, const QString& text, const QString& title, QMessageBox::Icon icon) {
@@ -15,19 +17,36 @@ bool Prompter::question(QWidget* parent, const QString& title, const QString& te
   return box.exec() == QMessageBox::Yes;
 }
 
+namespace {
+
+// An input box wide enough for its title (with the title bar's buttons), its prompt and
+// a usual name or address.
+std::optional<QString> ask(QWidget* parent, const QString& prompt, const QString& title, const QString& proposed,
+                           QLineEdit::EchoMode echo) {
+  QInputDialog box(parent);
+  box.setWindowTitle(title);
+  box.setLabelText(prompt);
+  box.setTextEchoMode(echo);
+  box.setTextValue(proposed);
+  const QFontMetrics metrics(box.font());
+  int widest = 0;
+  for (const QString& line : prompt.split(QLatin1Char('\n')))
+    widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
+  box.setMinimumWidth(std::max({metrics.horizontalAdvance(title) + metrics.averageCharWidth() * 16, widest + 40,
+                                metrics.averageCharWidth() * 48}));
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.textValue();
+}
+
+}  // namespace
+
 std::optional<QString> Prompter::input(QWidget* parent, const QString& prompt, const QString& title,
                                        const QString& proposed) {
-  bool ok = false;
-  QString answer = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, proposed, &ok);
-  if (!ok) return std::nullopt;
-  return answer;
+  return ask(parent, prompt, title, proposed, QLineEdit::Normal);
 }
 
 std::optional<QString> Prompter::password(QWidget* parent, const QString& prompt, const QString& title) {
-  bool ok = false;
-  QString answer = QInputDialog::getText(parent, title, prompt, QLineEdit::Password, QString(), &ok);
-  if (!ok) return std::nullopt;
-  return answer;
+  return ask(parent, prompt, title, QString(), QLineEdit::Password);
 }
 
 }  // namespace mevro::gui

@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -52,9 +55,21 @@ CopySubsectionDialog::CopySubsectionDialog(Catalogue& catalogue, Prompter& promp
   buttons->addWidget(CmdOK);
   buttons->addWidget(CmdCancel);
 
+  // The dialog names the Subsection it copies or moves.
+  LblSubsection = new QLabel(
+      fromUtf8(catalogue_.language.text(Text::Subsection)) + QStringLiteral(": ") + fromBytes(transfer_.name), this);
+  LblSubsection->setObjectName(QStringLiteral("LblSubsection"));
+  LblSubsection->setTextFormat(Qt::PlainText);
+
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(LblSubsection);
   layout->addWidget(Frame1);
   layout->addLayout(buttons);
+
+  // Wide enough for its title (and the title bar's buttons) and for the Section names.
+  const QFontMetrics metrics(font());
+  setMinimumWidth(std::max({metrics.horizontalAdvance(windowTitle()) + metrics.averageCharWidth() * 16,
+                            metrics.averageCharWidth() * 40, LblSubsection->sizeHint().width() + 24}));
 
   connect(CmdOK, &QPushButton::clicked, this, &CopySubsectionDialog::onOk);
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace mevro::gui {
@@ -40,6 +41,7 @@ class CopySubsectionDialog : public QDialog {
   SubsectionTransfer transfer_;
   QComboBox* Combo1Section;
   QGroupBox* Frame1;
+  QLabel* LblSubsection;  // names the Subsection
   QPushButton* CmdOK;
   QPushButton* CmdCancel;
 };

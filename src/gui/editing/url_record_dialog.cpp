@@ -144,6 +144,12 @@ void UrlRecordDialog::build() {
   buttons->addWidget(CmdCancel);
   outer->addLayout(buttons);
 
+  // The labels name their fields, for their mnemonics.
+  LblSection->setBuddy(ComboSection);
+  LblSubSection->setBuddy(ComboSubSection);
+  LblUrl->setBuddy(TxtUrl);
+  LblDescription->setBuddy(TxtOpisanie);
+
   connect(ComboSection, &QComboBox::activated, this, [this] { listSubsections(); });
   connect(OptUrl, &QRadioButton::toggled, this, [this](bool on) {
     if (on) TxtUrl->setText(QStringLiteral("http://"));
@@ -208,6 +214,16 @@ void UrlRecordDialog::applyFields() {
 
   // The picture of the selected record, as the main window shows it.
   if (mode_ != RecordMode::Add && !shownPicture_.isNull()) Image1->setPixmap(shownPicture_);
+}
+
+void UrlRecordDialog::fill(const QString& address, const QString& description) {
+  {
+    const QSignalBlocker blockUrl(OptUrl);
+    const QSignalBlocker blockMail(OptMail);
+    (address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive) ? OptMail : OptUrl)->setChecked(true);
+  }
+  TxtUrl->setText(address);
+  TxtOpisanie->setPlainText(description);
 }
 
 QString UrlRecordDialog::descriptionText() const {

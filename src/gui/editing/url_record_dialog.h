@@ -57,6 +57,9 @@ class UrlRecordDialog : public QDialog {
   QLabel* LblDescription = nullptr;
   QLabel* LblPicTit = nullptr;
 
+  // Fills the address (choosing http:// or mailto:) and the description, as a link
+  // offered by a browser gives them.
+  void fill(const QString& address, const QString& description);
   // Step A: lists the Subsections of the chosen Section.
   void listSubsections();
   // Step B: opens or closes the picture chooser.

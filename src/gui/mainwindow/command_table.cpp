@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
+#include "gui/common/icons.h"
 #include "gui/common/qt_text.h"
 
 namespace mevro::gui {
@@ -21,6 +23,8 @@ struct MenuRow {
 // In the order the menu bar shows them; a submenu stands where its first entry would.
 constexpr MenuRow kMenuRows[] = {
     {Menu::File, Menu::Bar, "mnu1", Text::FileMenu},
+    {Menu::UrlList, Menu::Bar, "mnuLV1", Text::UrlMenu},
+    {Menu::SubsectionList, Menu::Bar, "mnuTV", Text::Subsection},
     {Menu::Exchange, Menu::Bar, "mnu1Exch", Text::ExchangeMenu},
     {Menu::ExchangeSave, Menu::Exchange, "mnu1Sav", Text::SaveMenu},
     {Menu::ExchangeLoad, Menu::Exchange, "mnu1Load", Text::LoadMenu},
@@ -31,8 +35,6 @@ constexpr MenuRow kMenuRows[] = {
     {Menu::SectionButtons, Menu::View, "mnu1ViewSection", Text::SectionButtons},
     {Menu::Service, Menu::Bar, "mnuTools", Text::ServiceMenu},
     {Menu::Help, Menu::Bar, "mnu1Help", Text::HelpMenu},
-    {Menu::UrlList, Menu::None, "mnuLV1", Text::FileMenu},
-    {Menu::SubsectionList, Menu::None, "mnuTV", Text::FileMenu},
     {Menu::Tray, Menu::None, "mnuPopMenu", Text::FileMenu},
 };
 
@@ -55,6 +57,8 @@ constexpr CommandRow kCommandRows[] = {
     {Command::DeleteSection, Menu::File, "mnu1DelSec", Text::RemoveSection, "", kNone},
     {Command::MoveSectionLeft, Menu::File, "mnu1LeftSec", Text::MoveSection, " <--", kNone},
     {Command::MoveSectionRight, Menu::File, "mnu1RightSec", Text::MoveSection, " -->", kNone},
+    {Command::PreviousSection, Menu::File, "mnu1PrevSec", Text::PreviousSection, "", kSeparatorBefore},
+    {Command::NextSection, Menu::File, "mnu1NextSec", Text::NextSection, "", kNone},
     {Command::Hide, Menu::File, "mnu1Hide", Text::Hide, "", kSeparatorBefore},
     {Command::Exit, Menu::File, "mnu1Exit", Text::Exit, "", kNone},
     {Command::SaveSection, Menu::ExchangeSave, "mnu1SavSec", Text::SectionEntry, "", kNone},
@@ -108,6 +112,7 @@ constexpr CommandRow kCommandRows[] = {
     {Command::CutUrl, Menu::UrlList, "mnuLVCutUrl", Text::CutUrl, "", kSeparatorBefore},
     {Command::CopyUrl, Menu::UrlList, "mnuLVCopyUrl", Text::CopyUrl, "", kNone},
     {Command::CopyUrlToClipboard, Menu::UrlList, "mnuLVCopyUrlClipboard", Text::CopyUrlToClipboard, "", kNone},
+    {Command::PasteUrl, Menu::UrlList, "mnuLVPasteUrl", Text::PasteUrl, "", kNone},
     {Command::EditUrl, Menu::UrlList, "mnuLVEditUrl", Text::EditUrl, "", kSeparatorBefore},
     {Command::DeleteUrl, Menu::UrlList, "mnuLVDeleteUrl", Text::DeleteUrl, "", kNone},
     {Command::CheckLinksSelected, Menu::UrlList, "mnuLVCheckLinks", Text::DeleteUrl, "Check links",
@@ -133,6 +138,68 @@ constexpr CommandRow kCommandRows[] = {
     {Command::TrayExit, Menu::Tray, "mnuPopMenuExit", Text::Exit, "", kSeparatorBefore},
 };
 static_assert(std::size(kCommandRows) == static_cast<std::size_t>(Command::Count));
+
+// The keys and icons of the commands, in one place so that no key is given twice (a test
+// checks it over the whole table). `keys`: the shortcuts, "; " between them; `hint`: a
+// key that another part of the window handles where it means this command (F2 in the
+// Subsection list renames the Subsection), shown beside the entry; `icon`: a name of the
+// desktop's icon theme (icon naming specification), with the bundled set behind it.
+struct KeyRow {
+  Command command;
+  const char* keys;
+  const char* hint;
+  const char* icon;
+};
+constexpr KeyRow kKeyRows[] = {
+    {Command::NewSection, "", "", "tab-new"},
+    {Command::RenameSection, "", "", "document-properties"},
+    {Command::DeleteSection, "", "", "edit-delete"},
+    {Command::PreviousSection, "Ctrl+PgUp", "", "go-previous"},
+    {Command::NextSection, "Ctrl+PgDown", "", "go-next"},
+    {Command::Exit, "Ctrl+Q", "", "application-exit"},
+    {Command::SaveSection, "", "", "document-save"},
+    {Command::SaveSubsection, "", "", "document-save"},
+    {Command::LoadSection, "", "", "document-open"},
+    {Command::LoadSubsection, "", "", "document-open"},
+    {Command::FindUrlInHtmlFiles, "", "", "edit-find"},
+    {Command::FindUrlInAllFiles, "", "", "edit-find"},
+    {Command::Options, "", "", "preferences-system"},
+    {Command::FindPanel, "Ctrl+F", "", "system-search"},
+    {Command::SecretTable, "", "", "dialog-password"},
+    {Command::BrowserManager, "", "", "web-browser"},
+    {Command::HelpContents, "F1", "", "help-contents"},
+    {Command::About, "", "", "help-about"},
+    {Command::OpenUrl, "", "Enter", "web-browser"},
+    {Command::OpenUrlNewWindow, "", "", "window-new"},
+    {Command::ExecuteCommand, "", "", "system-run"},
+    {Command::AddUrl, "Ins; Ctrl+N", "", "document-new"},
+    {Command::AutoAddUrl, "", "", "insert-link"},
+    {Command::CutUrl, "Ctrl+X", "", "edit-cut"},
+    {Command::CopyUrl, "", "", "edit-copy"},
+    {Command::CopyUrlToClipboard, "Ctrl+C", "", "edit-copy"},
+    {Command::PasteUrl, "Ctrl+V", "", "edit-paste"},
+    {Command::EditUrl, "F2", "", "document-edit"},
+    {Command::DeleteUrl, "Del", "", "edit-delete"},
+    {Command::NewSubsection, "", "", "folder-new"},
+    {Command::RenameSubsection, "", "F2", "document-edit"},
+    {Command::CutSubsection, "", "", "edit-cut"},
+    {Command::CopySubsection, "", "", "edit-copy"},
+    {Command::SaveSubsectionFromList, "", "", "document-save"},
+    {Command::LoadSubsectionIntoList, "", "", "document-open"},
+    {Command::DeleteSubsection, "", "Del", "edit-delete"},
+    {Command::TrayAddUrl, "", "", "document-new"},
+    {Command::TrayAutoAddUrl, "", "", "insert-link"},
+    {Command::TrayBrowserManager, "", "", "web-browser"},
+    {Command::TraySecretTable, "", "", "dialog-password"},
+    {Command::TrayAbout, "", "", "help-about"},
+    {Command::TrayExit, "", "", "application-exit"},
+};
+
+const KeyRow* keyRowOf(Command command) {
+  for (const auto& k : kKeyRows)
+    if (k.command == command) return &k;
+  return nullptr;
+}
 
 // Entries that run another command: they are offered, and available, exactly when it is.
 struct Forward {
@@ -193,6 +260,16 @@ CommandTable::CommandTable(QMainWindow& window) : QObject(&window) {
     a->setObjectName(QString::fromLatin1(row.name));
     a->setCheckable(row.flags & kCheckable);
     entries_[i].action = a;
+    if (const KeyRow* keys = keyRowOf(row.command)) {
+      if (*keys->icon) a->setIcon(themeIcon(keys->icon));
+      if (*keys->keys) {
+        a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(keys->keys), QKeySequence::PortableText));
+        // Help answers in every window; the other keys in the main window, whichever
+        // menu their entry stands in.
+        a->setShortcutContext(row.command == Command::HelpContents ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+        window.addAction(a);
+      }
+    }
     const Command command = row.command;
     connect(a, &QAction::triggered, this, [this, command] {
       if (const Forward* f = forwardOf(command)) {
@@ -223,6 +300,8 @@ bool CommandTable::offered(Command command) const {
 
 void CommandTable::bindButton(Command command, QAbstractButton* button) {
   entries_[index(command)].buttons.push_back(button);
+  // The button shows the entry's icon, so that both look alike.
+  if (const QIcon icon = entries_[index(command)].action->icon(); !icon.isNull()) button->setIcon(icon);
   connect(button, &QAbstractButton::clicked, this, [this, command] { trigger(command); });
   button->setVisible(offered(command));
 }
@@ -261,7 +340,10 @@ void CommandTable::applyTexts(const LanguageTable& language) {
     if (row.parent != Menu::None) menus_[index(row.menu)]->setTitle(fromUtf8(language.text(row.title)));
   for (const auto& row : kCommandRows) {
     const QString text = row.flags & kLiteral ? QString() : fromUtf8(language.text(row.text));
-    entries_[index(row.command)].action->setText(text + QString::fromLatin1(row.suffix));
+    QString shown = text + QString::fromLatin1(row.suffix);
+    if (const KeyRow* keys = keyRowOf(row.command); keys && *keys->hint)
+      shown += QLatin1Char('\t') + QKeySequence(QString::fromLatin1(keys->hint)).toString(QKeySequence::NativeText);
+    entries_[index(row.command)].action->setText(shown);
     for (QAbstractButton* b : entries_[index(row.command)].buttons) b->setToolTip(text);
   }
 }

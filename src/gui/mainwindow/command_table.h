@@ -11,7 +11,10 @@
 //      and flags;
 //   2. its handler, where the feature's controller is made:
 //        commands.setHandler(Command::X, [this] { ... });
-//   3. if it can be unavailable, one line in MainWindow::updateCommandStates().
+//   3. if it can be unavailable, one line in MainWindow::updateCommandStates();
+//   4. its keys and icon, if any, in kKeyRows (command_table.cpp): one table for all, so
+//      that no key is given twice.
+// Mnemonics are not written anywhere: they are given when a menu opens (mnemonics.h).
 // A button or tray entry that runs the same command is bound with bindButton() or a
 // row of kForwards; it follows the command's visibility and enabled state.
 #include <QObject>
@@ -44,8 +47,8 @@ enum class Menu {
   SectionButtons,   // mnu1ViewSection
   Service,          // mnuTools
   Help,             // mnu1Help
-  UrlList,          // mnuLV1, the URL list's pop-up
-  SubsectionList,   // mnuTV, the Subsection list's pop-up
+  UrlList,          // mnuLV1, the URL list's pop-up, also the menu bar's "URL"
+  SubsectionList,   // mnuTV, the Subsection list's pop-up, also the menu bar's "Subsection"
   Tray,             // mnuPopMenu, the tray icon's menu
   Count
 };
@@ -57,6 +60,8 @@ enum class Command {
   DeleteSection,
   MoveSectionLeft,
   MoveSectionRight,
+  PreviousSection,
+  NextSection,
   Hide,
   Exit,
   // Exchange
@@ -108,6 +113,7 @@ enum class Command {
   CutUrl,
   CopyUrl,
   CopyUrlToClipboard,
+  PasteUrl,
   EditUrl,
   DeleteUrl,
   CheckLinksSelected,

@@ -2,11 +2,13 @@
 
 #include "gui/exchange/import_actions.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,12 +48,16 @@
 #include "gui/mainwindow/find_actions.h"
 #include "gui/mainwindow/layout_actions.h"
 #include "gui/mainwindow/record_details_widget.h"
+#include "gui/mainwindow/help_guide.h"
 #include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/link_check_actions.h"
-#include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/protection_actions.h"
 #include "gui/mainwindow/exchange_actions.h"
+#include "gui/mainwindow/record_actions.h"
+#include "gui/mainwindow/record_details_widget.h"
+#include "gui/mainwindow/remembered_place.h"
 #include "gui/mainwindow/section_actions.h"
+#include "gui/mainwindow/url_list_model.h"
 #include "platform/desktop/unix_signals.h"
 
 namespace mevro::gui {
@@ -73,9 +79,10 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   autosave_->setInterval(kAutosaveMs);
   connect(autosave_, &QTimer::timeout, this, &MainWindow::autosave);
 
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  help->setContext(Qt::ApplicationShortcut);
-  connect(help, &QShortcut::activated, this, &MainWindow::openHelp);
+  // Shift+F10 opens the pop-up menu of the focused control, as the Menu key does.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+  menuKey->setObjectName(QStringLiteral("ContextMenuKey"));
+  connect(menuKey, &QShortcut::activated, this, &MainWindow::openFocusMenu);
 
   // The feature controllers, each connecting itself to the controls and menus above.
   auto* views = new CatalogueViews(*this);
@@ -168,6 +175,7 @@ void MainWindow::startUp() {
   if (shutDown_) return;
   fillCommandBox();
   applyWindowSize();
+  if (firstRun_) fitToScreen();
   protection_->readProtection();
   if (shutDown_) return;
   applyViewOptions();
@@ -175,9 +183,63 @@ void MainWindow::startUp() {
   loadLanguage();
   launch_->loadBrowser();
   if (shutDown_) return;
+  if (remembersPlace_) restorePlace();
   refreshModifiedMark();
   autosave_->start();
   startedUp_ = true;
+}
+
+void MainWindow::fitToScreen() {
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  resize(area.width() * 2 / 3, area.height() * 2 / 3);
+  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  controls_.splitter->setSizes({width() / 4, width() - width() / 4});
+  // Columns in the desktop's font: a whole date, a usual address, a picture name.
+  const QFontMetrics metrics(controls_.LV1->font());
+  const int margin = metrics.averageCharWidth() * 3;
+  auto* header = controls_.LV1->header();
+  header->resizeSection(0, metrics.averageCharWidth() * 36);
+  header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("12-31-2000 23:59:59")) + margin);
+  header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("12-31-2000 23-59-59.jpg")) + margin);
+  const int rest = width() * 3 / 4 - header->sectionSize(0) - header->sectionSize(2) - header->sectionSize(3);
+  header->resizeSection(1, std::max(metrics.averageCharWidth() * 20, rest - margin));
+}
+
+void MainWindow::restorePlace() {
+  const auto place = loadPlace(catalogue_.folder().root());
+  if (!place) return;
+  if (place->windowPosition && !isMaximized()) {
+    // Only onto a screen that is still there.
+    for (const QScreen* screen : QGuiApplication::screens())
+      if (screen->availableGeometry().contains(*place->windowPosition)) {
+        move(*place->windowPosition);
+        break;
+      }
+  }
+  if (place->section > 1 && place->section <= catalogue_.sectionCount()) views_->selectSection(place->section);
+  if (catalogue_.section.locked() || place->subsection.isEmpty()) return;
+  views_->refillAndShow(place->subsection.toStdString());
+  if (place->record.isEmpty() || views_->currentSubsectionPosition() < 1) return;
+  const auto* model = views_->urlModel();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->row(row).record.address != place->record.toStdString()) continue;
+    controls_.LV1->setCurrentIndex(model->index(row, 0));
+    controls_.LV1->scrollTo(model->index(row, 0));
+    break;
+  }
+}
+
+void MainWindow::keepPlace() {
+  RememberedPlace place;
+  place.section = catalogue_.currentSection;
+  if (views_) {
+    place.subsection = QByteArray::fromStdString(views_->currentSubsectionName());
+    if (const auto record = views_->selectedRecord()) place.record = QByteArray::fromStdString(record->address);
+  }
+  if (!isMaximized()) place.windowPosition = normalGeometry().isValid() ? normalGeometry().topLeft() : pos();
+  storePlace(catalogue_.folder().root(), place);
 }
 
 void MainWindow::fillCommandBox() {
@@ -271,6 +333,7 @@ void MainWindow::shutDown(bool interactive) {
     else std::fprintf(stderr, "mevro: %s\n", outcome.message.c_str());
   };
   storeWindowSize();
+  if (remembersPlace_) keepPlace();
   show(catalogue_.writeSettings());
   show(catalogue_.saveSection(catalogue_.currentSection));
   if (protection_) protection_->writeProtection();
@@ -297,8 +360,28 @@ void MainWindow::toggleVisible() {
   else showAndRaise();
 }
 
+void MainWindow::openFocusMenu() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus->window() != this) return;
+  // Where the menu stands: beside the current item of a list, else in the control's middle.
+  QPoint pos = focus->rect().center();
+  if (auto* view = qobject_cast<QAbstractItemView*>(focus)) {
+    const QRect item = view->visualRect(view->currentIndex());
+    pos = item.isValid() ? item.center() : view->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, view->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view, &event);
+    return;
+  }
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, focus->mapToGlobal(pos));
+  QApplication::sendEvent(focus, &event);
+}
+
 void MainWindow::openHelp() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(catalogue_.folder().helpFile().string())));
+  const auto document = helpDocument(catalogue_.folder());
+  const QString path = document ? QString::fromStdString(document->string())
+                                : QString::fromStdString(guideInFolder(catalogue_.folder().root()).string());
+  if (document && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+  prompter_.message(this, text(Text::CannotOpenHelp) + QLatin1Char('\n') + path);
 }
 
 void MainWindow::applyAppearance() {

@@ -238,6 +238,8 @@ class MainWindow : public QMainWindow {
   void autoAdd();
   void toggleVisible();
   void openHelp();
+  // The pop-up menu of the focused control, as the keyboard opens it (Shift+F10).
+  void openFocusMenu();
 
   QSystemTrayIcon* trayIcon() const { return tray_; }
   // A double click on the tray icon: Show/Hide while the Section is locked, else what
@@ -249,6 +251,13 @@ class MainWindow : public QMainWindow {
   // and desktops without a notification area use it.
   bool trayAvailable() const { return trayAvailable_; }
   void setTrayAvailable(bool available) { trayAvailable_ = available; }
+  // The data folder was made by this start: the window opens at a size that suits the
+  // screen instead of the stored default. Set before startUp().
+  void setFirstRun(bool firstRun) { firstRun_ = firstRun; }
+  // The place the user was (Section, Subsection, record, window position) comes back at
+  // start-up and is kept at shutdown, in the user's configuration (remembered_place.h).
+  // Set before startUp(); the program sets it, tests that look at it too.
+  void setRemembersPlace(bool remembers) { remembersPlace_ = remembers; }
 
  signals:
   // The current Section's lines were replaced (a load or a Section operation).
@@ -267,6 +276,9 @@ class MainWindow : public QMainWindow {
   void buildTray();
   void buildTabs();
   void applyWindowSize();
+  void fitToScreen();
+  void restorePlace();
+  void keepPlace();
   void storeWindowSize();
   void applyViewOptions();
   void onTrayActivated(int reason);
@@ -284,6 +296,8 @@ class MainWindow : public QMainWindow {
   bool startedUp_ = false;
   bool trayBusy_ = false;
   bool trayAvailable_ = false;
+  bool firstRun_ = false;
+  bool remembersPlace_ = false;
   // The feature controllers, made with what each needs; the window runs their parts of
   // start-up and shutdown.
   QPointer<ProtectionActions> protection_;

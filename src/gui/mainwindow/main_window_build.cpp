@@ -31,6 +31,7 @@
 #include "gui/mainwindow/password_frame.h"
 #include "gui/mainwindow/section_tab_bar.h"
 #include "gui/mainwindow/record_details_widget.h"
+#include "gui/mainwindow/record_list_view.h"
 
 // Building the controls and menus of the main window.
 namespace mevro::gui {
@@ -126,7 +127,7 @@ void MainWindow::buildControls() {
   auto* right = new QWidget(c.splitter);
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
-  c.LV1 = new QTreeView(right);
+  c.LV1 = new RecordListView(right);
   c.LV1->setObjectName(QStringLiteral("LV1"));
   c.LV1->setRootIsDecorated(false);
   c.LV1->setUniformRowHeights(true);
@@ -250,6 +251,8 @@ void MainWindow::buildMenus() {
     else showMinimized();
   });
   t.setHandler(Command::TrayShow, [this] { toggleVisible(); });
+  t.setHandler(Command::PreviousSection, [this] { views().selectSection(catalogue_.currentSection - 1); });
+  t.setHandler(Command::NextSection, [this] { views().selectSection(catalogue_.currentSection + 1); });
   t.setHandler(Command::HelpContents, [this] { openHelp(); });
   t.setHandler(Command::About, [this] {
     const QString folder = QString::fromStdString(catalogue_.folder().root().string());
@@ -279,13 +282,16 @@ void MainWindow::updateCommandStates() {
   t.setEnabled(Command::DeleteSection, !locked);
   t.setEnabled(Command::MoveSectionLeft, section > 1);
   t.setEnabled(Command::MoveSectionRight, section < sections);
+  t.setEnabled(Command::PreviousSection, section > 1);
+  t.setEnabled(Command::NextSection, section < sections);
   t.menu(Menu::Exchange)->menuAction()->setEnabled(!locked);
 
   for (Command c : {Command::OpenUrl, Command::OpenUrlNewWindow, Command::ExecuteCommand, Command::CopyUrlToClipboard})
     t.setEnabled(c, focused);
   for (Command c : {Command::CutUrl, Command::CopyUrl, Command::EditUrl, Command::DeleteUrl})
     t.setEnabled(c, focused, chosen);
-  for (Command c : {Command::AddUrl, Command::AutoAddUrl, Command::TrayAddUrl, Command::TrayAutoAddUrl})
+  for (Command c :
+       {Command::AddUrl, Command::AutoAddUrl, Command::PasteUrl, Command::TrayAddUrl, Command::TrayAutoAddUrl})
     t.setEnabled(c, !locked);
 
   t.setEnabled(Command::NewSubsection, !locked);

@@ -1,19 +1,24 @@
 #include "gui/mainwindow/record_actions.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMenu>
 #include <QTabBar>
 #include <QTreeView>
-#include <QListView>
 
 #include "core/editing/record_ops.h"
+#include "gui/common/link_mime.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/editing/url_record_dialog.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/subsection_list_model.h"
+#include "gui/mainwindow/url_list_model.h"
 
 namespace mevro::gui {
 
@@ -26,6 +31,9 @@ RecordActions::RecordActions(MainWindow& window, CatalogueViews& views)
   commands.setHandler(Command::CopyUrl, [this] { openRecordDialog(RecordMode::Copy); });
   commands.setHandler(Command::CutUrl, [this] { openRecordDialog(RecordMode::Cut); });
   commands.setHandler(Command::DeleteUrl, [this] { deleteRecords(); });
+  commands.setHandler(Command::PasteUrl, [this] {
+    if (const auto link = linkFromMime(QGuiApplication::clipboard()->mimeData())) addLink(*link, 0);
+  });
 
   c.LV1->installEventFilter(this);
   connect(c.LV1, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -35,9 +43,33 @@ RecordActions::RecordActions(MainWindow& window, CatalogueViews& views)
   connect(c.LV1, &QWidget::customContextMenuRequested, this, &RecordActions::showUrlMenu);
   c.TV1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(c.TV1, &QWidget::customContextMenuRequested, this, &RecordActions::showSubsectionMenu);
+  c.TV1->installEventFilter(this);
+
+  // Links dragged from a browser: onto the list for the Subsection shown, onto a
+  // Subsection for that one.
+  views_.urlModel()->onLinkDropped = [this](const OfferedLink& link) { addLink(link, 0); };
+  views_.subsectionModel()->onLinkDropped = [this](const OfferedLink& link, int onto) { addLink(link, onto + 1); };
+}
+
+// In the Subsection list, F2 and Delete work on the Subsection, not on the record that
+// the window's keys would reach.
+static Command subsectionKeyCommand(QEvent* event) {
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) return Command::Count;
+  if (key->key() == Qt::Key_F2) return Command::RenameSubsection;
+  if (key->key() == Qt::Key_Delete) return Command::DeleteSubsection;
+  return Command::Count;
 }
 
 bool RecordActions::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_.controls().TV1 &&
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    const Command command = subsectionKeyCommand(event);
+    if (command == Command::Count) return QObject::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress) window_.commands().trigger(command);
+    return true;
+  }
   if (watched == window_.controls().LV1 && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Delete && views_.rowCount() > 0) {
@@ -65,6 +97,15 @@ UrlRecordDialog* RecordActions::openRecordDialog(RecordMode mode) {
   dialog_->raise();
   dialog_->activateWindow();
   return dialog_;
+}
+
+UrlRecordDialog* RecordActions::addLink(const OfferedLink& link, int subsection) {
+  if (window_.catalogue().section.locked() || window_.catalogue().section.readOnly()) return nullptr;
+  if (subsection > 0 && subsection != views_.currentSubsectionPosition()) views_.showSubsection(subsection);
+  UrlRecordDialog* dialog = openRecordDialog(RecordMode::Add);
+  if (!dialog) return nullptr;
+  dialog->fill(link.address, link.title);
+  return dialog;
 }
 
 UrlRecordDialog* RecordActions::openDialog() const { return dialog_; }

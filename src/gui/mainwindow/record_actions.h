@@ -14,6 +14,7 @@ namespace mevro::gui {
 class CatalogueViews;
 class MainWindow;
 class UrlRecordDialog;
+struct OfferedLink;
 
 class RecordActions : public QObject {
   Q_OBJECT
@@ -22,6 +23,10 @@ class RecordActions : public QObject {
 
   // Opens the record dialog in a mode (Edit, Copy and Cut need a record chosen in the list).
   UrlRecordDialog* openRecordDialog(RecordMode mode);
+  // A link offered by a browser (dropped, or pasted): the record dialog in Add mode with
+  // its address and its title as the description, for the Subsection at a 1-based
+  // position (0: the one shown). Nothing while the Section is locked.
+  UrlRecordDialog* addLink(const OfferedLink& link, int subsection);
   // The Delete command on the selected records.
   void deleteRecords();
   // The default action of option 0 (double click or Enter on a record).

@@ -47,7 +47,8 @@ Qt::ItemFlags SubsectionListModel::flags(const QModelIndex& index) const {
 }
 
 QStringList SubsectionListModel::mimeTypes() const {
-  return {QString::fromLatin1(kSubsectionMime), QString::fromLatin1(kRecordsMime)};
+  return {QString::fromLatin1(kSubsectionMime), QString::fromLatin1(kRecordsMime), QStringLiteral("text/x-moz-url"),
+          QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
 }
 
 QMimeData* SubsectionListModel::mimeData(const QModelIndexList& indexes) const {
@@ -61,13 +62,23 @@ QMimeData* SubsectionListModel::mimeData(const QModelIndexList& indexes) const {
 bool SubsectionListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
                                           const QModelIndex& parent) const {
   return parent.isValid() && data &&
-         (data->hasFormat(QString::fromLatin1(kSubsectionMime)) || data->hasFormat(QString::fromLatin1(kRecordsMime)));
+         (data->hasFormat(QString::fromLatin1(kSubsectionMime)) || data->hasFormat(QString::fromLatin1(kRecordsMime)) ||
+          offersLink(data));
 }
 
 bool SubsectionListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                        const QModelIndex& parent) {
   if (!canDropMimeData(data, action, row, column, parent)) return false;
-  if (data->hasFormat(QString::fromLatin1(kSubsectionMime))) {
+  if (!data->hasFormat(QString::fromLatin1(kSubsectionMime)) && !data->hasFormat(QString::fromLatin1(kRecordsMime))) {
+    // A link from a browser, for the Subsection it landed on.
+    if (auto link = linkFromMime(data))
+      QMetaObject::invokeMethod(
+          this,
+          [this, link = *link, onto = parent.row()] {
+            if (onLinkDropped) onLinkDropped(link, onto);
+          },
+          Qt::QueuedConnection);
+  } else if (data->hasFormat(QString::fromLatin1(kSubsectionMime))) {
     bool ok = false;
     const int from = data->data(QString::fromLatin1(kSubsectionMime)).toInt(&ok);
     if (!ok) return false;

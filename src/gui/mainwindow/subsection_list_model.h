@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/common/link_mime.h"
+
 namespace mevro::gui {
 
 inline constexpr char kSubsectionMime[] = "application/x-mevro-subsection";
@@ -41,6 +43,8 @@ class SubsectionListModel : public QAbstractListModel {
   // dropped on an item.
   std::function<void(int from, int onto)> onSubsectionDropped;
   std::function<void(const std::vector<int>& rows, int onto)> onRecordsDropped;
+  // A browser's link dropped on an item (0-based).
+  std::function<void(const OfferedLink& link, int onto)> onLinkDropped;
 
  private:
   std::vector<std::string> names_;

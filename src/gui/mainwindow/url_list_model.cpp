@@ -128,11 +128,15 @@ QVariant UrlListModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 Qt::ItemFlags UrlListModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
+  // A link from a browser can land on the empty part of the list too.
+  if (!index.isValid()) return Qt::ItemIsDropEnabled;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
-QStringList UrlListModel::mimeTypes() const { return {QString::fromLatin1(kRecordsMime), QStringLiteral("text/plain")}; }
+QStringList UrlListModel::mimeTypes() const {
+  return {QString::fromLatin1(kRecordsMime), QStringLiteral("text/x-moz-url"), QStringLiteral("text/uri-list"),
+          QStringLiteral("text/plain")};
+}
 
 QMimeData* UrlListModel::mimeData(const QModelIndexList& indexes) const {
   std::vector<int> rows;
@@ -153,12 +157,24 @@ QMimeData* UrlListModel::mimeData(const QModelIndexList& indexes) const {
 }
 
 bool UrlListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex& parent) const {
-  return parent.isValid() && data && data->hasFormat(QString::fromLatin1(kRecordsMime));
+  if (!data) return false;
+  if (data->hasFormat(QString::fromLatin1(kRecordsMime))) return parent.isValid();
+  return offersLink(data);
 }
 
 bool UrlListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                 const QModelIndex& parent) {
   if (!canDropMimeData(data, action, row, column, parent)) return false;
+  if (!data->hasFormat(QString::fromLatin1(kRecordsMime))) {
+    if (auto link = linkFromMime(data))
+      QMetaObject::invokeMethod(
+          this,
+          [this, link = *link] {
+            if (onLinkDropped) onLinkDropped(link);
+          },
+          Qt::QueuedConnection);
+    return false;
+  }
   // The window handles the drop once the view has finished with the drop event, since the
   // move refills this model.
   QMetaObject::invokeMethod(

@@ -11,6 +11,8 @@
 #include "core/editing/catalogue_view.h"
 #include "core/linkcheck/link_result.h"
 
+#include "gui/common/link_mime.h"
+
 namespace mevro::gui {
 
 inline constexpr char kRecordsMime[] = "application/x-mevro-records";
@@ -58,6 +60,8 @@ class UrlListModel : public QAbstractTableModel {
                     const QModelIndex& parent) override;
   // Called when rows (0-based, as dragged) are dropped on a row of this list.
   std::function<void(const std::vector<int>& rows, int ontoRow)> onRecordsDropped;
+  // Called when a browser's link is dropped on the list (anywhere).
+  std::function<void(const OfferedLink& link)> onLinkDropped;
 
  private:
   std::vector<RecordRow> rows_;

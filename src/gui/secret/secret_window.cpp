@@ -1,6 +1,7 @@
 #include "gui/secret/secret_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
@@ -93,13 +94,28 @@ void SecretWindow::buildControls() {
   CmdNew = makeButton(FrameRabota, "CmdNew");
   CmdEdit = makeButton(FrameRabota, "CmdEdit");
   CmdDel = makeButton(FrameRabota, "CmdDel");
-  work->addWidget(Text1, 0, 0);
-  work->addWidget(Text2, 1, 0);
-  work->addWidget(Text3, 2, 0);
-  work->addWidget(CmdNew, 0, 1);
-  work->addWidget(CmdEdit, 1, 1);
-  work->addWidget(CmdDel, 2, 1);
-  work->setColumnStretch(0, 1);
+  // Each box beside the label that names it; the password hidden until asked for.
+  LblName = new QLabel(FrameRabota);
+  LblPassword = new QLabel(FrameRabota);
+  LblDescription = new QLabel(FrameRabota);
+  LblName->setBuddy(Text1);
+  LblPassword->setBuddy(Text2);
+  LblDescription->setBuddy(Text3);
+  Text2->setEchoMode(QLineEdit::Password);
+  ChkShowPasswords = new QCheckBox(FrameRabota);
+  ChkShowPasswords->setObjectName(QStringLiteral("ChkShowPasswords"));
+  work->addWidget(LblName, 0, 0);
+  work->addWidget(Text1, 0, 1);
+  work->addWidget(LblPassword, 1, 0);
+  work->addWidget(Text2, 1, 1);
+  work->addWidget(LblDescription, 2, 0);
+  work->addWidget(Text3, 2, 1);
+  work->addWidget(ChkShowPasswords, 3, 1);
+  work->addWidget(CmdNew, 0, 2);
+  work->addWidget(CmdEdit, 1, 2);
+  work->addWidget(CmdDel, 2, 2);
+  work->setColumnStretch(1, 1);
+  connect(ChkShowPasswords, &QCheckBox::toggled, this, &SecretWindow::showPasswords);
 
   FrameSecret = new QFrame(central);
   FrameSecret->setObjectName(QStringLiteral("FrameSecret"));
@@ -181,6 +197,10 @@ void SecretWindow::applyTexts() {
   CmdDel->setText(text(Text::Delete));
   CmdSecret->setText(text(Text::Save));
   CmdSmenaPas->setText(text(Text::ChangePassword));
+  LblName->setText(text(Text::NameColumn));
+  LblPassword->setText(text(Text::PasswordColumn));
+  LblDescription->setText(text(Text::DescriptionColumn, "Description"));
+  ChkShowPasswords->setText(text(Text::ShowPasswords));
   nmuSec->setTitle(text(Text::FileMenu));
   nmuSecSave->setText(text(Text::Save));
   nmuSecExit->setText(text(Text::Exit));
@@ -191,10 +211,24 @@ void SecretWindow::applyTexts() {
 
 void SecretWindow::fillList() {
   LVSecret->clear();
+  // A locked table shows nothing, not even its rows in cipher form.
+  if (!table_->isOpen()) return;
   QList<QTreeWidgetItem*> items;
   for (const auto& row : table_->rows())
     items.append(new QTreeWidgetItem(QStringList{fromBytes(row.name), fromBytes(row.password), fromBytes(row.description)}));
   LVSecret->addTopLevelItems(items);
+  showPasswords();
+}
+
+void SecretWindow::showPasswords() {
+  const bool shown = ChkShowPasswords->isChecked();
+  Text2->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+  const auto& rows = table_->rows();
+  for (int i = 0; i < LVSecret->topLevelItemCount() && static_cast<std::size_t>(i) < rows.size(); ++i) {
+    const QString password = fromBytes(rows[static_cast<std::size_t>(i)].password);
+    // A hidden password shows as a fixed row of dots, which tells nothing of its length.
+    LVSecret->topLevelItem(i)->setText(1, shown || password.isEmpty() ? password : QString(8, QChar(0x2022)));
+  }
 }
 
 void SecretWindow::showState() {

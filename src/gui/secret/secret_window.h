@@ -12,6 +12,7 @@
 #include "core/storage/language.h"
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,8 @@ class SecretWindow : public QMainWindow {
   void buildMenus();
   void showState();
   void fillList();
+  // The passwords of the list and of the password box, shown or hidden as the box says.
+  void showPasswords();
   bool rowFromBoxes(SecretRow& row);
   void refuse();
   // The confirmed reset: an empty open table that asks for its new password.
@@ -85,6 +88,10 @@ class SecretWindow : public QMainWindow {
   QLineEdit* Text1 = nullptr;
   QLineEdit* Text2 = nullptr;
   QLineEdit* Text3 = nullptr;
+  QLabel* LblName = nullptr;
+  QLabel* LblPassword = nullptr;
+  QLabel* LblDescription = nullptr;
+  QCheckBox* ChkShowPasswords = nullptr;  // the passwords in the list and the box, shown
   QPushButton* CmdNew = nullptr;
   QPushButton* CmdEdit = nullptr;
   QPushButton* CmdDel = nullptr;

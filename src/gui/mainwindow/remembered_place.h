@@ -1,0 +1,24 @@
+#pragma once
+// Where the user was when the window closed — the Section, the Subsection and the record
+// shown, and where the window stood — for the next start on the same data folder. Kept
+// in the user's configuration folder (QSettings), never in the data folder's files.
+#include <QByteArray>
+#include <QPoint>
+
+#include <filesystem>
+#include <optional>
+
+namespace mevro::gui {
+
+struct RememberedPlace {
+  int section = 1;        // 1-based tab
+  QByteArray subsection;  // the name's bytes; empty when none was shown
+  QByteArray record;      // the address of the chosen record; empty when none
+  std::optional<QPoint> windowPosition;
+};
+
+// The place kept for a data folder; nothing when the window never closed on it.
+std::optional<RememberedPlace> loadPlace(const std::filesystem::path& folder);
+void storePlace(const std::filesystem::path& folder, const RememberedPlace& place);
+
+}  // namespace mevro::gui

@@ -1,0 +1,114 @@
+// The window comes back where the user left it (Section, Subsection, record, position),
+// kept in the user's configuration, and a first run opens at a size that suits the screen.
+#include <QDir>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
+
+#include <filesystem>
+
+#include "core/storage/catalogue.h"
+#include "gui/mainwindow/catalogue_views.h"
+#include "gui/mainwindow/main_window.h"
+#include "support/window_harness.h"
+
+namespace {
+
+struct Harness : mevro::test::WindowHarness {
+  Harness() {
+    dir.write("Label.son", " 2\r\nLinks\r\nMusic\r\n");
+    dir.write("Vkl1.raz", "#News\r\nhttp://a.example/*01-02-2003 04:05:06**A\r\n");
+    dir.write("Vkl2.raz",
+              "#Rock\r\n#Jazz\r\nhttp://j1.example/*01-02-2003 04:05:06**J1\r\nhttp://j2.example/*01-02-2003 "
+              "04:05:06**J2\r\n");
+    dir.write("mevrocmd.ini", "commands\r\n");
+  }
+  void open(bool remembers = true) {
+    openWindow();
+    window->setRemembersPlace(remembers);
+    start();
+  }
+};
+
+std::vector<std::string> folderFiles(const std::filesystem::path& root) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+class WindowPlaceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // The user's own configuration is never touched.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("mevro"), QStringLiteral("mevro")).clear();
+  }
+
+  void theLastSectionSubsectionAndRecordComeBack() {
+    Harness h;
+    h.open();
+    h.window->views().selectSection(2);
+    h.window->views().showSubsection(2);
+    auto* lv = h.window->controls().LV1;
+    lv->setCurrentIndex(lv->model()->index(1, 0));
+    QCOMPARE(h.window->views().selectedRecord()->address, std::string("http://j2.example/"));
+    h.window->shutDown(false);
+    const auto files = folderFiles(h.dir.path());
+
+    h.window.reset();
+    h.open();
+    QCOMPARE(h.catalogue->currentSection, 2);
+    QCOMPARE(h.window->controls().TabS1->currentIndex(), 1);
+    QCOMPARE(h.window->views().currentSubsectionName(), std::string("Jazz"));
+    QCOMPARE(h.window->views().selectedRow(), 2);
+    QVERIFY(h.window->views().recordChosen());
+    // Nothing of it went into the data folder.
+    h.window->shutDown(false);
+    QCOMPARE(folderFiles(h.dir.path()), files);
+    QVERIFY(QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("mevro"),
+                                QStringLiteral("mevro"))
+                          .fileName())
+                .absoluteFilePath()
+                .startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+  }
+
+  void aPlaceThatIsGoneFallsBackToTheStart() {
+    Harness h;
+    h.open();
+    h.window->views().selectSection(2);
+    h.window->views().showSubsection(2);
+    h.window->shutDown(false);
+    // The Section and its Subsection were removed elsewhere.
+    h.dir.write("Label.son", " 1\r\nLinks\r\n");
+    h.window.reset();
+    h.open();
+    QCOMPARE(h.catalogue->currentSection, 1);
+    QCOMPARE(h.window->views().currentSubsectionPosition(), 0);
+  }
+
+  void firstRunFitsTheScreenAndTheColumnsFitADate() {
+    Harness h;
+    h.openWindow();
+    h.window->setFirstRun(true);
+    h.start();
+    const QRect area = h.window->screen()->availableGeometry();
+    QVERIFY(qAbs(h.window->width() - area.width() * 2 / 3) <= 2);
+    QVERIFY(qAbs(h.window->height() - area.height() * 2 / 3) <= 2);
+    auto* header = h.window->controls().LV1->header();
+    const QFontMetrics metrics(h.window->controls().LV1->font());
+    QVERIFY(header->sectionSize(2) > metrics.horizontalAdvance(QStringLiteral("12-31-2000 23:59:59")));
+    QVERIFY(header->sectionSize(0) >= metrics.horizontalAdvance(QStringLiteral("http://www.example.org/")));
+  }
+};
+
+QTEST_MAIN(WindowPlaceTest)
+#include "window_place_test.moc"
