@@ -95,6 +95,19 @@ class WindowPlaceTest : public QObject {
     QCOMPARE(h.window->views().currentSubsectionPosition(), 0);
   }
 
+  void aStoredSizeLargerThanTheScreenIsCutToIt() {
+    Harness h;
+    mevro::Settings s = mevro::Settings::defaults();
+    s.set(mevro::kOptWindowWidth, "90000");
+    s.set(mevro::kOptWindowHeight, "60000");
+    std::string ini;
+    for (const auto& e : s.entries) ini += e + "\r\n";
+    h.dir.write("mevro.ini", ini);
+    h.open(false);
+    const QRect area = h.window->screen()->availableGeometry();
+    QVERIFY(area.contains(QRect(h.window->pos(), h.window->size())));
+  }
+
   void firstRunFitsTheScreenAndTheColumnsFitADate() {
     Harness h;
     h.openWindow();

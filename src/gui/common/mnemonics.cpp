@@ -12,10 +12,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
+
+#include <functional>
+#include <vector>
 
 namespace mevro::gui {
 namespace {
@@ -142,34 +146,33 @@ QWidget* fieldAfter(QLabel* label) {
   return nullptr;
 }
 
-template <typename Set>
-void give(Set set, QSet<QChar>& used, const QString& text) {
-  if (text.isEmpty()) return;
-  const QString marked = withMnemonic(text, used);
-  if (marked != text) set(marked);
-}
+// A caption of a window and how to set it.
+struct Caption {
+  QString text;
+  std::function<void(const QString&)> set;
+};
 
-void assignWidget(QWidget* w, QSet<QChar>& used) {
+void collect(QWidget* w, std::vector<Caption>& out) {
   if (auto* tool = qobject_cast<QToolButton*>(w)) {
     // Picture buttons carry their caption as a tool tip; only a shown caption is marked.
     if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()) return;
   }
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-    give([button](const QString& t) { button->setText(t); }, used, button->text());
+    out.push_back({button->text(), [button](const QString& t) { button->setText(t); }});
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     if (label->wordWrap() || label->textFormat() == Qt::RichText ||
         (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
       return;
     if (!label->buddy())
       if (QWidget* field = fieldAfter(label)) label->setBuddy(field);
-    if (label->buddy()) give([label](const QString& t) { label->setText(t); }, used, label->text());
+    if (label->buddy()) out.push_back({label->text(), [label](const QString& t) { label->setText(t); }});
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-    give([group](const QString& t) { group->setTitle(t); }, used, group->title());
+    out.push_back({group->title(), [group](const QString& t) { group->setTitle(t); }});
   } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
     // Only the pages of a dialog; the window's own tab bars show the user's names.
     if (!qobject_cast<QTabWidget*>(tabs->parentWidget())) return;
     for (int i = 0; i < tabs->count(); ++i)
-      give([tabs, i](const QString& t) { tabs->setTabText(i, t); }, used, tabs->tabText(i));
+      out.push_back({tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); }});
   }
 }
 
@@ -181,21 +184,35 @@ void assignMnemonics(QWidget* window) {
     assignMnemonics(menu);
     return;
   }
-  QSet<QChar> used;
+  std::vector<Caption> captions;
   if (auto* main = qobject_cast<QMainWindow*>(window)) {
     if (QMenuBar* bar = main->menuBar()) {
-      for (QAction* a : bar->actions()) {
-        if (a->isSeparator() || !a->isVisible()) continue;
-        give([a](const QString& t) { a->setText(t); }, used, a->text());
-      }
+      for (QAction* a : bar->actions())
+        if (!a->isSeparator() && a->isVisible()) captions.push_back({a->text(), [a](const QString& t) { a->setText(t); }});
     }
   }
   // Tab order, which follows the screen.
   QWidget* w = window;
   do {
-    if (w != window && w->window() == window && w->isVisibleTo(window)) assignWidget(w, used);
+    if (w != window && w->window() == window && w->isVisibleTo(window)) collect(w, captions);
     w = w->nextInFocusChain();
   } while (w && w != window);
+
+  // Mnemonics given before stay where they are (a page coming to the front moves none of
+  // the others); the captions without one then take the free letters.
+  QSet<QChar> used;
+  std::vector<bool> kept(captions.size(), false);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const QChar own = mnemonicOf(captions[i].text);
+    if (own.isNull() || !own.isLetterOrNumber() || used.contains(own)) continue;
+    used.insert(own);
+    kept[i] = true;
+  }
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    if (kept[i] || captions[i].text.isEmpty()) continue;
+    const QString marked = withMnemonic(captions[i].text, used);
+    if (marked != captions[i].text) captions[i].set(marked);
+  }
 }
 
 namespace {
@@ -208,7 +225,9 @@ class MnemonicFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
+      // A window, or a page of a dialog coming to the front: its captions get theirs.
       if (w->isWindow()) assignMnemonics(w);
+      else if (qobject_cast<QStackedWidget*>(w->parentWidget()) && w->window()->isVisible()) assignMnemonics(w->window());
     }
     return QObject::eventFilter(watched, event);
   }

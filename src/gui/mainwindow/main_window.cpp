@@ -176,6 +176,7 @@ void MainWindow::startUp() {
   fillCommandBox();
   applyWindowSize();
   if (firstRun_) fitToScreen();
+  keepOnScreen();
   protection_->readProtection();
   if (shutDown_) return;
   applyViewOptions();
@@ -184,9 +185,24 @@ void MainWindow::startUp() {
   launch_->loadBrowser();
   if (shutDown_) return;
   if (remembersPlace_) restorePlace();
+  // The keyboard starts in the lists: on the record shown, else on the Subsections.
+  if (views_->selectedRow() > 0) controls_.LV1->setFocus();
+  else controls_.TV1->setFocus();
   refreshModifiedMark();
   autosave_->start();
   startedUp_ = true;
+}
+
+void MainWindow::keepOnScreen() {
+  const QScreen* screen = this->screen();
+  if (!screen || isMaximized()) return;
+  // A stored size larger than this screen (another screen, a larger scale) is cut to it,
+  // leaving room for the frame, and the window is centred again when it sticks out.
+  const QRect area = screen->availableGeometry();
+  const QSize room = area.size() - QSize(16, 48);
+  if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
+  if (!area.contains(QRect(pos(), size())))
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void MainWindow::fitToScreen() {
@@ -238,7 +254,8 @@ void MainWindow::keepPlace() {
     place.subsection = QByteArray::fromStdString(views_->currentSubsectionName());
     if (const auto record = views_->selectedRecord()) place.record = QByteArray::fromStdString(record->address);
   }
-  if (!isMaximized()) place.windowPosition = normalGeometry().isValid() ? normalGeometry().topLeft() : pos();
+  // The frame's corner, which move() takes back: the window comes back where it stood.
+  if (!isMaximized() && !isMinimized()) place.windowPosition = pos();
   storePlace(catalogue_.folder().root(), place);
 }
 

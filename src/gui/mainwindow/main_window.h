@@ -277,6 +277,7 @@ class MainWindow : public QMainWindow {
   void buildTabs();
   void applyWindowSize();
   void fitToScreen();
+  void keepOnScreen();
   void restorePlace();
   void keepPlace();
   void storeWindowSize();
