@@ -152,6 +152,12 @@ class ScaledLayoutTest : public QObject {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    // A screen as large in logical pixels as the one at scale 1 would be at 2x.
+    QFile screen(dir.filePath(QStringLiteral("screen.json")));
+    QVERIFY(screen.open(QIODevice::WriteOnly));
+    screen.write(R"({"screens":[{"name":"hidpi","x":0,"y":0,"width":3200,"height":2000,"logicalDpi":96}]})");
+    screen.close();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen.fileName());
     env.insert(QStringLiteral("MEVRO_LAYOUT_OUT"), file);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -162,6 +168,7 @@ class ScaledLayoutTest : public QObject {
     QVERIFY(scaled.open(QIODevice::ReadOnly));
     const QStringList one = mine.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList two = QString::fromUtf8(scaled.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(one.size() > 20);
     QCOMPARE(two.size(), one.size());
     for (int i = 0; i < one.size(); ++i) {
       const QStringList a = one[i].split(QLatin1Char(' ')), b = two[i].split(QLatin1Char(' '));

@@ -12,7 +12,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -225,9 +224,11 @@ class MnemonicFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
-      // A window, or a page of a dialog coming to the front: its captions get theirs.
+      // A window, or a part of a shown window coming into view (a dialog page, a frame
+      // that was hidden): its captions get theirs.
       if (w->isWindow()) assignMnemonics(w);
-      else if (qobject_cast<QStackedWidget*>(w->parentWidget()) && w->window()->isVisible()) assignMnemonics(w->window());
+      else if (w->layout() && w->window()->isVisible())
+        assignMnemonics(w->window());
     }
     return QObject::eventFilter(watched, event);
   }
