@@ -98,7 +98,7 @@ struct Harness : mevro::test::WindowHarness {
     dir.write("mevrocmd.ini", "commands\r\n");
     openWindow();
     start();
-    window->resize(900, 600);
+    window->resize(1000, 700);
     window->show();
   }
 };

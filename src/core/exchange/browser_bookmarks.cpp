@@ -19,7 +19,12 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-Clock::time_point fromUnixMicroseconds(long long us) { return Clock::time_point(std::chrono::microseconds(us)); }
+Clock::time_point fromUnixMicroseconds(long long us) {
+  // Beyond what the clock holds (about the year 2262) a file's date is no date.
+  constexpr long long kLimit = std::chrono::duration_cast<std::chrono::microseconds>(Clock::duration::max()).count();
+  if (us > kLimit || us < -kLimit) return {};
+  return Clock::time_point(std::chrono::microseconds(us));
+}
 
 std::string joinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + " / " + name;
