@@ -1,6 +1,6 @@
 #pragma once
-// Icons by their names in the desktop's icon theme (the freedesktop icon naming
-// specification), with a bundled set behind it so that the program looks the same on a
+// Icons by their freedesktop icon names in the desktop's icon theme, with a bundled set
+// behind it so that the program looks the same on a
 // desktop without a theme.
 #include <QIcon>
 

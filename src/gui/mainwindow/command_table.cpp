@@ -143,7 +143,7 @@ static_assert(std::size(kCommandRows) == static_cast<std::size_t>(Command::Count
 // checks it over the whole table). `keys`: the shortcuts, "; " between them; `hint`: a
 // key that another part of the window handles where it means this command (F2 in the
 // Subsection list renames the Subsection), shown beside the entry; `icon`: a name of the
-// desktop's icon theme (icon naming specification), with the bundled set behind it.
+// desktop's icon theme (a freedesktop icon name), with the bundled set behind it.
 struct KeyRow {
   Command command;
   const char* keys;
