@@ -97,18 +97,21 @@ int runHarvest(const Arguments& args) {
   bool renamed = false;
   const std::string description = nameToCodePage(displayPath(file), renamed);
   const std::size_t position = harvestInsertPosition(c, subsection);
+  // The records are streamed into the Section's file: a page of a million addresses is
+  // never held as a million lines.
   std::string message;
+  Outcome saved = Outcome::success();
   if (withSeparators) {
     const auto found = harvestBetween(*bytes, choice);
-    if (!insertHarvested(c, position, found, description, currentStamp())) failure("the Section is locked");
+    saved = saveHarvested(c, n, position, std::vector<std::string_view>(found.begin(), found.end()), description,
+                          currentStamp());
     message = separatorProgressText(c, found.size());
   } else {
-    PageAddresses found = harvestPage(*bytes);
+    const PageAddressViews found = harvestPageViews(*bytes);
+    saved = saveHarvested(c, n, position, found.recordOrder(), description, currentStamp());
     message = pageHarvestMessage(c, found.mails.size(), found.urls.size());
-    if (!insertHarvested(c, position, pageRecordOrder(std::move(found)), description, currentStamp()))
-      failure("the Section is locked");
   }
-  if (const Outcome saved = c.saveSection(n); !saved) failure(saved.message);
+  if (!saved) failure(saved.message);
   Output().line(withoutCarriageReturns(message));
   return kExitOk;
 }

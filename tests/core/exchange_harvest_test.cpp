@@ -77,5 +77,36 @@ TEST_F(HarvestInsert, InsertsOneBatchAtTheTopOfTheSubsectionMailsFirst) {
   EXPECT_EQ(pageHarvestMessage(*cat, 1, 2), "It Is Found Url:\r\nMail - 1\r\nUrl - 2");
 }
 
+TEST_F(HarvestInsert, TheStreamedSaveWritesWhatInsertingAndSavingWrites) {
+  // A UTF-8 page larger than one block of the streamed write: addresses kept as they
+  // stand and addresses that had to be converted ('*' and characters outside the code page).
+  std::string page = "<a href=\"mailto:m@x\">\n";
+  for (int i = 0; i < 20000; ++i)
+    page += "<a href=\"http://n" + std::to_string(i) + ".example/\"> <a href=\"https://c.example/\xD0\x9F*\xE4\xB8\xAD" +
+            std::to_string(i) + "\">\n";
+  const Lines before = {"#A", "http://old-a*01-01-2001 00:00:00**a", "#B", "http://old-b*01-01-2001 00:00:00**b"};
+  const std::string stamp = "02-03-2004 05:06:07";
+
+  open({{"One", before}});
+  ASSERT_TRUE(insertHarvested(*cat, 3, pageRecordOrder(harvestPage(page)), "/tmp/page.htm", stamp));
+  ASSERT_TRUE(cat->saveSection(1).ok);
+  const auto inserted = readFile(file(1));
+  ASSERT_TRUE(inserted);
+
+  open({{"One", before}});
+  const PageAddressViews views = harvestPageViews(page);
+  EXPECT_EQ(views.mails.size(), 1u);
+  EXPECT_EQ(views.urls.size(), 40000u);
+  ASSERT_TRUE(saveHarvested(*cat, 1, 3, views.recordOrder(), "/tmp/page.htm", stamp).ok);
+  EXPECT_EQ(readFile(file(1)), inserted);
+  EXPECT_NE(inserted->find("\r\nhttps://c.example/\xCF%2A%E4%B8%AD19999*" + stamp), std::string::npos);
+
+  // A locked Section is not written.
+  open({{"One", before}});
+  cat->section.setLocked(true);
+  EXPECT_FALSE(saveHarvested(*cat, 1, 3, views.recordOrder(), "/tmp/page.htm", stamp).ok);
+  EXPECT_EQ(lines(1), before);
+}
+
 }  // namespace
 }  // namespace mevro

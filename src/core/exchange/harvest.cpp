@@ -1,11 +1,13 @@
 #include "core/exchange/harvest.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "core/exchange/import_text.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
+#include "core/storage/streamed_write.h"
 
 namespace mevro {
 namespace {
@@ -16,16 +18,17 @@ class AddressConverter {
   explicit AddressConverter(std::string_view bytes) : utf8_(isValidUtf8(bytes)) {}
   explicit AddressConverter(bool utf8) : utf8_(utf8) {}
 
-  std::string operator()(std::string_view address) const {
-    bool plain = true;
+  // Whether the address is stored as it stands.
+  static bool plain(std::string_view address) {
     for (char ch : address) {
       const auto b = static_cast<unsigned char>(ch);
-      if (b < 0x20 || b >= 0x7F || b == '*') {
-        plain = false;
-        break;
-      }
+      if (b < 0x20 || b >= 0x7F || b == '*') return false;
     }
-    if (plain) return std::string(address);
+    return true;
+  }
+
+  std::string operator()(std::string_view address) const {
+    if (plain(address)) return std::string(address);
     // A page in UTF-8: what the code page cannot hold is percent-encoded. A page in the
     // code page keeps its bytes; only the field separator and control characters go.
     return addressToCodePage(utf8_ ? std::string(address) : decode(address));
@@ -82,25 +85,67 @@ bool startsWebAddress(std::string_view field, std::size_t i) {
 
 }  // namespace
 
-PageAddresses harvestPage(std::string_view bytes) {
-  PageAddresses found;
-  const AddressConverter convert(bytes);
+namespace {
+
+// Calls onUrl / onMail with every address of the page as it stands in the bytes (a mail
+// address with its "mailto:"), before any conversion.
+template <class OnUrl, class OnMail>
+void scanPage(std::string_view bytes, OnUrl&& onUrl, OnMail&& onMail) {
   forEachField(bytes, [&](std::string_view field) {
     if (field.size() < 7) return;
     for (std::size_t i = field.find("http"); i != std::string_view::npos; i = field.find("http", i + 1)) {
       if (!startsWebAddress(field, i)) continue;
       const std::size_t quote = field.find('"', i);
-      found.urls.push_back(convert(field.substr(i, quote == std::string_view::npos ? std::string_view::npos : quote - i)));
+      onUrl(field.substr(i, quote == std::string_view::npos ? std::string_view::npos : quote - i));
     }
     for (std::size_t i = field.find("mailto:"); i != std::string_view::npos; i = field.find("mailto:", i + 1)) {
       const std::size_t quote = field.find('"', i + 7);
       if (quote == std::string_view::npos) continue;
       const std::string_view candidate = field.substr(i + 7, quote - i - 7);
       if (candidate.empty() || candidate.starts_with("//") || candidate.front() == ' ') continue;
-      found.mails.push_back(convert("mailto:" + std::string(candidate)));
+      onMail(field.substr(i, quote - i));
     }
   });
+}
+
+std::string recordTail(std::string_view descriptionRaw, std::string_view stamp) {
+  std::string tail = "*";
+  tail += stamp;
+  tail += "**";
+  tail += flattenLineBreaks(descriptionRaw);
+  return tail;
+}
+
+}  // namespace
+
+PageAddresses harvestPage(std::string_view bytes) {
+  PageAddresses found;
+  const AddressConverter convert(bytes);
+  scanPage(
+      bytes, [&](std::string_view url) { found.urls.push_back(convert(url)); },
+      [&](std::string_view mail) { found.mails.push_back(convert(mail)); });
   return found;
+}
+
+PageAddressViews harvestPageViews(std::string_view bytes) {
+  PageAddressViews found;
+  const AddressConverter convert(bytes);
+  const auto keep = [&](std::string_view address) -> std::string_view {
+    if (AddressConverter::plain(address)) return address;
+    return found.converted.emplace_back(convert(address));
+  };
+  scanPage(
+      bytes, [&](std::string_view url) { found.urls.push_back(keep(url)); },
+      [&](std::string_view mail) { found.mails.push_back(keep(mail)); });
+  return found;
+}
+
+std::vector<std::string_view> PageAddressViews::recordOrder() const {
+  std::vector<std::string_view> batch;
+  batch.reserve(mails.size() + urls.size());
+  batch.insert(batch.end(), mails.begin(), mails.end());
+  batch.insert(batch.end(), urls.begin(), urls.end());
+  return batch;
 }
 
 std::vector<std::string> pageRecordOrder(PageAddresses&& found) {
@@ -159,11 +204,7 @@ std::size_t harvestInsertPosition(const Catalogue& c, std::string_view subsectio
 bool insertHarvested(Catalogue& c, std::size_t position, const std::vector<std::string>& addresses,
                      std::string_view descriptionRaw, std::string_view stamp) {
   if (addresses.empty()) return !c.section.locked();
-  const std::string description = flattenLineBreaks(descriptionRaw);
-  std::string tail = "*";
-  tail += stamp;
-  tail += "**";
-  tail += description;
+  const std::string tail = recordTail(descriptionRaw, stamp);
   return c.section.change([&](LineList& lines) {
     Lines records;
     records.reserve(addresses.size());
@@ -176,6 +217,36 @@ bool insertHarvested(Catalogue& c, std::size_t position, const std::vector<std::
     }
     lines.insert(std::min(position, lines.size()), records.begin(), records.end());
   });
+}
+
+Outcome saveHarvested(Catalogue& c, int n, std::size_t position, const std::vector<std::string_view>& addresses,
+                      std::string_view descriptionRaw, std::string_view stamp) {
+  if (addresses.empty()) return c.section.locked() ? Outcome::failure("the Section is locked") : Outcome::success();
+  const std::string tail = recordTail(descriptionRaw, stamp);
+  if (c.section.readOnly()) return Outcome::failure(c.readOnlyReason());
+  if (c.section.locked()) return Outcome::failure("the Section is locked");
+  // The file as saveSection writes it after insertHarvested: the loaded lines up to the
+  // position, the records, the rest.
+  const LineList& lines = c.section.lines();
+  const auto at = lines.begin() + static_cast<std::ptrdiff_t>(std::min(position, lines.size()));
+  const auto writeLines = [](WriteSink& out, LineList::const_iterator first, LineList::const_iterator last) {
+    for (; first != last; ++first) {
+      if (isBlank(*first)) continue;
+      out.append(*first);
+      out.append("\r\n");
+    }
+  };
+  const auto path = c.folder().sectionFile(n);
+  const bool written = writeFileAtomicStreamed(path, [&](WriteSink& out) {
+    writeLines(out, lines.begin(), at);
+    for (const std::string_view address : addresses) {
+      out.append(address);
+      out.append(tail);
+      out.append("\r\n");
+    }
+    writeLines(out, at, lines.end());
+  });
+  return written ? Outcome::success() : Outcome::failure(writeErrorMessage(path));
 }
 
 std::string pageHarvestMessage(const Catalogue& c, std::size_t mails, std::size_t urls) {

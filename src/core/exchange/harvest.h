@@ -6,6 +6,7 @@
 // addresses of a page in UTF-8 are put into the code page, percent-encoding what it
 // cannot hold. The records go in as one batch at the top of the chosen Subsection.
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,17 @@ struct PageAddresses {
 // the next double quote neither begins with "//" nor with a blank, nor is empty, gives
 // "mailto:" + that text.
 PageAddresses harvestPage(std::string_view bytes);
+// The same addresses as views, for a harvest that is written out at once: into the page's
+// bytes where an address is stored as it stands, into `converted` where it had to change.
+// Valid while the bytes and this object live.
+struct PageAddressViews {
+  std::vector<std::string_view> urls;
+  std::vector<std::string_view> mails;
+  std::deque<std::string> converted;
+  // In the order they go in: the mail addresses, then the addresses.
+  std::vector<std::string_view> recordOrder() const;
+};
+PageAddressViews harvestPageViews(std::string_view bytes);
 // The records of a page in the order they go in: the mail addresses, then the addresses.
 std::vector<std::string> pageRecordOrder(PageAddresses&& found);
 
@@ -59,6 +71,12 @@ std::size_t harvestInsertPosition(const Catalogue& catalogue, std::string_view s
 // False when the Section is locked.
 bool insertHarvested(Catalogue& catalogue, std::size_t position, const std::vector<std::string>& addresses,
                      std::string_view descriptionRaw, std::string_view stamp);
+
+// What insertHarvested and saving Section n do together, with the records streamed into
+// the file as they are made: for the command line, which ends after it (the loaded lines
+// are left without the records). Refused when the Section is locked.
+Outcome saveHarvested(Catalogue& catalogue, int n, std::size_t position, const std::vector<std::string_view>& addresses,
+                      std::string_view descriptionRaw, std::string_view stamp);
 
 // "It Is Found Url:" CR LF "Mail - " m CR LF "Url - " n.
 std::string pageHarvestMessage(const Catalogue& catalogue, std::size_t mails, std::size_t urls);

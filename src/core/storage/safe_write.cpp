@@ -1,5 +1,7 @@
 #include "core/storage/safe_write.h"
 
+#include "core/storage/streamed_write.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,7 +54,22 @@ WriteOptions ownerOnlyWrite() {
   return o;
 }
 
-bool writeFileAtomic(const fs::path& linkOrFile, std::string_view content, const WriteOptions& options) {
+void WriteSink::write(std::string_view piece) {
+  if (ok_ && !writeAll(fd_, piece)) ok_ = false;
+}
+
+bool WriteSink::flush() {
+  write(buffer_);
+  buffer_.clear();
+  return ok_;
+}
+
+bool writeFileAtomic(const fs::path& path, std::string_view content, const WriteOptions& options) {
+  return writeFileAtomicStreamed(path, [content](WriteSink& out) { out.append(content); }, options);
+}
+
+bool writeFileAtomicStreamed(const fs::path& linkOrFile, const std::function<void(WriteSink&)>& produce,
+                             const WriteOptions& options) {
   const fs::path path = writeTarget(linkOrFile);
   // A folder standing where the file should be is a failure, not something to replace.
   struct stat existing {};
@@ -80,7 +97,9 @@ bool writeFileAtomic(const fs::path& linkOrFile, std::string_view content, const
     return false;
   };
   if (::fchmod(fd, mode) != 0) return fail();
-  if (!writeAll(fd, content)) return fail();
+  WriteSink sink(fd);
+  produce(sink);
+  if (!sink.flush()) return fail();
   if (::fsync(fd) != 0) return fail();
   if (::close(fd) != 0) {
     const int saved = errno;
