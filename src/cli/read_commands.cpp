@@ -1,4 +1,5 @@
 // The reading commands: they take no lock, so they work while the window runs.
+#include <charconv>
 #include <iostream>
 #include <set>
 
@@ -40,14 +41,20 @@ FindFields parseFields(const std::string& list) {
   return fields;
 }
 
-void printMatches(Output& out, int n, const std::vector<FindMatch>& found) {
-  const std::string number = std::to_string(n);
-  for (const auto& m : found) {
+// Prints the matches of one Section as they are found.
+void printMatches(Output& out, int n, std::string_view text, const FindQuery& query,
+                  const std::optional<std::string>& subsection = std::nullopt) {
+  char number[16];
+  const auto numberEnd = std::to_chars(number, number + sizeof number, n).ptr;
+  const std::string_view section(number, static_cast<std::size_t>(numberEnd - number));
+  forEachMatchInText(text, query, subsection, {}, [&](const FindMatch& m) {
     const auto record = splitRecordFields(m.text);
-    if (!record) continue;  // a match always splits; kept for safety
-    const std::string row = std::to_string(m.row);
-    out.row({number, m.subsectionName, row, record->address, record->description, record->date, record->picture});
-  }
+    if (!record) return;  // a match always splits; kept for safety
+    char row[16];
+    const auto rowEnd = std::to_chars(row, row + sizeof row, m.row).ptr;
+    out.row({section, m.subsectionName, std::string_view(row, static_cast<std::size_t>(rowEnd - row)), record->address,
+             record->description, record->date, record->picture});
+  });
 }
 
 }  // namespace
@@ -128,7 +135,7 @@ int runFind(const Arguments& args) {
     const SectionText content = session.readSectionText(n);
     std::optional<std::string> subsection;
     if (const auto name = args.option("subsection")) subsection = session.resolveSubsectionIn(content.view(), n, *name);
-    printMatches(out, n, findInText(content.view(), query, subsection));
+    printMatches(out, n, content.view(), query, subsection);
     return kExitOk;
   }
   for (int n = 1; n <= session.catalogue().sectionCount(); ++n) {
@@ -139,7 +146,7 @@ int runFind(const Arguments& args) {
       continue;
     }
     const SectionText content = session.readSectionText(n);
-    printMatches(out, n, findInText(content.view(), query));
+    printMatches(out, n, content.view(), query);
   }
   return kExitOk;
 }

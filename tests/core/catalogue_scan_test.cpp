@@ -162,5 +162,33 @@ TEST(CatalogueScan, DecodingIntoABufferTurnsEveryByteIntoItsCharacter) {
   EXPECT_EQ(field, "а б");
 }
 
+// The block-wise decoder against one character at a time, on runs of ASCII, tabs and high
+// bytes that start and end anywhere in a block, in a buffer of exactly the promised room.
+TEST(CatalogueScan, DecodingInBlocksGivesWhatDecodingByteByByteGives) {
+  std::vector<std::string> byteAlone(256), byteAloneTabAsBlank(256);
+  for (int b = 0; b < 256; ++b) {
+    byteAlone[static_cast<std::size_t>(b)] = decode(std::string(1, static_cast<char>(b)));
+    byteAloneTabAsBlank[static_cast<std::size_t>(b)] = b == '\t' ? " " : byteAlone[static_cast<std::size_t>(b)];
+  }
+  const std::vector<std::string> runs = {"http://example.org/path/", "\t", encodeOrDie("Ёлка музыка ж"),
+                                         std::string(1, '\x98'), "\x80\x81\xFF", "\x85\x96", "a", "*", std::string(17, 'x')};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(0, 12)(rng);
+    for (int k = 0; k < count; ++k) bytes += runs[std::uniform_int_distribution<std::size_t>(0, runs.size() - 1)(rng)];
+    for (const char tabAs : {'\t', ' '}) {
+      std::string expected;
+      for (const char c : bytes)
+        expected += (tabAs == ' ' ? byteAloneTabAsBlank : byteAlone)[static_cast<unsigned char>(c)];
+      // The room the decoder is promised, then guard bytes it must not touch.
+      std::string room(bytes.size() * 3 + 8, '\x5A');
+      char* const end = decodeInto(room.data(), bytes, tabAs);
+      ASSERT_EQ(std::string(room.data(), end), expected) << "round " << round;
+      ASSERT_EQ(room.substr(bytes.size() * 3), std::string(8, '\x5A')) << "round " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mevro

@@ -1,5 +1,6 @@
 #include "core/exchange/find.h"
 
+#include <functional>
 #include <map>
 
 #include "core/storage/codepage.h"
@@ -44,40 +45,60 @@ int commonness(unsigned char b) {
 
 // Walks a Section's lines in order and keeps the Subsection, row and line counts that a
 // match reports. A row counts across every header of its Subsection's name, as the URL
-// list shows them; records before the first header belong to no Subsection.
+// list shows them; records before the first header belong to no Subsection. Each match
+// goes to the sink as it is found.
 class MatchCounter {
  public:
-  MatchCounter(const FindQuery& query, const std::optional<std::string>& subsection, const FindLimit& limit)
-      : query_(query), subsection_(subsection), limit_(limit) {}
+  using Sink = std::function<void(const FindMatch&)>;
+  MatchCounter(const FindQuery& query, const std::optional<std::string>& subsection, const FindLimit& limit,
+               const Sink& sink)
+      : query_(query), subsection_(subsection), limit_(limit), sink_(sink) {}
 
   // Enough matches were found: the walk may stop.
-  bool full(const std::vector<FindMatch>& found) const { return found.size() >= limit_.count; }
+  bool full() const { return count_ >= limit_.count; }
 
   // One non-blank line; `mayMatch` false skips the field test for a line known not to
   // hold the text.
-  void take(std::string_view line, bool mayMatch, std::vector<FindMatch>& found) {
+  void take(std::string_view line, bool mayMatch) {
     const std::size_t index = index_++;
     if (isHeader(line)) {
       ++headers_;
-      name_ = headerName(line);
-      row_ = !subsection_ || name_ == *subsection_ ? &rowsOf_[name_] : nullptr;
+      const std::string_view name = headerName(line);
+      match_.subsectionName = name;
+      row_ = !subsection_ || name == *subsection_ ? &rowsOf_[name] : nullptr;
       return;
     }
     if (!row_) return;
     ++*row_;
-    if (mayMatch && (!limit_.after || index > *limit_.after) && query_.matchesLine(line))
-      found.push_back({index, headers_, std::string(name_), *row_, line});
+    if (mayMatch && (!limit_.after || index > *limit_.after) && query_.matchesLine(line)) {
+      match_.line = index;
+      match_.subsection = headers_;
+      match_.row = *row_;
+      match_.text = line;
+      ++count_;
+      sink_(match_);
+    }
   }
 
  private:
   const FindQuery& query_;
   const std::optional<std::string>& subsection_;
   const FindLimit& limit_;
+  const Sink& sink_;
   std::map<std::string_view, int> rowsOf_;
   std::size_t index_ = 0;
+  std::size_t count_ = 0;
   int headers_ = 0;
   int* row_ = nullptr;
-  std::string_view name_;
+  FindMatch match_;  // the Subsection of the line at hand, and the last match
+};
+
+// Collects the matches of a walk.
+struct Collected {
+  std::vector<FindMatch> found;
+  MatchCounter::Sink sink() {
+    return [this](const FindMatch& m) { found.push_back(m); };
+  }
 };
 
 }  // namespace
@@ -163,14 +184,15 @@ std::vector<FindMatch> findAll(const LineList& lines, const FindQuery& query,
                                const std::optional<std::string>& subsection, const FindLimit& limit) {
   // A Section as it was read is searched in its file's bytes: the same lines, in order.
   if (const TextBuffer* text = lines.unchangedFileText()) return findInText(text->view(), query, subsection, limit);
-  std::vector<FindMatch> found;
-  if (query.empty() || !query.fields().any()) return found;
-  MatchCounter counter(query, subsection, limit);
+  Collected collected;
+  if (query.empty() || !query.fields().any()) return collected.found;
+  const MatchCounter::Sink sink = collected.sink();
+  MatchCounter counter(query, subsection, limit, sink);
   for (const auto line : lines) {
-    counter.take(line, true, found);
-    if (counter.full(found)) break;
+    counter.take(line, true);
+    if (counter.full()) break;
   }
-  return found;
+  return collected.found;
 }
 
 std::optional<FindMatch> findFirst(const LineList& lines, const FindQuery& query,
@@ -180,26 +202,31 @@ std::optional<FindMatch> findFirst(const LineList& lines, const FindQuery& query
   return std::move(found.front());
 }
 
-std::vector<FindMatch> findInText(std::string_view text, const FindQuery& query,
-                                  const std::optional<std::string>& subsection, const FindLimit& limit) {
-  std::vector<FindMatch> found;
-  if (query.empty() || !query.fields().any()) return found;
-  MatchCounter counter(query, subsection, limit);
+void forEachMatchInText(std::string_view text, const FindQuery& query, const std::optional<std::string>& subsection,
+                        const FindLimit& limit, const std::function<void(const FindMatch&)>& f) {
+  if (query.empty() || !query.fields().any()) return;
+  MatchCounter counter(query, subsection, limit, f);
   const char* p = text.data();
   const char* const end = p + text.size();
-  while (p != end && !counter.full(found)) {
+  while (p != end && !counter.full()) {
     const char* hit = query.search(p, end);
     if (hit == end) break;
     // The lines up to the one that holds this occurrence: only that one can match.
     for (;;) {
       const char* e = lineEnd(p, end);
       const std::string_view line(p, static_cast<std::size_t>(e - p));
-      if (!isBlankLine(line)) counter.take(line, hit < e, found);
+      if (!isBlankLine(line)) counter.take(line, hit < e);
       p = nextLineStart(e, end);
       if (hit < e || p == end) break;
     }
   }
-  return found;
+}
+
+std::vector<FindMatch> findInText(std::string_view text, const FindQuery& query,
+                                  const std::optional<std::string>& subsection, const FindLimit& limit) {
+  Collected collected;
+  forEachMatchInText(text, query, subsection, limit, collected.sink());
+  return collected.found;
 }
 
 }  // namespace mevro

@@ -8,6 +8,7 @@
 // only lines that hold the text are ever split into fields.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,5 +98,10 @@ std::optional<FindMatch> findFirst(const LineList& lines, const FindQuery& query
 std::vector<FindMatch> findInText(std::string_view text, const FindQuery& query,
                                   const std::optional<std::string>& subsection = std::nullopt,
                                   const FindLimit& limit = {});
+
+// The same, each match handed to `f` as soon as it is found (its line is still in the
+// cache for what `f` does with it); the match and its text live only during the call.
+void forEachMatchInText(std::string_view text, const FindQuery& query, const std::optional<std::string>& subsection,
+                        const FindLimit& limit, const std::function<void(const FindMatch&)>& f);
 
 }  // namespace mevro

@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mevro {
 namespace {
@@ -95,42 +100,66 @@ constexpr std::array<unsigned char, 256> makeFoldTable() {
 }
 constexpr auto kFold = makeFoldTable();
 
-// The UTF-8 bytes of every byte 0x80..0xFF (all of them take two or three).
-struct Utf8Char {
-  unsigned char length;
-  std::array<char, 3> bytes;
-};
-
-constexpr std::array<Utf8Char, 128> makeUtf8Table() {
-  std::array<Utf8Char, 128> t{};
+// The UTF-8 bytes of every byte (one, two or three) in the low bytes of a word, first
+// byte lowest, and their count in its top byte: one 4-byte store writes a character.
+constexpr std::array<std::uint32_t, 256> makeUtf8Table() {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t b = 0; b < 128; ++b) t[b] = b | (1u << 24);
   for (std::size_t k = 0; k < 128; ++k) {
     const char32_t c = kHigh[k];
-    if (c < 0x800) {
-      t[k] = {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}};
-    } else {
-      t[k] = {3,
-              {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-               static_cast<char>(0x80 | (c & 0x3F))}};
-    }
+    if (c < 0x800)
+      t[128 + k] = (0xC0u | (c >> 6)) | ((0x80u | (c & 0x3F)) << 8) | (2u << 24);
+    else
+      t[128 + k] = (0xE0u | (c >> 12)) | ((0x80u | ((c >> 6) & 0x3F)) << 8) | ((0x80u | (c & 0x3F)) << 16) | (3u << 24);
   }
   return t;
 }
 constexpr auto kUtf8 = makeUtf8Table();
 
+inline std::uint32_t utf8Of(unsigned char b, std::uint32_t tabAs) {
+  return b == '\t' ? tabAs | (1u << 24) : kUtf8[b];
+}
+
+// Writes the character of `b` at `out` with one 4-byte store (the bytes past the character
+// are overwritten by what follows) and returns the end of the character.
+inline char* putChar(char* out, unsigned char b, std::uint32_t tabAs) {
+  const std::uint32_t u = utf8Of(b, tabAs);
+  const std::array<char, 4> bytes{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), 0};
+  std::memcpy(out, bytes.data(), 4);
+  return out + (u >> 24);
+}
+
 }  // namespace
 
 char* decodeInto(char* out, std::string_view bytes, char tabAs) {
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      *out++ = ch == '\t' ? tabAs : ch;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  const auto tab = static_cast<std::uint32_t>(static_cast<unsigned char>(tabAs));
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a block of ASCII is copied as it is (tabs replaced), a block
+  // with a byte of 0x80 or above goes byte by byte through the table. With 16 bytes of
+  // input left there are at least 48 bytes of room, so no store passes the end.
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i replacement = _mm_set1_epi8(tabAs);
+  while (end - p >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(x) == 0) {
+      const __m128i isTab = _mm_cmpeq_epi8(x, tabs);
+      x = _mm_or_si128(_mm_andnot_si128(isTab, x), _mm_and_si128(isTab, replacement));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+      out += 16;
+      p += 16;
       continue;
     }
-    const Utf8Char& u = kUtf8[b - 0x80u];
-    out[0] = u.bytes[0];
-    out[1] = u.bytes[1];
-    out[2] = u.bytes[2];
-    out += u.length;
+    for (int k = 0; k < 16; ++k) out = putChar(out, *p++, tab);
+  }
+#endif
+  // Two bytes of input left leave six bytes of room for the 4-byte store; the last byte
+  // is written as long as it is.
+  for (; end - p >= 2; ++p) out = putChar(out, *p, tab);
+  if (p != end) {
+    const std::uint32_t u = utf8Of(*p, tab);
+    for (std::uint32_t k = 0; k < (u >> 24); ++k) *out++ = static_cast<char>(u >> (8 * k));
   }
   return out;
 }
