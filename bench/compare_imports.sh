@@ -4,9 +4,13 @@
 #   harvest of a 100 MB page with 1,000,000 addresses  vs  LC_ALL=C grep -o ... | wc -l
 #   links / import-favorites over 100,000 files in 10,000 folders  vs  find -iname
 #   import-browser firefox of 100,000 bookmarks (no peer; time only)
-# Usage: bench/compare_imports.sh [BUILD_DIR]   (default build/default)
+# Usage: bench/compare_imports.sh [BUILD_DIR [STEP...]]   (default build/default, every step)
+#   STEP: harvest, walk or firefox; only those fixtures are built and timed.
 set -euo pipefail
 build=${1:-build/default}
+shift || true
+steps=" ${*:-harvest walk firefox} "
+want() { [[ $steps == *" $1 "* ]]; }
 cli=$(realpath "$build/src/cli/mevro-cli")
 work=$(mktemp -d /tmp/mevro-import-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -22,7 +26,7 @@ chmod +x "$work/reset.sh"
 
 echo "== building fixtures in $work"
 # A page of 1,000,000 anchors, half http and half https, about 100 MB.
-python3 - "$work/page.htm" <<'PY'
+want harvest && python3 - "$work/page.htm" <<'PY'
 import sys
 with open(sys.argv[1], "w") as f:
     f.write("<html><body>\n")
@@ -31,9 +35,9 @@ with open(sys.argv[1], "w") as f:
         f.write(f'<p class="item"><a href="{scheme}://www.example{i % 977}.org/section/{i}/index.html">Item number {i} of the list</a></p>\n')
     f.write("</body></html>\n")
 PY
-ls -l "$work/page.htm"
+want harvest && ls -l "$work/page.htm"
 # 10,000 folders (100 x 100) of 10 files each; every other file a shortcut.
-python3 - "$work/tree" <<'PY'
+want walk && python3 - "$work/tree" <<'PY'
 import os, sys
 root = sys.argv[1]
 for a in range(100):
@@ -50,7 +54,7 @@ for a in range(100):
 PY
 # A Firefox profile with 100,000 bookmarks in 1,000 folders, in Firefox's own tables.
 mkdir -p "$work/profile"
-python3 - "$work/profile/places.sqlite" <<'PY'
+want firefox && python3 - "$work/profile/places.sqlite" <<'PY'
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.executescript("""
@@ -72,20 +76,26 @@ db.executemany("INSERT INTO moz_bookmarks(id,type,fk,parent,position,title,dateA
 db.commit()
 PY
 
+if want harvest; then
 echo "== harvest: 100 MB page, 1,000,000 addresses"
 hyperfine --runs 3 --warmup 1 \
   --prepare "$work/reset.sh" \
   "LC_ALL=C grep -o 'https\\?://[^\"]*' $work/page.htm | wc -l" \
   "$cli --data-dir $work/data harvest $work/page.htm 1 Pages"
+fi
 
+if want walk; then
 echo "== walk: 100,000 files in 10,000 folders"
-hyperfine --runs 3 --warmup 1 \
+hyperfine --runs 5 --warmup 1 \
   --prepare "$work/reset.sh" \
   "find $work/tree -iname '*.url' | wc -l" \
   "$cli --data-dir $work/data links $work/tree url" \
   "$cli --data-dir $work/data import-favorites $work/tree"
+fi
 
+if want firefox; then
 echo "== import-browser firefox: 100,000 bookmarks"
 hyperfine --runs 3 --warmup 1 \
   --prepare "$work/reset.sh" \
   "$cli --data-dir $work/data import-browser firefox $work/profile"
+fi

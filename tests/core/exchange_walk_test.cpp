@@ -1,6 +1,7 @@
 // The folder walk of "Load from Favorites" and "Create Links on Files", and the Section
 // it adds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <stop_token>
@@ -19,13 +20,13 @@ std::string shortcut(const std::string& address) { return "[InternetShortcut]\r\
 // Fails to read what the test names, as an unreadable folder or file would.
 class FailingAccess : public WalkFileAccess {
  public:
-  std::optional<std::vector<FolderEntry>> list(const std::string& folder) override {
+  std::optional<OpenFolder> list(const std::string& folder) override {
     if (folder.ends_with("/locked/")) return std::nullopt;
     return WalkFileAccess::list(folder);
   }
-  std::optional<std::string> read(const std::string& file) override {
-    if (file.ends_with("/bad.url")) return std::nullopt;
-    return WalkFileAccess::read(file);
+  std::optional<std::string_view> read(const OpenFolder& folder, const FolderEntry& file, std::string& buffer) override {
+    if (file.name == "bad.url") return std::nullopt;
+    return WalkFileAccess::read(folder, file, buffer);
   }
 };
 
@@ -83,6 +84,24 @@ TEST_F(FolderWalk, MasksIgnoreCaseAndLinksCarryFullPaths) {
   EXPECT_EQ(r.lines[1], dir() + "readme.txt*" + kStamp + "**readme.txt");
   EXPECT_EQ(r.lines[3], "file://" + dir("Docs") + "%E4%B8%AD.TXT*" + kStamp + "**?.TXT");
   EXPECT_EQ(r.renamed, 1u);
+}
+
+TEST_F(FolderWalk, ReadsLinksToShortcutsAndLongShortcutsButNeverAPipe) {
+  const auto extra = tree / "Extra";
+  // A shortcut whose address stands beyond the first read of a file.
+  put("Favorites/Extra/long.url", "[InternetShortcut]\r\n" + std::string(200000, ';') + "\r\nURL=http://long.example/\r\n");
+  std::filesystem::create_symlink(tree / "A.URL", extra / "alias.url");
+  ASSERT_EQ(::mkfifo((extra / "pipe.url").c_str(), 0600), 0);
+  std::filesystem::create_symlink(extra / "pipe.url", extra / "to-pipe.url");
+  put("Favorites/Extra/line\nbreak.txt", "x");
+  const WalkResult shortcuts = walkFolder(extra, kFavoritesMask, WalkKind::Shortcuts, kStamp, {}, access);
+  EXPECT_EQ(shortcuts.lines, (Lines{"#" + dir("Extra"), std::string("http://a.example/*") + kStamp + "**alias.url",
+                                    std::string("http://long.example/*") + kStamp + "**long.url"}));
+  EXPECT_EQ(shortcuts.skipped, 0u);
+  // A name with a line break still gives a record of one line.
+  const WalkResult links = walkFolder(extra, "*.txt", WalkKind::Links, kStamp, {}, access);
+  ASSERT_EQ(links.lines.size(), 2u);
+  EXPECT_EQ(links.lines[1], "file://" + dir("Extra") + "line%0Abreak.txt*" + kStamp + "**line break.txt");
 }
 
 TEST_F(FolderWalk, StopTokenEndsTheWalkAtOnceAndAddsNoSection) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "core/exchange/import_text.h"
 #include "core/exchange/internet_shortcut.h"
@@ -36,21 +37,26 @@ class Walker {
   void walk(const std::string& folder) {
     if (work_.stopRequested()) return;
     work_.note(folder, result.found);
-    auto entries = access_.list(folder);
-    if (!entries) {
+    auto opened = access_.list(folder);
+    if (!opened) {
       ++result.skipped;
       return;
     }
-    std::sort(entries->begin(), entries->end(), lessByName);
+    std::vector<FolderEntry>& entries = opened->entries;
+    std::sort(entries.begin(), entries.end(), lessByName);
     bool headed = false;
-    for (const FolderEntry& entry : *entries) {
+    for (const FolderEntry& entry : entries) {
       if (entry.kind != FolderEntry::Kind::File || !matchesMask(entry.name, mask_)) continue;
       if (work_.stopRequested()) return;
-      addFile(folder, entry.name, headed);
+      addFile(*opened, folder, entry, headed);
     }
-    for (const FolderEntry& entry : *entries) {
+    opened->close();
+    std::string sub;
+    for (const FolderEntry& entry : entries) {
       if (entry.kind != FolderEntry::Kind::Folder) continue;
-      walk(folder + entry.name + '/');
+      sub.reserve(folder.size() + entry.name.size() + 1);
+      sub.assign(folder).append(entry.name) += '/';
+      walk(sub);
       if (work_.stopRequested()) return;
     }
   }
@@ -59,18 +65,23 @@ class Walker {
   RenameCounter names;
 
  private:
-  void addFile(const std::string& folder, const std::string& name, bool& headed) {
-    const std::string path = folder + name;
-    std::string address;
+  void addFile(const OpenFolder& opened, const std::string& folder, const FolderEntry& entry, bool& headed) {
+    // The record is built in place: its address, then the date and the name.
+    std::string line;
     if (kind_ == WalkKind::Shortcuts) {
-      const auto bytes = access_.read(path);
+      const auto bytes = access_.read(opened, entry, buffer_);
       if (!bytes) {
         ++result.skipped;
         return;
       }
-      address = addressToCodePage(readShortcutAddress(*bytes).value_or(std::string()));
+      if (const auto address = shortcutAddress(*bytes, scratch_)) {
+        line.reserve(address->size() + stamp_.size() + entry.name.size() + 3);
+        appendAddressToCodePage(line, *address);
+      }
     } else {
-      address = fileAddress(path);
+      path_.assign(folder).append(entry.name);
+      line.reserve(path_.size() + stamp_.size() + entry.name.size() + 3);
+      appendFileAddress(line, path_);
     }
     ++result.found;
     if (!headed) {
@@ -78,85 +89,123 @@ class Walker {
       headed = true;
     }
     // A shortcut that names no address still counts as read; it gives no record.
-    if (address.empty()) return;
-    std::string line = std::move(address);
+    if (line.empty()) return;
     line += '*';
     line += stamp_;
     line += "**";
-    line += names.name(name);
+    names.append(line, entry.name);
     result.lines.push_back(std::move(line));
   }
 
- private:
   std::string_view mask_;
   WalkKind kind_;
   std::string_view stamp_;
   const Work& work_;
   WalkFileAccess& access_;
+  std::string buffer_;   // the file being read, reused
+  std::string scratch_;  // a shortcut's text when it had to be converted
+  std::string path_;     // the file's path, for links
 };
+
+unsigned char typeOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return DT_DIR;
+  if (S_ISREG(st.st_mode)) return DT_REG;
+  if (S_ISLNK(st.st_mode)) return DT_LNK;
+  return DT_UNKNOWN;
+}
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> WalkFileAccess::list(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return std::nullopt;
-  std::vector<FolderEntry> entries;
-  const int dirFd = ::dirfd(dir);
-  errno = 0;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    FolderEntry entry{std::string(name), FolderEntry::Kind::Other};
-    unsigned char type = e->d_type;
-    if (type == DT_UNKNOWN) {
-      struct stat st {};
-      if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
-    }
-    if (type == DT_DIR) {
-      entry.kind = FolderEntry::Kind::Folder;
-    } else if (type == DT_REG) {
-      entry.kind = FolderEntry::Kind::File;
-    } else if (type == DT_LNK) {
-      // A link to a file is that file; a link to a folder is never followed.
-      struct stat st {};
-      if (::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) entry.kind = FolderEntry::Kind::File;
-    }
-    entries.push_back(std::move(entry));
-    errno = 0;
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : entries(std::move(other.entries)), fd_(std::exchange(other.fd_, -1)), names_(std::move(other.names_)) {}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+  if (this != &other) {
+    close();
+    entries = std::move(other.entries);
+    fd_ = std::exchange(other.fd_, -1);
+    names_ = std::move(other.names_);
   }
-  const bool failed = errno != 0;
-  ::closedir(dir);
-  if (failed) return std::nullopt;
-  return entries;
+  return *this;
 }
 
-std::optional<std::string> WalkFileAccess::read(const std::string& file) {
-  // Shortcut files are a few hundred bytes and a walk opens tens of thousands of them: one
-  // open, fstat and read each. A file beyond 1 MB is no shortcut; its start is enough.
-  constexpr std::size_t kLimit = 1u << 20;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> content;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::string bytes(std::min(static_cast<std::size_t>(st.st_size), kLimit), '\0');
-    std::size_t got = 0;
-    bool failed = false;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failed = true;
-      if (n <= 0) break;  // an error, or the file got shorter meanwhile
-      got += static_cast<std::size_t>(n);
-    }
-    if (!failed) {
-      bytes.resize(got);
-      content = std::move(bytes);
+OpenFolder::~OpenFolder() { close(); }
+
+void OpenFolder::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::optional<OpenFolder> WalkFileAccess::list(const std::string& folder) {
+  OpenFolder opened;
+  opened.fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened.fd_ < 0) return std::nullopt;
+  // The entries straight from the system, without the allocation and the fstat of a
+  // directory stream; each name goes into the folder's one block with its NUL.
+  alignas(alignof(dirent64)) char block[32768];
+  for (;;) {
+    const ssize_t n = ::getdents64(opened.fd_, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
+      const auto* e = reinterpret_cast<const dirent64*>(block + at);
+      at += e->d_reclen;
+      const std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      unsigned char type = e->d_type;
+      struct stat st {};
+      if (type == DT_UNKNOWN && ::fstatat(opened.fd_, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = typeOf(st);
+      FolderEntry::Kind kind = FolderEntry::Kind::Other;
+      if (type == DT_DIR) {
+        kind = FolderEntry::Kind::Folder;
+      } else if (type == DT_REG) {
+        kind = FolderEntry::Kind::File;
+      } else if (type == DT_LNK) {
+        // A link to a file is that file; a link to a folder is never followed.
+        if (::fstatat(opened.fd_, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) kind = FolderEntry::Kind::File;
+      }
+      opened.names_.insert(opened.names_.end(), name.data(), name.data() + name.size() + 1);
+      opened.entries.push_back({{}, kind});
     }
   }
+  // The block is complete: the names can point into it now.
+  const char* p = opened.names_.data();
+  for (FolderEntry& entry : opened.entries) {
+    entry.name = std::string_view(p);
+    p += entry.name.size() + 1;
+  }
+  return opened;
+}
+
+std::optional<std::string_view> WalkFileAccess::read(const OpenFolder& folder, const FolderEntry& file,
+                                                     std::string& buffer) {
+  // Shortcut files are a few hundred bytes and a walk reads tens of thousands of them: one
+  // open by name in the open folder, one read into the reused buffer, one close. A file
+  // beyond 1 MB is no shortcut; its start is enough. O_NONBLOCK: a file that was swapped
+  // for a pipe since the listing must not hold the walk up.
+  constexpr std::size_t kFirstRead = 64u << 10;
+  constexpr std::size_t kLimit = 1u << 20;
+  const int fd = ::openat(folder.fd_, file.name.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  if (buffer.size() < kFirstRead) buffer.resize(kFirstRead);
+  std::size_t got = 0;
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failed = true;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+    // A read that does not fill the buffer reached the end of the file.
+    if (got < buffer.size() || buffer.size() >= kLimit) break;
+    buffer.resize(std::min(kLimit, buffer.size() * 2));
+  }
   ::close(fd);
-  return content;
+  if (failed) return std::nullopt;
+  return std::string_view(buffer.data(), got);
 }
 
 WalkFileAccess& defaultWalkFileAccess() {
@@ -186,23 +235,40 @@ bool matchesMask(std::string_view name, std::string_view mask) {
 }
 
 std::string fileAddress(std::string_view pathUtf8) {
+  std::string out;
+  appendFileAddress(out, pathUtf8);
+  return out;
+}
+
+void appendFileAddress(std::string& out, std::string_view pathUtf8) {
+  const auto plainAscii = [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b >= 0x20 && b < 0x7F && b != '*';
+  };
+  if (std::all_of(pathUtf8.begin(), pathUtf8.end(), plainAscii)) {
+    out += pathUtf8;
+    return;
+  }
   std::string raw;
-  if (isValidUtf8(pathUtf8) && encode(pathUtf8, raw) && raw.find('*') == std::string::npos) return raw;
+  if (isValidUtf8(pathUtf8) && encode(pathUtf8, raw) &&
+      std::none_of(raw.begin(), raw.end(), [](char ch) { return ch == '*' || static_cast<unsigned char>(ch) < 0x20; })) {
+    out += raw;
+    return;
+  }
   // A path the code page cannot hold is written as a file URL, which the desktop's
   // opener takes as well; every byte that is not plain ASCII is percent-encoded.
-  std::string url = "file://";
+  out += "file://";
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (char ch : pathUtf8) {
     const auto b = static_cast<unsigned char>(ch);
     if (b < 0x80 && b > 0x20 && b != '*' && b != '%' && b != 0x7F) {
-      url += ch;
+      out += ch;
     } else {
-      url += '%';
-      url += kHex[b >> 4];
-      url += kHex[b & 0x0F];
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
     }
   }
-  return url;
 }
 
 WalkResult walkFolder(const std::filesystem::path& root, std::string_view mask, WalkKind kind, std::string_view stamp,

@@ -19,19 +19,44 @@ namespace mevro {
 
 struct FolderEntry {
   enum class Kind { File, Folder, Other };
-  std::string name;  // as on disk (UTF-8 on this system)
+  std::string_view name;  // as on disk (UTF-8 on this system); ends in a NUL byte
   Kind kind = Kind::Other;
+};
+
+// A folder the walk has opened: its entries, and the open folder its files are read
+// through (by name, so the system does not look up the whole path again for each file).
+class OpenFolder {
+ public:
+  OpenFolder() = default;
+  OpenFolder(OpenFolder&& other) noexcept;
+  OpenFolder& operator=(OpenFolder&& other) noexcept;
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  ~OpenFolder();
+  // Done with its files: the walk closes a folder before it goes into the subfolders, so
+  // a deep tree holds one folder open at a time. The entries stay.
+  void close();
+
+  std::vector<FolderEntry> entries;  // names point into this object
+
+ private:
+  friend class WalkFileAccess;
+  int fd_ = -1;
+  std::vector<char> names_;
 };
 
 // The file access of the walk, replaceable so that a failure can be made to happen.
 class WalkFileAccess {
  public:
   virtual ~WalkFileAccess() = default;
-  // The entries of a folder without "." and "..": a symbolic link counts as a file when
-  // it leads to a file and as Other otherwise. nullopt when the folder cannot be read.
-  virtual std::optional<std::vector<FolderEntry>> list(const std::string& folder);
-  // The whole content of a file; nullopt when it cannot be read.
-  virtual std::optional<std::string> read(const std::string& file);
+  // Opens a folder and lists its entries without "." and "..": a symbolic link counts as
+  // a file when it leads to a file and as Other otherwise. nullopt when the folder cannot
+  // be read.
+  virtual std::optional<OpenFolder> list(const std::string& folder);
+  // The content of a file of an open folder (its first megabyte: a larger file is no
+  // shortcut), in `buffer`, which is reused from file to file; nullopt when the file
+  // cannot be read.
+  virtual std::optional<std::string_view> read(const OpenFolder& folder, const FolderEntry& file, std::string& buffer);
 };
 WalkFileAccess& defaultWalkFileAccess();
 
@@ -58,7 +83,10 @@ WalkResult walkFolder(const std::filesystem::path& root, std::string_view mask, 
                       const Work& work = {}, WalkFileAccess& access = defaultWalkFileAccess());
 
 // A file's full path as a record's address: the path itself when the code page holds
-// it, otherwise a file:// URL with the characters it cannot hold percent-encoded.
+// it, otherwise a file:// URL with the characters it cannot hold percent-encoded (and
+// control characters, so that the record stays one line).
 std::string fileAddress(std::string_view pathUtf8);
+// The same, appended to `out`.
+void appendFileAddress(std::string& out, std::string_view pathUtf8);
 
 }  // namespace mevro

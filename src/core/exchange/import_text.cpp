@@ -63,12 +63,24 @@ bool isValidUtf8(std::string_view s) {
 
 std::string addressToCodePage(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size());
+  appendAddressToCodePage(out, utf8);
+  return out;
+}
+
+void appendAddressToCodePage(std::string& out, std::string_view utf8) {
+  out.reserve(out.size() + utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
+    // A run of plain ASCII goes in at once.
+    std::size_t plain = i;
+    while (plain < utf8.size() && static_cast<unsigned char>(utf8[plain]) < 0x80 &&
+           !needsEscape(static_cast<unsigned char>(utf8[plain])))
+      ++plain;
+    out.append(utf8, i, plain - i);
+    i = plain;
+    if (i == utf8.size()) break;
     const auto b = static_cast<unsigned char>(utf8[i]);
     if (b < 0x80) {
-      if (needsEscape(b)) appendPercent(out, b);
-      else out += static_cast<char>(b);
+      appendPercent(out, b);
       ++i;
       continue;
     }
@@ -81,7 +93,6 @@ std::string addressToCodePage(std::string_view utf8) {
       for (std::size_t k = start; k < i; ++k) appendPercent(out, static_cast<unsigned char>(utf8[k]));
     }
   }
-  return out;
 }
 
 std::string nameToCodePage(std::string_view utf8, bool& changed) {
@@ -97,6 +108,17 @@ std::string nameToCodePage(std::string_view utf8, bool& changed) {
   }
   changed = changed || after != questionMarks;
   return out;
+}
+
+void appendNameToCodePage(std::string& out, std::string_view utf8, bool& changed) {
+  // Plain ASCII, the usual file name, goes in as it stands.
+  for (char ch : utf8) {
+    if (static_cast<unsigned char>(ch) >= 0x80) {
+      out += nameToCodePage(utf8, changed);
+      return;
+    }
+  }
+  for (char ch : utf8) out += ch == '\r' || ch == '\n' || ch == '\t' ? ' ' : ch;
 }
 
 std::string externalTextToUtf8(std::string_view bytes) {

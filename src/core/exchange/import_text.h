@@ -16,10 +16,14 @@ bool isValidUtf8(std::string_view bytes);
 // become %XX of their UTF-8 bytes; '*' (the field separator) becomes %2A; line breaks
 // and other control characters become %XX too, so the record stays one line.
 std::string addressToCodePage(std::string_view utf8);
+// The same, appended to `out` (a record being built).
+void appendAddressToCodePage(std::string& out, std::string_view utf8);
 
 // A name or description (UTF-8) in the code page: characters it cannot hold become '?',
 // line breaks become blanks. `changed` is set when a character had to be replaced.
 std::string nameToCodePage(std::string_view utf8, bool& changed);
+// The same, appended to `out`.
+void appendNameToCodePage(std::string& out, std::string_view utf8, bool& changed);
 
 // Text of a file whose encoding is not declared: UTF-8 when it is well-formed UTF-8,
 // otherwise the data folder's own code page. Returns UTF-8.
@@ -39,10 +43,14 @@ std::string_view trimBlanks(std::string_view s);
 struct RenameCounter {
   std::size_t changed = 0;
   std::string name(std::string_view utf8) {
-    bool c = false;
-    std::string out = nameToCodePage(utf8, c);
-    if (c) ++changed;
+    std::string out;
+    append(out, utf8);
     return out;
+  }
+  void append(std::string& out, std::string_view utf8) {
+    bool c = false;
+    appendNameToCodePage(out, utf8, c);
+    if (c) ++changed;
   }
 };
 

@@ -1,11 +1,10 @@
 #include "core/exchange/internet_shortcut.h"
 
 #include "core/exchange/import_text.h"
-#include "core/storage/line_file.h"
+#include "core/storage/text_buffer.h"
 
 namespace mevro {
 namespace {
-
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -18,25 +17,27 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The shortcut's text as UTF-8, whatever its encoding.
-std::string shortcutText(std::string_view bytes) {
+// The shortcut's text as UTF-8, whatever its encoding: the bytes themselves when they
+// are UTF-8 already (the usual case), else converted into `scratch`.
+std::string_view shortcutText(std::string_view bytes, std::string& scratch) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-    return utf16ToUtf8(bytes.substr(2), false);
+    return scratch = utf16ToUtf8(bytes.substr(2), false);
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)
-    return utf16ToUtf8(bytes.substr(2), true);
+    return scratch = utf16ToUtf8(bytes.substr(2), true);
   // A byte-order mark before text that is no UTF-8 after all: the code page, as without it.
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return externalTextToUtf8(bytes.substr(3));
-  return externalTextToUtf8(bytes);
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (isValidUtf8(bytes)) return bytes;
+  return scratch = externalTextToUtf8(bytes);
 }
 
 }  // namespace
 
-std::optional<std::string> readShortcutAddress(std::string_view bytes) {
-  const std::string text = shortcutText(bytes);
+std::optional<std::string_view> shortcutAddress(std::string_view bytes, std::string& scratch) {
+  const std::string_view text = shortcutText(bytes, scratch);
   enum class Section { Other, Plain, Unicode } section = Section::Other;
-  std::optional<std::string> plain;
-  std::optional<std::string> unicode;
-  for (const std::string& raw : splitLines(text)) {
+  std::optional<std::string_view> plain;
+  std::optional<std::string_view> unicode;
+  forEachLine(text, [&](std::string_view raw) {
     const std::string_view line = trimBlanks(raw);
     if (!line.empty() && line.front() == '[') {
       const auto close = line.find(']');
@@ -44,18 +45,30 @@ std::optional<std::string> readShortcutAddress(std::string_view bytes) {
       section = equalsIgnoringCase(trimBlanks(name), "InternetShortcut")     ? Section::Plain
                 : equalsIgnoringCase(trimBlanks(name), "InternetShortcut.W") ? Section::Unicode
                                                                             : Section::Other;
-      continue;
+      return;
     }
-    if (section == Section::Other) continue;
+    if (section == Section::Other) return;
     const auto eq = line.find('=');
-    if (eq == std::string_view::npos || !equalsIgnoringCase(trimBlanks(line.substr(0, eq)), "URL")) continue;
+    if (eq == std::string_view::npos || !equalsIgnoringCase(trimBlanks(line.substr(0, eq)), "URL")) return;
     const std::string_view value = trimBlanks(line.substr(eq + 1));
-    if (value.empty()) continue;
-    if (section == Section::Plain && !plain) plain = std::string(value);
-    if (section == Section::Unicode && !unicode) unicode = utf7ToUtf8(value);
+    if (value.empty()) return;
+    if (section == Section::Plain && !plain) plain = value;
+    if (section == Section::Unicode && !unicode) unicode = value;
+  });
+  if (unicode) {
+    // The value may stand in `scratch` itself: decode before replacing it.
+    std::string decoded = utf7ToUtf8(*unicode);
+    scratch = std::move(decoded);
+    return std::string_view(scratch);
   }
-  if (unicode) return unicode;
   return plain;
+}
+
+std::optional<std::string> readShortcutAddress(std::string_view bytes) {
+  std::string scratch;
+  const auto address = shortcutAddress(bytes, scratch);
+  if (!address) return std::nullopt;
+  return std::string(*address);
 }
 
 }  // namespace mevro

@@ -14,5 +14,8 @@ namespace mevro {
 // Files in UTF-16 with a byte-order mark and UTF-8 files are read as well as files in
 // the code page. The value is everything after the first '=' of the key, trimmed.
 std::optional<std::string> readShortcutAddress(std::string_view bytes);
+// The same without a copy, for a walk over many files: a view into `bytes`, or into
+// `scratch` when the file had to be converted. Valid while both are.
+std::optional<std::string_view> shortcutAddress(std::string_view bytes, std::string& scratch);
 
 }  // namespace mevro
