@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "core/editing/record_dialog_ops.h"
+#include "core/launch/open_url.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
@@ -250,6 +252,34 @@ TEST(Language, ShippedFilesHoldEveryPositionInTheCodePage) {
   }
   EXPECT_EQ(builtinText(Text::MoveSection), "Move Section");
   EXPECT_EQ(builtinText(Text::NewExtension), "New extension");
+}
+
+TEST(Language, OwnMessagesFollowTheLoadedLanguageAndOlderFilesShowEnglish) {
+  TempDir dir;
+  std::string russian;
+  for (const auto& line : russianLanguageFile()) russian += line + "\r\n";
+  dir.write("language/Russian.lng", russian);
+  // A file of the original program ends at position 146.
+  std::string older;
+  for (std::size_t i = 0; i <= static_cast<std::size_t>(Text::NewExtension); ++i) older += russianLanguageFile()[i] + "\r\n";
+  dir.write("language/Old.lng", older);
+  Catalogue cat{DataFolder(dir.path())};
+  cat.options = Settings::defaults();
+
+  cat.options.set(kOptLanguage, "Russian.lng");
+  cat.loadLanguage();
+  EXPECT_EQ(refuseRecordTexts("http://a*b", "", &cat.language), russianText(Text::AsteriskInAddress));
+  EXPECT_EQ(refuseRecordTexts("http://a", "\xe4\xb8\xad", &cat.language),
+            std::string(russianText(Text::CharactersNotInCodePage)) + " \xe4\xb8\xad");  // 中
+  EXPECT_EQ(localizedLaunchMessage(cat.language, openFailedMessage("http://x/")), "Не удаётся открыть http://x/");
+  EXPECT_EQ(localizedLaunchMessage(cat.language, startFailedMessage("firefox")), "Не удаётся запустить firefox");
+  EXPECT_EQ(localizedLaunchMessage(cat.language, "Something else"), "Something else");
+
+  cat.options.set(kOptLanguage, "Old.lng");
+  cat.loadLanguage();
+  EXPECT_EQ(cat.language.text(Text::Exit), "Выход");
+  EXPECT_EQ(localizedLaunchMessage(cat.language, openFailedMessage("http://x/")), "Cannot open http://x/");
+  EXPECT_EQ(refuseRecordTexts("a*", ""), builtinText(Text::AsteriskInAddress));
 }
 
 TEST(DataFolder, ResolvedFromTheCommandLineThenTheEnvironment) {

@@ -32,10 +32,11 @@ std::string notFoundMessage(const std::string& subsection, const std::filesystem
 }
 
 // The typed record, cleaned of line breaks and converted to the data folder's code page.
-Outcome composeTyped(const RecordRequest& request, UrlRecord& out) {
+Outcome composeTyped(const LanguageTable& language, const RecordRequest& request, UrlRecord& out) {
   const std::string address = flattenLineBreaks(request.address);
   const std::string description = flattenLineBreaks(request.description);
-  if (auto refusal = refuseRecordTexts(address, description); !refusal.empty()) return Outcome::failure(refusal);
+  if (auto refusal = refuseRecordTexts(address, description, &language); !refusal.empty())
+    return Outcome::failure(refusal);
   encode(address, out.address);
   encode(description, out.description);
   out.date = request.stamp.empty() ? currentStamp() : request.stamp;
@@ -46,7 +47,7 @@ Outcome composeTyped(const RecordRequest& request, UrlRecord& out) {
 RecordResult applyEdit(Catalogue& catalogue, const RecordRequest& request) {
   RecordResult result;
   UrlRecord record;
-  if (result.outcome = composeTyped(request, record); !result.outcome) return result;
+  if (result.outcome = composeTyped(catalogue.language, request, record); !result.outcome) return result;
   if (catalogue.section.locked()) return {Outcome::failure(lockedMessage()), std::nullopt, false};
   const std::string line = composeRecord(record);
   // Only the first equal line under the Subsection is the edited one: an identical
@@ -72,14 +73,16 @@ RecordResult applyEdit(Catalogue& catalogue, const RecordRequest& request) {
 
 }  // namespace
 
-std::string refuseRecordTexts(const std::string& addressUtf8, const std::string& descriptionUtf8) {
-  if (addressUtf8.find('*') != std::string::npos)
-    return "An address cannot contain \"*\": it separates the fields of a record. Please remove it.";
+std::string refuseRecordTexts(const std::string& addressUtf8, const std::string& descriptionUtf8,
+                              const LanguageTable* language) {
+  const LanguageTable english;
+  const LanguageTable& texts = language ? *language : english;
+  if (addressUtf8.find('*') != std::string::npos) return texts.text(Text::AsteriskInAddress);
   std::vector<std::string> bad;
   std::string ignored;
   encode(addressUtf8, ignored, &bad);
   encode(descriptionUtf8, ignored, &bad);
-  if (!bad.empty()) return unrepresentableMessage(bad);
+  if (!bad.empty()) return unrepresentableMessage(texts, bad);
   return {};
 }
 
@@ -97,7 +100,7 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
     block = request.selection;
   } else {
     UrlRecord record;
-    if (result.outcome = composeTyped(request, record); !result.outcome) return result;
+    if (result.outcome = composeTyped(catalogue.language, request, record); !result.outcome) return result;
     block.push_back(composeRecord(record));
     result.record = record;
   }
@@ -140,7 +143,8 @@ Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std:
   if (isLockedTarget(catalogue, n)) return Outcome::failure(lockedMessage());
   std::string name;
   std::vector<std::string> bad;
-  if (!encode(flattenLineBreaks(nameUtf8), name, &bad)) return Outcome::failure(unrepresentableMessage(bad));
+  if (!encode(flattenLineBreaks(nameUtf8), name, &bad))
+    return Outcome::failure(unrepresentableMessage(catalogue.language, bad));
   const auto file = catalogue.folder().sectionFile(n);
   auto lines = readLines(file);
   if (!lines) return Outcome::failure(readErrorMessage(file));

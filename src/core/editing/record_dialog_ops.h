@@ -45,8 +45,10 @@ struct RecordResult {
 };
 
 // Typed texts that cannot be stored: an address with '*' (it would split into the wrong
-// fields) or characters the code page cannot hold. Empty when acceptable.
-std::string refuseRecordTexts(const std::string& addressUtf8, const std::string& descriptionUtf8);
+// fields) or characters the code page cannot hold, in the language given (English
+// without one). Empty when acceptable.
+std::string refuseRecordTexts(const std::string& addressUtf8, const std::string& descriptionUtf8,
+                              const LanguageTable* language = nullptr);
 
 // Applies OK. A locked target (see isLockedTarget) is refused. The loaded Section is the target when targetSection equals
 // catalogue.currentSection (Edit always targets it). Another Section's file is read,

@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // A typed Section name in the data folder's code page, one line, at most 30 characters.
-bool encodeSectionName(std::string_view utf8, std::string& out, EditResult& refusal) {
+bool encodeSectionName(const LanguageTable& language, std::string_view utf8, std::string& out, EditResult& refusal) {
   std::vector<std::string> bad;
   if (!encode(utf8, out, &bad)) {
-    refusal = EditResult::refused(unrepresentableMessage(bad));
+    refusal = EditResult::refused(unrepresentableMessage(language, bad));
     return false;
   }
   for (char& ch : out)
@@ -139,7 +139,7 @@ EditResult newSection(Catalogue& c, std::string_view nameUtf8, FileAccess& io) {
   if (nameUtf8.empty()) return EditResult::unchanged();
   EditResult r;
   std::string name;
-  if (!encodeSectionName(nameUtf8, name, r)) return r;
+  if (!encodeSectionName(c.language, nameUtf8, name, r)) return r;
   return addSection(c, name, {"#Temp"}, io);
 }
 
@@ -202,7 +202,7 @@ EditResult renameSection(Catalogue& c, int tab, std::string_view nameUtf8) {
   if (!validTab(c, tab) || nameUtf8.empty()) return EditResult::unchanged();
   EditResult r;
   std::string name;
-  if (!encodeSectionName(nameUtf8, name, r)) return r;
+  if (!encodeSectionName(c.language, nameUtf8, name, r)) return r;
   c.tabs.setCaption(tab, name);
   r.changed = true;
   addIndexOutcome(c, r);

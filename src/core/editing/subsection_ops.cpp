@@ -48,10 +48,10 @@ LineList withoutSubsection(const LineList& lines, const std::string& name) {
 }
 
 // A typed name in the data folder's code page, line breaks turned into blanks.
-bool encodeName(std::string_view utf8, std::string& out, EditResult& refusal) {
+bool encodeName(const LanguageTable& language, std::string_view utf8, std::string& out, EditResult& refusal) {
   std::vector<std::string> bad;
   if (!encode(utf8, out, &bad)) {
-    refusal = EditResult::refused(unrepresentableMessage(bad));
+    refusal = EditResult::refused(unrepresentableMessage(language, bad));
     return false;
   }
   std::replace(out.begin(), out.end(), '\r', ' ');
@@ -86,7 +86,7 @@ EditResult newSubsection(Catalogue& c, std::string_view nameUtf8) {
   if (isBlank(nameUtf8)) return EditResult::unchanged();
   EditResult refusal;
   std::string name;
-  if (!encodeName(nameUtf8, name, refusal)) return refusal;
+  if (!encodeName(c.language, nameUtf8, name, refusal)) return refusal;
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
   if (!c.section.change([&](LineList& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage());
@@ -103,7 +103,7 @@ EditResult renameSubsection(Catalogue& c, int position, std::string_view newName
   if (!old || newNameUtf8.empty()) return EditResult::unchanged();
   EditResult refusal;
   std::string name;
-  if (!encodeName(newNameUtf8, name, refusal)) return refusal;
+  if (!encodeName(c.language, newNameUtf8, name, refusal)) return refusal;
   if (name == *old) return EditResult::unchanged();
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));

@@ -95,7 +95,7 @@ std::string titleMarkerFor(const DesktopEntry& entry) {
 
 BrowserDefinition definitionFromDesktopEntry(const DesktopEntry& entry) {
   BrowserDefinition def;
-  def.name = storedText(entry.name.empty() ? std::string("Web browser") : entry.name);
+  def.name = storedText(entry.name.empty() ? std::string(kUnnamedBrowser) : entry.name);
   def.program = storedText(execWithoutFieldCodes(entry.exec));
   def.titleMarker = storedText(titleMarkerFor(entry));
   return def;
@@ -103,7 +103,7 @@ BrowserDefinition definitionFromDesktopEntry(const DesktopEntry& entry) {
 
 BrowserDefinition fallbackBrowserDefinition() {
   BrowserDefinition def;
-  def.name = "Web browser";
+  def.name = std::string(kUnnamedBrowser);
   def.program = std::string(kDesktopOpener);
   return def;
 }

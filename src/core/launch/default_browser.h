@@ -12,6 +12,10 @@
 
 namespace mevro {
 
+// The name shown for a browser the desktop does not name; the window shows it in the
+// loaded language.
+inline constexpr std::string_view kUnnamedBrowser = "Web browser";
+
 inline constexpr std::string_view kDesktopOpener = "xdg-open";
 
 // The fields of a desktop entry that matter here (UTF-8, from its [Desktop Entry] group).

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <system_error>
+#include <utility>
 
 #include "core/launch/command_entry.h"
 #include "core/launch/default_browser.h"
@@ -62,9 +63,20 @@ bool isFile(const std::string& path) {
 
 }  // namespace
 
-std::string startFailedMessage(std::string_view program) { return "Cannot start " + std::string(program); }
+namespace {
+constexpr std::string_view kCannotStart = "Cannot start ";
+constexpr std::string_view kCannotOpen = "Cannot open ";
+}  // namespace
 
-std::string openFailedMessage(std::string_view url) { return "Cannot open " + std::string(url); }
+std::string startFailedMessage(std::string_view program) { return std::string(kCannotStart) + std::string(program); }
+
+std::string openFailedMessage(std::string_view url) { return std::string(kCannotOpen) + std::string(url); }
+
+std::string localizedLaunchMessage(const LanguageTable& language, const std::string& message) {
+  for (const auto& [prefix, text] : {std::pair{kCannotStart, Text::CannotStart}, std::pair{kCannotOpen, Text::CannotOpen}})
+    if (message.rfind(prefix, 0) == 0) return language.text(text) + " " + message.substr(prefix.size());
+  return message;
+}
 
 std::string optionLikeAddressMessage(std::string_view addressUtf8) {
   return "The address begins with \"-\" and is not handed to a program: " + std::string(addressUtf8);

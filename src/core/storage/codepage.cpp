@@ -204,8 +204,8 @@ std::string encodeOrDie(std::string_view utf8) {
   return out;
 }
 
-std::string unrepresentableMessage(const std::vector<std::string>& characters) {
-  std::string msg = "These characters cannot be stored in the catalogue's code page (Windows-1251): ";
+std::string unrepresentableMessage(const std::vector<std::string>& characters, std::string_view lead) {
+  std::string msg = std::string(lead) + " ";
   for (std::size_t i = 0; i < characters.size(); ++i) {
     if (i) msg += ' ';
     msg += characters[i];

@@ -28,8 +28,13 @@ void appendUtf8Char(std::string& out, char32_t c);
 // Convenience for texts known to be representable (program texts, ASCII).
 std::string encodeOrDie(std::string_view utf8);
 
-// The message shown when typed text cannot be stored in the data folder's code page.
-std::string unrepresentableMessage(const std::vector<std::string>& characters);
+// The message shown when typed text cannot be stored in the data folder's code page:
+// `lead` (English by default; the window passes the loaded language's words) and the
+// characters.
+inline constexpr std::string_view kUnrepresentableLead =
+    "These characters cannot be stored in the catalogue's code page (Windows-1251):";
+std::string unrepresentableMessage(const std::vector<std::string>& characters,
+                                   std::string_view lead = kUnrepresentableLead);
 
 // Lower case of Windows-1251 text: Latin and Cyrillic letters (Ё/ё and the other
 // Cyrillic letters of the code page included); other bytes unchanged.

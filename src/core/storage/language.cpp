@@ -163,6 +163,11 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "Paste URL",  // 150
     "No program on this desktop opens the help:",  // 151
     "Show passwords",  // 152
+    "An address cannot contain \"*\": it separates the fields of a record. Please remove it.",  // 153
+    kUnrepresentableLead,  // 154
+    "Cannot open",  // 155
+    "Cannot start",  // 156
+    "Web browser",  // 157
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -319,6 +324,11 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Вставить URL",  // 150
     "Ни одна программа не открывает справку:",  // 151
     "Показать пароли",  // 152
+    "Адрес не может содержать \"*\": этот знак разделяет поля записи. Уберите его.",  // 153
+    "Эти знаки нельзя сохранить в кодировке каталога (Windows-1251):",  // 154
+    "Не удаётся открыть",  // 155
+    "Не удаётся запустить",  // 156
+    "Веб-браузер",  // 157
 };
 
 Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {
@@ -340,6 +350,10 @@ std::string_view russianText(Text text) {
   const int at = position(text);
   if (at < 0 || at >= kLanguageTextCount) return {};
   return kRussian[static_cast<std::size_t>(at)];
+}
+
+std::string unrepresentableMessage(const LanguageTable& language, const std::vector<std::string>& characters) {
+  return unrepresentableMessage(characters, language.text(Text::CharactersNotInCodePage));
 }
 
 Lines englishLanguageFile() { return toFile(kEnglish); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/storage/line_file.h"
 
@@ -167,10 +168,15 @@ enum class Text : int {
   PasteUrl,  // 150 "Paste URL"
   CannotOpenHelp,  // 151 "No program on this desktop opens the help:"
   ShowPasswords,  // 152 "Show passwords"
+  AsteriskInAddress,  // 153 "An address cannot contain "*": it separates the fields of a record. Please remove it."
+  CharactersNotInCodePage,  // 154 "These characters cannot be stored in the catalogue's code page (Windows-1251):"
+  CannotOpen,  // 155 "Cannot open"
+  CannotStart,  // 156 "Cannot start"
+  WebBrowser,  // 157 "Web browser"
 };
 
-inline constexpr int kLanguageTextCount = 153;
-static_assert(static_cast<int>(Text::ShowPasswords) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 158;
+static_assert(static_cast<int>(Text::WebBrowser) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }
@@ -208,5 +214,9 @@ class LanguageTable {
   Lines entries_;
   bool builtin_ = true;
 };
+
+// The refusal of typed text the code page cannot hold, naming the characters, in the
+// language of `language`.
+std::string unrepresentableMessage(const LanguageTable& language, const std::vector<std::string>& characters);
 
 }  // namespace mevro

@@ -1,6 +1,7 @@
 #include "gui/common/qt_text.h"
 
 #include "core/storage/codepage.h"
+#include "core/storage/language.h"
 
 namespace mevro::gui {
 
@@ -11,8 +12,8 @@ bool toBytes(const QString& text, std::string& out, std::vector<std::string>* un
   return encode(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out, unrepresentable);
 }
 
-QString unrepresentableText(const std::vector<std::string>& characters) {
-  return fromUtf8(unrepresentableMessage(characters));
+QString unrepresentableText(const std::vector<std::string>& characters, const LanguageTable& language) {
+  return fromUtf8(unrepresentableMessage(language, characters));
 }
 
 }  // namespace mevro::gui

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace mevro {
+class LanguageTable;
+}
+
 namespace mevro::gui {
 
 // Catalogue bytes (Windows-1251) to a QString.
@@ -17,7 +21,8 @@ inline QString fromUtf8(std::string_view utf8) {
 // A QString to catalogue bytes. False, with the characters listed, when the code page
 // cannot hold some of them; `out` is then unusable.
 bool toBytes(const QString& text, std::string& out, std::vector<std::string>* unrepresentable = nullptr);
-// The message that tells the user which typed characters cannot be stored.
-QString unrepresentableText(const std::vector<std::string>& characters);
+// The message that tells the user which typed characters cannot be stored, in the
+// loaded language.
+QString unrepresentableText(const std::vector<std::string>& characters, const LanguageTable& language);
 
 }  // namespace mevro::gui

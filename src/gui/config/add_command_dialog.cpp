@@ -121,7 +121,7 @@ void AddCommandDialog::confirm() {
   std::vector<std::string> missing;
   if (!toBytes(TxtProg->text(), program, &missing) || !toBytes(TxtPar1->text(), first, &missing) ||
       !toBytes(TxtPar2->text(), second, &missing))
-    return say(unrepresentableText(missing));
+    return say(unrepresentableText(missing, catalogue_.language));
   const std::string entry = composeCommandEntry(program, first, OptU1->isChecked(), second);
   if (mode_ == Mode::Add) {
     addCommand(catalogue_, entry);

@@ -58,7 +58,7 @@ void FindActions::find() {
   std::string text;
   std::vector<std::string> missing;
   if (!toBytes(panel_.text(), text, &missing)) {
-    window_.prompter().message(&window_, unrepresentableText(missing));
+    window_.prompter().message(&window_, unrepresentableText(missing, catalogue_.language));
     return;
   }
   scope_ = panel_.scope();

@@ -36,7 +36,9 @@ LaunchActions::LaunchActions(MainWindow& window, CatalogueViews& views)
   });
   // The desktop's handler reports its failure after the command has returned.
   desktop_.openFailed = [self = QPointer<LaunchActions>(this)](const std::string& message) {
-    if (self) self->window_.prompter().message(&self->window_, fromUtf8(message));
+    if (self)
+      self->window_.prompter().message(
+          &self->window_, fromUtf8(localizedLaunchMessage(self->window_.catalogue().language, message)));
   };
 }
 
@@ -46,7 +48,7 @@ ConfigDialog* LaunchActions::configDialog() const { return config_; }
 
 void LaunchActions::finish(const LaunchOutcome& outcome) {
   if (outcome.result == LaunchOutcome::Result::Failed) {
-    window_.prompter().message(&window_, fromUtf8(outcome.message));
+    window_.prompter().message(&window_, fromUtf8(localizedLaunchMessage(window_.catalogue().language, outcome.message)));
     return;
   }
   // Without a tray icon nothing would bring a hidden window back.
@@ -115,7 +117,10 @@ void LaunchActions::setBuiltinBrowser(const BrowserDefinition& browser) {
 }
 
 void LaunchActions::showBrowserName() {
-  if (QLabel* label = window_.controls().LblBRW) label->setText(fromBytes(window_.catalogue().browser.name));
+  if (QLabel* label = window_.controls().LblBRW) {
+    const std::string& name = window_.catalogue().browser.name;
+    label->setText(name == kUnnamedBrowser ? window_.text(Text::WebBrowser) : fromBytes(name));
+  }
 }
 
 ConfigDialog* LaunchActions::showConfiguration() {

@@ -321,7 +321,7 @@ void LinkCheckActions::openArchivedCopy() {
   const auto address = archivedCopyAddress(record->address, record->date);
   if (!address) return;
   if (!launcher_->openWithDesktop(*address))
-    window_.prompter().message(&window_, QStringLiteral("Cannot open ") + fromUtf8(*address));
+    window_.prompter().message(&window_, window_.text(Text::CannotOpen) + QLatin1Char(' ') + fromUtf8(*address));
 }
 
 void LinkCheckActions::replaceWithFinalAddress() {

@@ -306,7 +306,7 @@ void SecretWindow::changePassword() {
   std::vector<std::string> bad;
   std::string bytes;
   if (!toBytes(*answer, bytes, &bad)) {
-    prompter_.message(this, unrepresentableText(bad));
+    prompter_.message(this, unrepresentableText(bad, language_));
     return;
   }
   table_->changePassword(bytes);
@@ -316,7 +316,7 @@ bool SecretWindow::rowFromBoxes(SecretRow& row) {
   std::vector<std::string> bad;
   const bool ok = toBytes(Text1->text(), row.name, &bad) & toBytes(Text2->text(), row.password, &bad) &
                   toBytes(Text3->text(), row.description, &bad);
-  if (!ok) prompter_.message(this, unrepresentableText(bad));
+  if (!ok) prompter_.message(this, unrepresentableText(bad, language_));
   return ok;
 }
 
