@@ -1,6 +1,7 @@
 // Collecting addresses from web pages and other files into the chosen Subsection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stop_token>
 
 #include "core/exchange/harvest.h"
@@ -33,6 +34,35 @@ TEST(HarvestPage, PutsAddressesOfAUtf8PageIntoTheCodePage) {
   // A page in the code page keeps its bytes.
   const PageAddresses cp = harvestPage("<a href=\"http://x.example/\xCF\xF0\">\n");
   EXPECT_EQ(cp.urls, (Strings{"http://x.example/\xCF\xF0"}));
+}
+
+TEST(HarvestPage, ReportsTheBytesScannedAndAStopMidWayFindsNothing) {
+  std::string page;
+  for (int i = 0; i < 20000; ++i) page += "<a href=\"http://n" + std::to_string(i) + ".example/\">x</a>\n";
+  // Long lines of few fields: the scan looks up every megabyte too.
+  for (int i = 0; i < 40; ++i) page += "<p>" + std::string(100000, 'y') + "</p>\n";
+  std::vector<std::size_t> scanned;
+  const PageAddresses whole = harvestPage(page, Work({}, [&](std::size_t done, std::size_t total) {
+                                             EXPECT_EQ(total, page.size());
+                                             scanned.push_back(done);
+                                           }));
+  EXPECT_EQ(whole.urls.size(), 20000u);
+  EXPECT_FALSE(whole.cancelled);
+  ASSERT_GE(scanned.size(), 8u);  // 4 by the fields, 3 by the megabytes, the end
+  EXPECT_TRUE(std::is_sorted(scanned.begin(), scanned.end()));
+  EXPECT_EQ(scanned.back(), page.size());
+
+  // Cancel at the first report: the scan ends there and gives nothing to insert.
+  std::stop_source stop;
+  std::size_t reports = 0;
+  const PageAddresses stopped = harvestPage(page, Work(stop.get_token(), [&](std::size_t, std::size_t) {
+                                              ++reports;
+                                              stop.request_stop();
+                                            }));
+  EXPECT_EQ(reports, 1u);
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_TRUE(stopped.urls.empty());
+  EXPECT_TRUE(stopped.mails.empty());
 }
 
 TEST(HarvestBetween, TakesOneAddressPerLineBetweenTheSeparators) {

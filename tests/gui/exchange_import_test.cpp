@@ -133,6 +133,26 @@ class ExchangeImportTest : public QObject {
     QVERIFY(h.catalogue->section.lines()[1].starts_with("http://x.example/doc.htm*"));
   }
 
+  void cancelStopsAPageHarvestAndInsertsNothing() {
+    Harness h;
+    std::string page;
+    for (int i = 0; i < 200000; ++i) page += "<a href=\"http://n" + std::to_string(i) + ".example/\">x</a>\n";
+    h.source.write("big.htm", page);
+    h.chooser.chosenFile = QString::fromStdString((h.source / "big.htm").string());
+    h.window->views().showSubsection(1);
+    const auto before = h.catalogue->section.lines();
+    QSignalSpy finished(&h.actions(), &ImportActions::workFinished);
+    h.window->commands().trigger(Command::FindUrlInHtmlFiles);
+    auto* progress = h.actions().progressWindow();
+    QVERIFY(progress);
+    progress->findChild<QPushButton*>("CmdCancel")->click();
+    QVERIFY(finished.count() > 0 || finished.wait(30000));
+    QTRY_VERIFY(!h.actions().progressWindow());
+    QVERIFY(h.catalogue->section.lines() == before);
+    QVERIFY(!h.catalogue->section.modified());
+    QVERIFY(h.prompter.messages.isEmpty());
+  }
+
   void browserProfilesAreListedAndOneBecomesASection() {
     Harness h;
     h.source.write("home/.config/chromium/Default/Bookmarks",

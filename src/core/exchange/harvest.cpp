@@ -48,7 +48,8 @@ constexpr std::array<bool, 256> makeFieldEnds() {
 }
 constexpr auto kFieldEnd = makeFieldEnds();
 
-// Calls `each(field)` for every field of the text, by the comma-delimited input rules.
+// Calls `each(field)` for every field of the text, by the comma-delimited input rules,
+// while it returns true.
 template <class Each>
 void forEachField(std::string_view s, Each&& each) {
   const char* p = s.data();
@@ -61,13 +62,13 @@ void forEachField(std::string_view s, Each&& each) {
       // comma or the line end is dropped.
       const char* q = p + 1;
       while (q < end && *q != '"' && *q != '\n' && *q != '\r') ++q;
-      each(std::string_view(p + 1, static_cast<std::size_t>(q - p - 1)));
+      if (!each(std::string_view(p + 1, static_cast<std::size_t>(q - p - 1)))) return;
       p = q < end && *q == '"' ? q + 1 : q;
       while (p < end && !kFieldEnd[static_cast<unsigned char>(*p)]) ++p;
     } else {
       const char* q = p;
       while (q < end && !kFieldEnd[static_cast<unsigned char>(*q)]) ++q;
-      each(std::string_view(p, static_cast<std::size_t>(q - p)));
+      if (!each(std::string_view(p, static_cast<std::size_t>(q - p)))) return;
       p = q;
     }
     if (p < end) {
@@ -88,11 +89,28 @@ bool startsWebAddress(std::string_view field, std::size_t i) {
 namespace {
 
 // Calls onUrl / onMail with every address of the page as it stands in the bytes (a mail
-// address with its "mailto:"), before any conversion.
+// address with its "mailto:"), before any conversion. Every few thousand fields (or every
+// megabyte, for a page of long lines) it reports the bytes scanned and looks at the stop
+// token; false when the work was stopped.
 template <class OnUrl, class OnMail>
-void scanPage(std::string_view bytes, OnUrl&& onUrl, OnMail&& onMail) {
+bool scanPage(std::string_view bytes, const Work& work, OnUrl&& onUrl, OnMail&& onMail) {
+  constexpr std::size_t kFieldsPerCheck = 4096;
+  constexpr std::size_t kBytesPerCheck = 1u << 20;
+  std::size_t fields = 0;
+  std::size_t nextCheck = kBytesPerCheck;
+  bool stopped = false;
   forEachField(bytes, [&](std::string_view field) {
-    if (field.size() < 7) return;
+    const auto at = static_cast<std::size_t>(field.data() - bytes.data());
+    if (++fields == kFieldsPerCheck || at >= nextCheck) {
+      if (work.stopRequested()) {
+        stopped = true;
+        return false;
+      }
+      work.report(at, bytes.size());
+      fields = 0;
+      nextCheck = at + kBytesPerCheck;
+    }
+    if (field.size() < 7) return true;
     for (std::size_t i = field.find("http"); i != std::string_view::npos; i = field.find("http", i + 1)) {
       if (!startsWebAddress(field, i)) continue;
       const std::size_t quote = field.find('"', i);
@@ -105,7 +123,11 @@ void scanPage(std::string_view bytes, OnUrl&& onUrl, OnMail&& onMail) {
       if (candidate.empty() || candidate.starts_with("//") || candidate.front() == ' ') continue;
       onMail(field.substr(i, quote - i));
     }
+    return true;
   });
+  if (stopped || work.stopRequested()) return false;
+  work.report(bytes.size(), bytes.size());
+  return true;
 }
 
 std::string recordTail(std::string_view descriptionRaw, std::string_view stamp) {
@@ -118,12 +140,16 @@ std::string recordTail(std::string_view descriptionRaw, std::string_view stamp) 
 
 }  // namespace
 
-PageAddresses harvestPage(std::string_view bytes) {
+PageAddresses harvestPage(std::string_view bytes, const Work& work) {
   PageAddresses found;
   const AddressConverter convert(bytes);
-  scanPage(
-      bytes, [&](std::string_view url) { found.urls.push_back(convert(url)); },
+  const bool whole = scanPage(
+      bytes, work, [&](std::string_view url) { found.urls.push_back(convert(url)); },
       [&](std::string_view mail) { found.mails.push_back(convert(mail)); });
+  if (!whole) {
+    found = {};
+    found.cancelled = true;
+  }
   return found;
 }
 
@@ -135,7 +161,7 @@ PageAddressViews harvestPageViews(std::string_view bytes) {
     return found.converted.emplace_back(convert(address));
   };
   scanPage(
-      bytes, [&](std::string_view url) { found.urls.push_back(keep(url)); },
+      bytes, Work(), [&](std::string_view url) { found.urls.push_back(keep(url)); },
       [&](std::string_view mail) { found.mails.push_back(keep(mail)); });
   return found;
 }

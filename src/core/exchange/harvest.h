@@ -21,6 +21,7 @@ namespace mevro {
 struct PageAddresses {
   std::vector<std::string> urls;
   std::vector<std::string> mails;
+  bool cancelled = false;  // the stop token ended the scan; both lists are then empty
 };
 
 // The page's fields (a field ends at a comma or a line end; leading blanks skipped; a
@@ -29,7 +30,9 @@ struct PageAddresses {
 // before the next double quote or at the field's end; every "mailto:" whose text up to
 // the next double quote neither begins with "//" nor with a blank, nor is empty, gives
 // "mailto:" + that text.
-PageAddresses harvestPage(std::string_view bytes);
+// Progress reports the bytes scanned of the page's size; a stop, looked at every few
+// thousand fields, ends the scan at once with nothing found.
+PageAddresses harvestPage(std::string_view bytes, const Work& work = {});
 // The same addresses as views, for a harvest that is written out at once: into the page's
 // bytes where an address is stored as it stands, into `converted` where it had to change.
 // Valid while the bytes and this object live.

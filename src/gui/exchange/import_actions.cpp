@@ -181,16 +181,25 @@ void ImportActions::findUrlInHtmlFile() {
   const QString filePath = *file;
   auto run = runNotedInBackground<PageRun>(
       this,
-      [path](const Work&) {
+      [path](const Work& work) {
         PageRun r;
         const auto bytes = readFile(path);
-        if (!bytes) r.error = QString::fromStdString(harvestReadError(displayPath(path)));
-        else r.found = harvestPage(*bytes);
+        if (!bytes) {
+          r.error = QString::fromStdString(harvestReadError(displayPath(path)));
+          return r;
+        }
+        // The progress window counts how much of the page has been scanned, in percent.
+        const Work scan(work.stopToken(), [&work](std::size_t done, std::size_t total) {
+          work.note({}, total ? done * 100 / total : 100);
+        });
+        r.found = harvestPage(*bytes, scan);
         return r;
       },
-      nullptr,
+      [this](const QString&, int percent) {
+        if (progress_) progress_->setCountText(QString::number(percent) + QStringLiteral(" %"));
+      },
       [this, filePath, subsection](PageRun r) {
-        const bool cancelled = !progress_;
+        const bool cancelled = !progress_ || r.found.cancelled;
         closeProgress();
         stopRunning_ = nullptr;
         if (!r.error.isEmpty()) {
