@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,6 +146,7 @@ class ExchangeImportTest : public QObject {
     h.window->commands().trigger(Command::FindUrlInHtmlFiles);
     auto* progress = h.actions().progressWindow();
     QVERIFY(progress);
+    QCOMPARE(progress->findChild<QLabel*>("LblCount")->text(), QStringLiteral("0 %"));
     progress->findChild<QPushButton*>("CmdCancel")->click();
     QVERIFY(finished.count() > 0 || finished.wait(30000));
     QTRY_VERIFY(!h.actions().progressWindow());

@@ -57,6 +57,9 @@ struct PageRun {
 
 QString pathText(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// How much of a page has been scanned.
+QString percentText(int percent) { return QString::number(percent) + QStringLiteral(" %"); }
+
 }  // namespace
 
 ImportActions::ImportActions(MainWindow& window, Catalogue& catalogue)
@@ -176,7 +179,10 @@ void ImportActions::findUrlInHtmlFile() {
   const auto file = askHarvestTarget(QStringLiteral("Web page (*.htm *.html)"));
   if (!file) return;
   openProgress(QStringLiteral("Find..."));
-  if (progress_) progress_->showProgress(pathText(*file), 0);
+  if (progress_) {
+    progress_->showProgress(pathText(*file), 0);
+    progress_->setCountText(percentText(0));
+  }
   const std::string path = file->toStdString();
   const QString filePath = *file;
   auto run = runNotedInBackground<PageRun>(
@@ -196,7 +202,7 @@ void ImportActions::findUrlInHtmlFile() {
         return r;
       },
       [this](const QString&, int percent) {
-        if (progress_) progress_->setCountText(QString::number(percent) + QStringLiteral(" %"));
+        if (progress_) progress_->setCountText(percentText(percent));
       },
       [this, filePath, subsection](PageRun r) {
         const bool cancelled = !progress_ || r.found.cancelled;
