@@ -59,7 +59,7 @@ void BM_ShowSubsection100k(benchmark::State& state) {
   auto& f = fixture();
   for (auto _ : state) {
     f.window->views().showSubsection(1);
-    f.window->controls().LV1->viewport()->repaint();
+    f.window->findChild<QTreeView*>(QStringLiteral("LV1"))->viewport()->repaint();
   }
   if (f.window->views().rowCount() != kRecords) state.SkipWithError("rows missing");
 }
@@ -72,7 +72,7 @@ void BM_SortColumn100k(benchmark::State& state) {
   int column = static_cast<int>(state.range(0));
   for (auto _ : state) {
     f.window->views().sortColumn(column);
-    f.window->controls().LV1->viewport()->repaint();
+    f.window->findChild<QTreeView*>(QStringLiteral("LV1"))->viewport()->repaint();
   }
 }
 BENCHMARK(BM_SortColumn100k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ class BrowserLinksTest : public QObject {
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/x-moz-url"), utf16(QStringLiteral("http://new.example/\nNew page")));
     // Below the last row: the empty part of the list.
-    Harness::drop(h.window->controls().LV1, data,
-                  h.window->controls().LV1->viewport()->rect().bottomLeft() - QPoint(-5, 5));
+    Harness::drop(controlsOf(*h.window).LV1, data,
+                  controlsOf(*h.window).LV1->viewport()->rect().bottomLeft() - QPoint(-5, 5));
     QTRY_VERIFY(h.dialog());
     QCOMPARE(h.dialog()->mode(), mevro::RecordMode::Add);
     QCOMPARE(h.dialog()->TxtUrl->text(), QStringLiteral("http://new.example/"));
@@ -129,7 +130,7 @@ class BrowserLinksTest : public QObject {
 
   void linkDroppedOnASubsectionOpensTheDialogForThatSubsection() {
     Harness h;
-    auto* tv = h.window->controls().TV1;
+    auto* tv = controlsOf(*h.window).TV1;
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/uri-list"), "http://w.example/\r\n");
     Harness::drop(tv, data, tv->visualRect(tv->model()->index(1, 0)).center());

@@ -14,6 +14,7 @@
 #include "gui/mainwindow/record_details_widget.h"
 #include "platform/fake/fake_window_system.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::BrowserDefinition;
 using mevro::FakeWindowSystem;
@@ -118,7 +119,7 @@ class CaptureWindowsTest : public QObject {
     w.catalogue->browser.titleMarker = "Chromium";
     w.windows.open("one - Mozilla Firefox");
     w.windows.open("two - Chromium");
-    auto& m = w.window->menus();
+    const auto m = menusOf(*w.window);
     QVERIFY(m.mnuToolsTask->isVisible());
     QVERIFY(m.mnuPopMenuIEManager->isVisible());
     m.mnuPopMenuIEManager->trigger();
@@ -132,7 +133,7 @@ class CaptureWindowsTest : public QObject {
 
   void recordPictureOpensThePreviewWhichEscapeOrTheRightButtonClose() {
     Window w;
-    auto* details = w.window->controls().recordDetails;
+    auto* details = controlsOf(*w.window).recordDetails;
     QLabel* logo = details->findChild<QLabel*>(QStringLiteral("ImgLogo"));
     QVERIFY(logo);
     // The default picture opens nothing.

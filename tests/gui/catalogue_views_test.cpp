@@ -21,6 +21,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -46,7 +47,7 @@ struct Harness : mevro::test::WindowHarness {
     start();
   }
   mevro::gui::CatalogueViews& views() { return window->views(); }
-  mevro::gui::MainControls& c() { return window->controls(); }
+  mevro::test::WindowControls c() const { return mevro::test::controlsOf(*window); }
   QString panel(int n) { return window->panel(n); }
   QString cell(int row, int column) {
     return views().urlModel()->index(row, column).data().toString();
@@ -168,14 +169,14 @@ class CatalogueViewsTest : public QObject {
     h.views().showSubsection(1);
     h.select({0, 1});
     h.prompter.answers = {false};
-    h.window->menus().mnuLVDeleteUrl->trigger();
+    menusOf(*h.window).mnuLVDeleteUrl->trigger();
     QCOMPARE(h.prompter.questions.size(), 1);
     QVERIFY(h.prompter.questions[0].endsWith(QStringLiteral("\n2 records")));
     QCOMPARE(h.views().rowCount(), 3);
     QCOMPARE(h.panel(3), QString());
 
     h.select({0, 1});
-    h.window->menus().mnuLVDeleteUrl->trigger();
+    menusOf(*h.window).mnuLVDeleteUrl->trigger();
     QCOMPARE(h.prompter.questions.size(), 2);
     QCOMPARE(h.views().rowCount(), 1);
     QVERIFY(!std::filesystem::exists(h.dir / "image/a.jpg"));
@@ -189,8 +190,8 @@ class CatalogueViewsTest : public QObject {
     QCOMPARE(h.catalogue->currentSection, 2);
     QCOMPARE(h.dir.read("Vkl1.raz"), before);
     QCOMPARE(h.c().TV1->model()->rowCount(), 1);
-    QVERIFY(!h.window->menus().mnu1RightSec->isEnabled());
-    QVERIFY(h.window->menus().mnu1LeftSec->isEnabled());
+    QVERIFY(!menusOf(*h.window).mnu1RightSec->isEnabled());
+    QVERIFY(menusOf(*h.window).mnu1LeftSec->isEnabled());
 
     h.views().showSubsection(1);
     h.catalogue->section.change([](mevro::LineList& l) { l.push_back("http://z*d**z"); });
@@ -254,10 +255,10 @@ class CatalogueViewsTest : public QObject {
     h.views().showSubsection(1);
     h.select({0});
     // The default action of option 0 (the opening commands themselves are not run here).
-    for (QAction* a : {h.window->menus().mnuLVOpenUrl, h.window->menus().mnuLVOpenUrlNewW,
-                       h.window->menus().mnuLVCommand})
+    for (QAction* a : {menusOf(*h.window).mnuLVOpenUrl, menusOf(*h.window).mnuLVOpenUrlNewW,
+                       menusOf(*h.window).mnuLVCommand})
       a->disconnect();
-    QSignalSpy opened(h.window->menus().mnuLVOpenUrlNewW, &QAction::triggered);
+    QSignalSpy opened(menusOf(*h.window).mnuLVOpenUrlNewW, &QAction::triggered);
     QTest::keyClick(h.c().LV1, Qt::Key_Return);
     QCOMPARE(opened.count(), 1);
     h.catalogue->options.set(mevro::kOptDoubleClickAction, "7");
@@ -267,17 +268,17 @@ class CatalogueViewsTest : public QObject {
     h.c().LV1->customContextMenuRequested(QPoint(2, 2));
     h.catalogue->options.set(mevro::kOptDoubleClickAction, "2");
     h.c().LV1->customContextMenuRequested(QPoint(2, 2));
-    QVERIFY(h.window->menus().mnuLVOpenUrlNewW->isChecked());
-    QVERIFY(!h.window->menus().mnuLVOpenUrl->isChecked());
-    h.window->menus().mnuLV1->close();
+    QVERIFY(menusOf(*h.window).mnuLVOpenUrlNewW->isChecked());
+    QVERIFY(!menusOf(*h.window).mnuLVOpenUrl->isChecked());
+    menusOf(*h.window).mnuLV1->close();
 
     h.dir.write("Vkl2.raz", "#Only\r\n");
     h.views().selectSection(2);
     h.c().TV1->customContextMenuRequested(QPoint(2, 2));
-    QVERIFY(!h.window->menus().mnuTVDel->isEnabled());
-    QVERIFY(!h.window->menus().mnuTVCopySec->isEnabled());
-    QVERIFY(h.window->menus().mnuTVNew->isEnabled());
-    h.window->menus().mnuTV->close();
+    QVERIFY(!menusOf(*h.window).mnuTVDel->isEnabled());
+    QVERIFY(!menusOf(*h.window).mnuTVCopySec->isEnabled());
+    QVERIFY(menusOf(*h.window).mnuTVNew->isEnabled());
+    menusOf(*h.window).mnuTV->close();
   }
 };
 

@@ -23,6 +23,7 @@
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
 #include "support/recording_launcher.h"
+#include "support/window_controls.h"
 
 using namespace mevro;
 
@@ -44,12 +45,12 @@ struct Harness : test::WindowHarness {
     window->views().showSubsection(1);
   }
   void select(int row) {
-    auto* lv = window->controls().LV1;
+    auto* lv = controlsOf(*window).LV1;
     const QModelIndex index = lv->model()->index(row, 0);
     lv->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     emit lv->clicked(index);
   }
-  gui::MainMenus& menus() { return window->menus(); }
+  test::WindowMenus menus() const { return test::menusOf(*window); }
 
   RecordingLauncher launcher;
   gui::LaunchActions* actions = nullptr;
@@ -79,7 +80,7 @@ class LaunchActionsTest : public QObject {
     Harness h;
     QCOMPARE(h.catalogue->browser.titleMarker, std::string("Mozilla Firefox"));
     QCOMPARE(h.catalogue->browser.framePath, (Lines{"[Frame]", "MozillaWindowClass"}));
-    QCOMPARE(h.window->controls().LblBRW->text(), QStringLiteral("Fox"));
+    QCOMPARE(controlsOf(*h.window).LblBRW->text(), QStringLiteral("Fox"));
     QVERIFY(!h.catalogue->builtinBrowser.program.empty());
   }
 
@@ -101,7 +102,7 @@ class LaunchActionsTest : public QObject {
     Harness missing("brw/other.brw");
     missing.actions->setBuiltinBrowser(desk);
     QCOMPARE(missing.catalogue->browser.program, std::string("desk-browser"));
-    QCOMPARE(missing.window->controls().LblBRW->text(), QStringLiteral("Desk"));
+    QCOMPARE(controlsOf(*missing.window).LblBRW->text(), QStringLiteral("Desk"));
     Harness named;
     named.actions->setBuiltinBrowser(desk);
     QCOMPARE(named.catalogue->builtinBrowser.program, std::string("desk-browser"));
@@ -154,7 +155,7 @@ class LaunchActionsTest : public QObject {
     o.set(kOptFontSize, "11");
     o.set(kOptFontStyle, "4");
     h.window->applyAppearance();
-    auto& c = h.window->controls();
+    const auto c = controlsOf(*h.window);
     for (QWidget* w : std::initializer_list<QWidget*>{c.LV1, c.TV1, h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand")), h.window->findChild<QLineEdit*>(QStringLiteral("TxtOp"))}) {
       QCOMPARE(w->palette().color(QPalette::Base), QColor(Qt::red));
       QCOMPARE(w->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Button));

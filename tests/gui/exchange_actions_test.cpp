@@ -20,6 +20,7 @@
 #include "gui/mainwindow/info_dialog.h"
 #include "gui/mainwindow/main_window.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct Harness : mevro::test::WindowHarness {
   mevro::gui::ExchangeActions& actions() { return *window->findChild<mevro::gui::ExchangeActions*>(); }
   QStringList tabTexts() {
     QStringList out;
-    for (int i = 0; i < window->controls().TabS1->count(); ++i) out << window->controls().TabS1->tabText(i);
+    for (int i = 0; i < controlsOf(*window).TabS1->count(); ++i) out << controlsOf(*window).TabS1->tabText(i);
     return out;
   }
   ScriptedDialogs dialogs;
@@ -77,7 +78,7 @@ class ExchangeActionsTest : public QObject {
  private slots:
   void exchangeMenuOffersItsEntries() {
     Harness h;
-    auto& m = h.window->menus();
+    const auto m = menusOf(*h.window);
     for (QAction* a : {m.mnu1SavSec, m.mnu1SavSubSec, m.mnu1LoadSec, m.mnu1LoadSubSec, m.mnu1FromMevro,
                        m.mnu1mergerSec, m.mnu1SaveToHtml, m.mnu1SaveToTxt, m.mnu1SavBookmarks, m.mnu1LoadBookmarks})
       QVERIFY2(a->isVisible(), qPrintable(a->objectName()));
@@ -89,15 +90,15 @@ class ExchangeActionsTest : public QObject {
     Harness h;
     const QString base = QString::fromStdString((h.dir.path() / "out").string());
     h.dialogs.answers = {base, base + QStringLiteral(".obs")};
-    h.window->menus().mnu1SavSec->trigger();
+    menusOf(*h.window).mnu1SavSec->trigger();
     QCOMPARE(QString::fromStdString(h.dir.read("out.obs")),
              QStringLiteral("#A\r\n#News\r\nhttp://a*01-02-2003 04:05:06**<i>A</i>\r\n"));
-    h.window->menus().mnu1LoadSec->trigger();
+    menusOf(*h.window).mnu1LoadSec->trigger();
     QCOMPARE(h.tabTexts(), (QStringList{"A", "B", "C", "A"}));
-    QCOMPARE(h.window->controls().TabS1->currentIndex(), 3);
+    QCOMPARE(controlsOf(*h.window).TabS1->currentIndex(), 3);
     QCOMPARE(h.dialogs.titles, (QStringList{"Save Section", "Load Section"}));
 
-    h.window->menus().mnu1SaveToHtml->trigger();
+    menusOf(*h.window).mnu1SaveToHtml->trigger();
     QCOMPARE(h.opened.size(), 1);
     QVERIFY(h.opened[0].endsWith(QStringLiteral("Report.htm")));
     const std::string page = h.dir.read("Report.htm");
@@ -106,7 +107,7 @@ class ExchangeActionsTest : public QObject {
 
   void mergerDialogMergesAndCancelOfTheProgressStops() {
     Harness h;
-    h.window->menus().mnu1mergerSec->trigger();
+    menusOf(*h.window).mnu1mergerSec->trigger();
     mevro::gui::InfoDialog* info = h.actions().infoDialog();
     QVERIFY(info && info->isVisible());
     QCOMPARE(info->windowTitle(), QStringLiteral("Merger of Sections"));
@@ -132,7 +133,7 @@ class ExchangeActionsTest : public QObject {
     other.write("image/p.jpg", "p");
     h.dialogs.answers = {QString::fromStdString(other.path().string())};
     h.prompter.messages.clear();
-    h.window->menus().mnu1FromMevro->trigger();
+    menusOf(*h.window).mnu1FromMevro->trigger();
     QPointer<mevro::gui::ProgressWindow> progress = h.actions().progressWindow();
     QVERIFY(progress && progress->isVisible());
     QCOMPARE(progress->windowTitle(), QStringLiteral("Load from Mevro..."));
@@ -148,7 +149,7 @@ class ExchangeActionsTest : public QObject {
     empty.write("label.son", " 1\r\nOther\r\n");
     std::filesystem::create_directories(empty.path() / "image");
     h.dialogs.answers = {QString::fromStdString(empty.path().string())};
-    h.window->menus().mnu1FromMevro->trigger();
+    menusOf(*h.window).mnu1FromMevro->trigger();
     QCOMPARE(h.prompter.messages.last(), QStringLiteral("Не верный каталог!"));
   }
 };

@@ -18,6 +18,7 @@
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::gui::Command;
 using mevro::gui::ImportActions;
@@ -64,7 +65,7 @@ struct Harness : mevro::test::WindowHarness {
   ImportActions& actions() { return *window->findChild<ImportActions*>(); }
   QStringList tabTexts() {
     QStringList out;
-    for (int i = 0; i < window->controls().TabS1->count(); ++i) out << window->controls().TabS1->tabText(i);
+    for (int i = 0; i < controlsOf(*window).TabS1->count(); ++i) out << controlsOf(*window).TabS1->tabText(i);
     return out;
   }
   // Runs a command and waits until its work has ended.
@@ -97,7 +98,7 @@ class ExchangeImportTest : public QObject {
     QCOMPARE(h.tabTexts(), (QStringList{"A", "Fav"}));
     QCOMPARE(h.catalogue->currentSection, 2);
     QCOMPARE(h.prompter.messages, QStringList{"Read files: 2"});
-    QCOMPARE(h.window->controls().TV1->model()->rowCount(), 2);
+    QCOMPARE(controlsOf(*h.window).TV1->model()->rowCount(), 2);
 
     // Links on files through a fixed entry of the submenu; nothing found adds nothing.
     h.prompter.messages.clear();
@@ -125,7 +126,7 @@ class ExchangeImportTest : public QObject {
     QVERIFY(lines[3].starts_with("https://two.example/*"));
     QVERIFY(lines[4].starts_with("http://old*"));
     QCOMPARE(h.window->panel(3), QStringLiteral("*"));
-    QCOMPARE(h.window->controls().LV1->model()->rowCount(), 4);
+    QCOMPARE(controlsOf(*h.window).LV1->model()->rowCount(), 4);
 
     h.source.write("list.txt", "see http://x.example/doc.htm here\nnothing\n");
     h.chooser.chosenFile = QString::fromStdString((h.source / "list.txt").string());

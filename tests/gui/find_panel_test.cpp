@@ -23,6 +23,7 @@
 #include "gui/mainwindow/find_actions.h"
 #include "gui/mainwindow/main_window.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct Harness : mevro::test::WindowHarness {
     catalogue->tabs.setProtectionFlags({"0", "1", "0", "0"});
     c().ChkFindDescr->setChecked(false);
   }
-  mevro::gui::MainControls& c() { return window->controls(); }
+  mevro::test::WindowControls c() const { return mevro::test::controlsOf(*window); }
   mevro::gui::CatalogueViews& views() { return window->views(); }
   mevro::gui::FindActions& find() { return *window->findChild<mevro::gui::FindActions*>(); }
   // Enter in the text box, then wait for the press (and its walk) to end.
@@ -167,14 +168,14 @@ class FindPanelTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
     // Setting 19 is "1" in a fresh folder: the panel shows from the start.
     QVERIFY(!h.c().FrameFindsPanel->isHidden());
-    QVERIFY(h.window->menus().mnu1ViewFindsPanel->isChecked());
+    QVERIFY(menusOf(*h.window).mnu1ViewFindsPanel->isChecked());
     h.c().CmdShowFind->click();
     QVERIFY(h.c().FrameFindsPanel->isHidden());
-    QVERIFY(!h.window->menus().mnu1ViewFindsPanel->isChecked());
+    QVERIFY(!menusOf(*h.window).mnu1ViewFindsPanel->isChecked());
     QCOMPARE(h.catalogue->options.get(mevro::kOptFindPanel), std::string("2"));
     h.window->commands().trigger(mevro::gui::Command::FindPanel);
     QVERIFY(!h.c().FrameFindsPanel->isHidden());
-    QVERIFY(h.window->menus().mnu1ViewFindsPanel->isChecked());
+    QVERIFY(menusOf(*h.window).mnu1ViewFindsPanel->isChecked());
     QCOMPARE(h.catalogue->options.get(mevro::kOptFindPanel), std::string("1"));
     QTRY_VERIFY(h.c().TxtFind->hasFocus());
   }

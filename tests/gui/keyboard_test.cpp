@@ -25,6 +25,7 @@
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::gui::Command;
 using mevro::gui::Menu;
@@ -229,13 +230,13 @@ class KeyboardTest : public QObject {
     h.showActive();
     QTest::keyClick(h.window.get(), Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(h.catalogue->currentSection, 2);
-    QCOMPARE(h.window->controls().TabS1->currentIndex(), 1);
+    QCOMPARE(controlsOf(*h.window).TabS1->currentIndex(), 1);
     QTest::keyClick(h.window.get(), Qt::Key_PageUp, Qt::ControlModifier);
     QCOMPARE(h.catalogue->currentSection, 1);
 
     // F2 in the Subsection list renames the Subsection, in the URL list edits the record.
     h.showSubsection(1);
-    auto& c = h.window->controls();
+    const auto c = controlsOf(*h.window);
     c.TV1->setFocus();
     h.prompter.inputs.push_back(QString());  // cancelled
     QTest::keyClick(c.TV1, Qt::Key_F2);
@@ -260,7 +261,7 @@ class KeyboardTest : public QObject {
     Harness h;
     h.showActive();
     h.showSubsection(1);
-    auto& c = h.window->controls();
+    const auto c = controlsOf(*h.window);
     c.LV1->setFocus();
     c.LV1->setCurrentIndex(c.LV1->model()->index(0, 0));
     QMenu* menu = h.window->commands().menu(Menu::UrlList);

@@ -12,6 +12,7 @@
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/section_tab_bar.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::TabStyle;
 using mevro::gui::Command;
@@ -27,11 +28,11 @@ struct Harness : mevro::test::WindowHarness {
     openWindow();
     start();
   }
-  mevro::gui::MainControls& c() { return window->controls(); }
+  mevro::test::WindowControls c() const { return mevro::test::controlsOf(*window); }
   int px(int twips) { return mevro::gui::twipsToPixels(twips, window.get()); }
   TabStyle style() { return static_cast<mevro::gui::SectionTabBar*>(c().TabS1)->tabStyle(); }
   std::vector<bool> checks() {
-    auto& m = window->menus();
+    const auto m = menusOf(*window);
     return {m.mnu1ViewTab->isChecked(), m.mnu1ViewMaxBut->isChecked(), m.mnu1ViewFlatBut->isChecked()};
   }
   int left() { return c().splitter->sizes().front(); }

@@ -22,6 +22,7 @@
 #include "support/link_server.h"
 #include "support/recording_launcher.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::gui::Command;
 using mevro::gui::LinkCheckActions;
@@ -50,7 +51,7 @@ struct Harness : mevro::test::WindowHarness {
   }
   LinkCheckActions* actions() { return window->findChild<LinkCheckActions*>(QStringLiteral("LinkCheckActions")); }
   mevro::gui::UrlListModel* model() { return window->views().urlModel(); }
-  QTreeView* list() { return window->controls().LV1; }
+  QTreeView* list() { return controlsOf(*window).LV1; }
   // Runs a command as its menu entry would and waits for the check to end.
   void checkAndWait(Command command) {
     QSignalSpy finished(actions(), &LinkCheckActions::checkFinished);

@@ -17,6 +17,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -61,7 +62,7 @@ class MainWindowTest : public QObject {
   void startUpBuildsTabsLoadsSectionOneAndAppliesSettings() {
     Harness h(optionsWith({{mevro::kOptDefaultCommand, "1"}}));
     h.window->startUp();
-    auto& c = h.window->controls();
+    const auto c = controlsOf(*h.window);
     QCOMPARE(c.TabS1->count(), 2);
     QCOMPARE(c.TabS1->tabText(1), QStringLiteral("Музыка"));
     QCOMPARE(h.catalogue->currentSection, 1);
@@ -70,8 +71,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->currentIndex(), 1);
     QCOMPARE(h.window->panel(3), QString());
     QVERIFY(h.prompter.messages.isEmpty());
-    QCOMPARE(h.window->menus().mnu1Exit->text(), QStringLiteral("Exit"));
-    QCOMPARE(h.window->menus().mnu1LeftSec->text(), QStringLiteral("Move Section <--"));
+    QCOMPARE(menusOf(*h.window).mnu1Exit->text(), QStringLiteral("Exit"));
+    QCOMPARE(menusOf(*h.window).mnu1LeftSec->text(), QStringLiteral("Move Section <--"));
     QVERIFY(h.window->autosaveTimer()->isActive());
     QCOMPARE(h.window->autosaveTimer()->interval(), 60000);
   }
@@ -85,7 +86,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.prompter.messages[0], QString::fromStdString("Error read " + (h.dir / "Label.son").string()));
     QCOMPARE(h.prompter.messages[1], QString::fromStdString("Error read " + (h.dir / "mevro.ini").string()));
     QCOMPARE(h.prompter.titles[0], QString());
-    QCOMPARE(h.window->controls().TabS1->tabText(0), QStringLiteral("111"));
+    QCOMPARE(controlsOf(*h.window).TabS1->tabText(0), QStringLiteral("111"));
     QCOMPARE(h.catalogue->options.get(mevro::kOptWindowWidth), std::string("8340"));
   }
 
@@ -109,16 +110,16 @@ class MainWindowTest : public QObject {
   void languageFileGivesTheCaptionsWithTheirSuffixes() {
     Harness h(optionsWith({{mevro::kOptLanguage, "Russian.lng"}}));
     h.window->startUp();
-    auto& m = h.window->menus();
+    const auto m = menusOf(*h.window);
     QCOMPARE(m.mnu1Exit->text(), QStringLiteral("Выход"));
     QCOMPARE(m.mnu1RightSec->text(), QStringLiteral("Переместить раздел -->"));
     QCOMPARE(m.mnu1FindInFile->text(), QStringLiteral("Найти Url в файле (*.htm,*html)..."));
     QCOMPARE(m.mnuLVCopyUrlClipboard->text(), QStringLiteral("Копировать Url в буфер обмена"));
-    QCOMPARE(h.window->controls().ChkSecretno->text(), QStringLiteral("Не секретный"));
+    QCOMPARE(controlsOf(*h.window).ChkSecretno->text(), QStringLiteral("Не секретный"));
     h.catalogue->options.set(mevro::kOptLanguage, "English(Default)");
     h.window->loadLanguage();
     QCOMPARE(m.mnu1Exit->text(), QStringLiteral("Exit"));
-    QCOMPARE(h.window->controls().ChkFindDescr->text(), QStringLiteral("Decription"));
+    QCOMPARE(controlsOf(*h.window).ChkFindDescr->text(), QStringLiteral("Decription"));
   }
 
   void closeDecision_data() {
@@ -199,14 +200,14 @@ class MainWindowTest : public QObject {
   void commandsWithoutAFeatureAreNotOffered() {
     Harness h(optionsWith({}));
     h.window->startUp();
-    auto& m = h.window->menus();
+    const auto m = menusOf(*h.window);
     // Built commands stay, in every place that offers them.
     for (QAction* a : {m.mnuLVAddUrl, m.mnuPopMenuAddUrl, m.nmu1New, m.mnu1Options, m.mnuToolsSecret, m.mnu1Exit})
       QVERIFY2(a->isVisible(), qPrintable(a->objectName()));
-    QVERIFY(h.window->controls().CmdAdd->isVisibleTo(h.window.get()));
+    QVERIFY(controlsOf(*h.window).CmdAdd->isVisibleTo(h.window.get()));
     // A tray entry or button shows exactly when the command it forwards to does.
     QCOMPARE(m.mnuPopMenuAutoAddUrl->isVisible(), m.mnuLVAutoAddUrl->isVisible());
-    QCOMPARE(h.window->controls().CmdAutoAddUrl->isVisibleTo(h.window.get()), m.mnuLVAutoAddUrl->isVisible());
+    QCOMPARE(controlsOf(*h.window).CmdAutoAddUrl->isVisibleTo(h.window.get()), m.mnuLVAutoAddUrl->isVisible());
     // A menu is shown exactly when one of its entries is.
     for (QMenu* menu : {m.mnu1, m.mnu1Exch, m.mnu1Config, m.mnu1View, m.mnuTools, m.mnu1Help}) {
       bool any = false;
@@ -218,7 +219,7 @@ class MainWindowTest : public QObject {
   void trayMenuShowsTheChoiceOfTheDoubleClick() {
     Harness h(optionsWith({{mevro::kOptTrayDoubleClick, "2"}}));
     h.window->startUp();
-    auto& m = h.window->menus();
+    const auto m = menusOf(*h.window);
     emit m.mnuPopMenu->aboutToShow();
     QVERIFY(m.mnuPopMenuAddUrl->isChecked());
     QVERIFY(!m.mnuPopMenuShow->isChecked());

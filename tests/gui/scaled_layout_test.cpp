@@ -23,6 +23,7 @@
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::gui::Command;
 
@@ -121,7 +122,7 @@ QStringList checkAll(QString* out) {
     }
   }
   // The lists' text stands out from their background in the dark palette.
-  for (QWidget* list : std::initializer_list<QWidget*>{h.window->controls().LV1, h.window->controls().TV1}) {
+  for (QWidget* list : std::initializer_list<QWidget*>{controlsOf(*h.window).LV1, controlsOf(*h.window).TV1}) {
     const QPalette p = list->palette();
     if (contrast(p.color(QPalette::Text), p.color(QPalette::Base)) < 4.5)
       faults << QStringLiteral("unreadable: %1").arg(pathOf(list));

@@ -24,6 +24,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -53,19 +54,19 @@ struct Harness : mevro::test::WindowHarness {
     QTest::keyClick(box, Qt::Key_Return);
   }
   bool locked() {
-    auto& c = window->controls();
+    const auto c = controlsOf(*window);
     const bool frame = !window->findChild<QFrame*>(QStringLiteral("FrameEnterPass"))->isHidden();
     if (frame != catalogue->section.locked()) qWarning("password frame and lock disagree");
     return frame && window->findChild<QPushButton*>(QStringLiteral("CmdPaswOK"))->property("tag").toString() == QStringLiteral("Cancel") && !c.CmdAdd->isEnabled() &&
-           !c.ChkSecretno->isEnabled() && !window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->isEnabled() && !window->menus().mnu1DelSec->isEnabled() &&
+           !c.ChkSecretno->isEnabled() && !window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->isEnabled() && !menusOf(*window).mnu1DelSec->isEnabled() &&
            c.TV1->model()->rowCount() == 0 && c.LV1->model()->rowCount() == 0 &&
            window->panel(1) == QStringLiteral("0 / 0");
   }
   bool open() {
-    auto& c = window->controls();
+    const auto c = controlsOf(*window);
     return window->findChild<QFrame*>(QStringLiteral("FrameEnterPass"))->isHidden() && !catalogue->section.locked() &&
            window->findChild<QPushButton*>(QStringLiteral("CmdPaswOK"))->property("tag").toString() == QStringLiteral("OK") && c.CmdAdd->isEnabled() &&
-           c.ChkSecretno->isEnabled() && window->menus().mnu1DelSec->isEnabled();
+           c.ChkSecretno->isEnabled() && menusOf(*window).mnu1DelSec->isEnabled();
   }
 
 };
@@ -90,7 +91,7 @@ class SecretProtectionTest : public QObject {
     Harness h;
     seedTablePassword(h.dir, "old");
     h.start();
-    auto& c = h.window->controls();
+    const auto c = controlsOf(*h.window);
     QCOMPARE(h.catalogue->tabs.protectionFlags(), (mevro::Lines{"0", "0"}));
     QCOMPARE(c.TV1->model()->rowCount(), 2);
     QCOMPARE(c.ChkSecretno->text(), QStringLiteral("Non secret"));
@@ -122,7 +123,7 @@ class SecretProtectionTest : public QObject {
   void firstUseOfSecretSetsTheTablePasswordBeforeAnythingLocks() {
     Harness h;
     h.start();
-    auto& c = h.window->controls();
+    const auto c = controlsOf(*h.window);
     // Cancelling the new password and leaving the table: nothing is marked or locked.
     h.prompter.passwords = {QString()};
     c.ChkSecretno->click();
@@ -158,7 +159,7 @@ class SecretProtectionTest : public QObject {
     std::filesystem::remove(h.dir / "Vkl2.raz");
     std::filesystem::create_directory(h.dir / "Vkl2.raz");
     h.start();
-    auto& c = h.window->controls();
+    const auto c = controlsOf(*h.window);
     auto* views = h.window->findChild<mevro::gui::CatalogueViews*>();
     views->selectSection(2);
     const QString error = QString::fromStdString("Error read " + (h.dir / "Vkl2.raz").string());
@@ -167,8 +168,8 @@ class SecretProtectionTest : public QObject {
     QVERIFY(h.window->findChild<QFrame*>(QStringLiteral("FrameEnterPass"))->isHidden());
     QVERIFY(!c.CmdAdd->isEnabled());
     QVERIFY(!c.CmdAddSubSec->isEnabled());
-    QVERIFY(!h.window->menus().mnu1DelSec->isEnabled());
-    QVERIFY(!h.window->menus().mnuPopMenuAddUrl->isEnabled());
+    QVERIFY(!menusOf(*h.window).mnu1DelSec->isEnabled());
+    QVERIFY(!menusOf(*h.window).mnuPopMenuAddUrl->isEnabled());
     QVERIFY(c.ChkSecretno->isEnabled());
     views->selectSection(1);
     QVERIFY(h.open());
@@ -180,7 +181,7 @@ class SecretProtectionTest : public QObject {
     h.start();
     QCOMPARE(h.catalogue->currentSection, 1);
     QVERIFY(h.locked());
-    QVERIFY(h.window->controls().ChkSecretno->isChecked());
+    QVERIFY(controlsOf(*h.window).ChkSecretno->isChecked());
     // Nothing reaches the lines of a locked Section.
     QVERIFY(!h.catalogue->section.change([](mevro::LineList& l) { l.clear(); }));
 

@@ -20,6 +20,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -40,7 +41,7 @@ struct Harness : mevro::test::WindowHarness {
   }
   // Opens the table window from the menu.
   SecretWindow* open() {
-    window->menus().mnuToolsSecret->trigger();
+    menusOf(*window).mnuToolsSecret->trigger();
     return actions->secretWindow();
   }
   template <class T>

@@ -17,6 +17,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -37,13 +38,13 @@ struct Harness : mevro::test::WindowHarness {
   }
   mevro::gui::CatalogueViews& views() { return *window->findChild<mevro::gui::CatalogueViews*>(); }
   mevro::gui::SectionActions& actions() { return *window->findChild<mevro::gui::SectionActions*>(); }
-  QTabBar& tabs() { return *window->controls().TabS1; }
+  QTabBar& tabs() { return *controlsOf(*window).TabS1; }
   QStringList tabTexts() {
     QStringList out;
     for (int i = 0; i < tabs().count(); ++i) out << tabs().tabText(i);
     return out;
   }
-  int subsectionRows() { return window->controls().TV1->model()->rowCount(); }
+  int subsectionRows() { return controlsOf(*window).TV1->model()->rowCount(); }
 
 };
 
@@ -55,7 +56,7 @@ class SectionActionsTest : public QObject {
  private slots:
   void sectionCommandsKeepTabsAndShownSectionInStep() {
     Harness h;
-    auto& m = h.window->menus();
+    const auto m = menusOf(*h.window);
     h.views().selectSection(3);
     m.mnu1LeftSec->trigger();
     QCOMPARE(h.tabTexts(), (QStringList{"A", "C", "B"}));
@@ -90,9 +91,9 @@ class SectionActionsTest : public QObject {
 
   void subsectionCommandsRefillTheList() {
     Harness h;
-    auto& m = h.window->menus();
+    const auto m = menusOf(*h.window);
     h.prompter.inputs.push_back(QStringLiteral("Fresh"));
-    QTest::mouseClick(h.window->controls().CmdAddSubSec, Qt::LeftButton);
+    QTest::mouseClick(controlsOf(*h.window).CmdAddSubSec, Qt::LeftButton);
     QCOMPARE(h.subsectionRows(), 3);
     QCOMPARE(h.prompter.proposals.last(), QStringLiteral("Subsection - 3"));
 
@@ -104,15 +105,15 @@ class SectionActionsTest : public QObject {
 
     h.views().showSubsection(1);
     h.prompter.inputs.push_back(QStringLiteral("Headlines"));
-    QTest::mouseClick(h.window->controls().CmdEditSubSec, Qt::LeftButton);
-    QCOMPARE(h.window->controls().TV1->model()->index(0, 0).data().toString(), QStringLiteral("Headlines"));
+    QTest::mouseClick(controlsOf(*h.window).CmdEditSubSec, Qt::LeftButton);
+    QCOMPARE(controlsOf(*h.window).TV1->model()->index(0, 0).data().toString(), QStringLiteral("Headlines"));
     QCOMPARE(h.views().currentSubsectionPosition(), 1);
   }
 
   void theTransferDialogEndsWhenAnotherSectionIsShown() {
     Harness h;
     h.views().showSubsection(1);
-    h.window->menus().mnuTVCutSec->trigger();
+    menusOf(*h.window).mnuTVCutSec->trigger();
     QPointer<mevro::gui::CopySubsectionDialog> dialog = h.actions().transferDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->sectionList()->count(), 2);

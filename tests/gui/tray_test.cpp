@@ -8,6 +8,7 @@
 #include "core/storage/settings.h"
 #include "gui/mainwindow/command_table.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::Settings;
 
@@ -75,7 +76,7 @@ class TrayTest : public QObject {
   void menuChecksTheChoiceAndDisablesAddingWhileLocked() {
     for (const char* setting : {"1", "2", "3"}) {
       Window w({{mevro::kOptTrayDoubleClick, setting}});
-      auto& m = w.window->menus();
+      const auto m = menusOf(*w.window);
       emit m.mnuPopMenu->aboutToShow();
       QCOMPARE(m.mnuPopMenuShow->isChecked(), std::string(setting) == "1");
       QCOMPARE(m.mnuPopMenuAddUrl->isChecked(), std::string(setting) == "2");
@@ -83,7 +84,7 @@ class TrayTest : public QObject {
       QVERIFY(m.mnuPopMenuAutoAddUrl->isVisible());
     }
     Window w({});
-    auto& m = w.window->menus();
+    const auto m = menusOf(*w.window);
     w.catalogue->section.setLocked(true);
     emit m.mnuPopMenu->aboutToShow();
     QVERIFY(!m.mnuPopMenuAddUrl->isEnabled());
@@ -94,7 +95,7 @@ class TrayTest : public QObject {
 
   void captionsComeFromTheLanguageInUse() {
     Window w({{mevro::kOptLanguage, "Russian.lng"}});
-    auto& m = w.window->menus();
+    const auto m = menusOf(*w.window);
     auto russian = [](mevro::Text t) { return QString::fromUtf8(mevro::russianText(t).data()); };
     emit m.mnuPopMenu->aboutToShow();
     QCOMPARE(m.mnuPopMenuShow->text(), russian(mevro::Text::Show));
@@ -110,7 +111,7 @@ class TrayTest : public QObject {
 
   void aboutShowsTheVersionTheDataFolderAndAContact() {
     Window w({});
-    w.window->menus().mnuPopMenuAbout->trigger();
+    menusOf(*w.window).mnuPopMenuAbout->trigger();
     QCOMPARE(w.prompter.messages.size(), 1);
     const QString about = w.prompter.messages.front();
     QVERIFY2(about.contains(QStringLiteral("Mevro " MEVRO_VERSION)), qPrintable(about));

@@ -24,6 +24,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -52,7 +53,7 @@ struct Harness : mevro::test::WindowHarness {
     window->views().showSubsection(1);
   }
   void select(std::initializer_list<int> rows) {
-    auto* lv = window->controls().LV1;
+    auto* lv = controlsOf(*window).LV1;
     auto* model = window->views().urlModel();
     lv->clearSelection();
     for (int r : rows)
@@ -218,8 +219,8 @@ class UrlRecordDialogTest : public QObject {
     QVERIFY(h.lines()[1].starts_with("http://a*"));
     QVERIFY(h.lines()[1].ends_with("*a.jpg*Changed"));
     // The edited row stays selected, and its buttons stay usable.
-    QVERIFY(h.window->controls().LV1->selectionModel()->isRowSelected(1));
-    QVERIFY(h.window->controls().CmdEdit->isEnabled());
+    QVERIFY(controlsOf(*h.window).LV1->selectionModel()->isRowSelected(1));
+    QVERIFY(controlsOf(*h.window).CmdEdit->isEnabled());
     // The details below the list show the edited record, not the old one.
     QCOMPARE(h.window->findChild<QLineEdit*>(QStringLiteral("TxtOp"))->text(), QStringLiteral("Changed"));
     QCOMPARE(h.window->panel(4), model->index(1, 2).data().toString());
@@ -255,7 +256,7 @@ class UrlRecordDialogTest : public QObject {
   void cutOfOneRowMovesTheSelectedRowWhenTheFocusRestsOnAnother() {
     Harness h;
     h.select({0});  // A selected; then the focus moves to B without selecting it (Ctrl+Space)
-    auto* lv = h.window->controls().LV1;
+    auto* lv = controlsOf(*h.window).LV1;
     lv->selectionModel()->setCurrentIndex(h.window->views().urlModel()->index(1, 0), QItemSelectionModel::NoUpdate);
     QPointer<UrlRecordDialog> d = h.open(RecordMode::Cut);
     QCOMPARE(d->TxtUrl->text(), QStringLiteral("http://a"));

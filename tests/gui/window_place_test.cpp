@@ -15,6 +15,7 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/main_window.h"
 #include "support/window_harness.h"
+#include "support/window_controls.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class WindowPlaceTest : public QObject {
     h.open();
     h.window->views().selectSection(2);
     h.window->views().showSubsection(2);
-    auto* lv = h.window->controls().LV1;
+    auto* lv = controlsOf(*h.window).LV1;
     lv->setCurrentIndex(lv->model()->index(1, 0));
     QCOMPARE(h.window->views().selectedRecord()->address, std::string("http://j2.example/"));
     h.window->shutDown(false);
@@ -67,7 +68,7 @@ class WindowPlaceTest : public QObject {
     h.window.reset();
     h.open();
     QCOMPARE(h.catalogue->currentSection, 2);
-    QCOMPARE(h.window->controls().TabS1->currentIndex(), 1);
+    QCOMPARE(controlsOf(*h.window).TabS1->currentIndex(), 1);
     QCOMPARE(h.window->views().currentSubsectionName(), std::string("Jazz"));
     QCOMPARE(h.window->views().selectedRow(), 2);
     QVERIFY(h.window->views().recordChosen());
@@ -117,8 +118,8 @@ class WindowPlaceTest : public QObject {
     // Two thirds of the screen, unless the window's controls need more.
     QVERIFY(h.window->width() >= area.width() * 2 / 3 - 2);
     QVERIFY(h.window->height() >= area.height() * 2 / 3 - 2);
-    auto* header = h.window->controls().LV1->header();
-    const QFontMetrics metrics(h.window->controls().LV1->font());
+    auto* header = controlsOf(*h.window).LV1->header();
+    const QFontMetrics metrics(controlsOf(*h.window).LV1->font());
     QVERIFY(header->sectionSize(2) > metrics.horizontalAdvance(QStringLiteral("12-31-2000 23:59:59")));
     QVERIFY(header->sectionSize(0) >= metrics.horizontalAdvance(QStringLiteral("http://www.example.org/")));
   }

@@ -62,8 +62,9 @@ QString percentText(int percent) { return QString::number(percent) + QStringLite
 
 }  // namespace
 
-ImportActions::ImportActions(MainWindow& window, Catalogue& catalogue)
-    : QObject(&window), window_(window), catalogue_(catalogue) {
+ImportActions::ImportActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views,
+                             SectionActions& sections)
+    : QObject(&window), window_(window), views_(views), sections_(sections), catalogue_(catalogue) {
   setObjectName(QStringLiteral("ImportActions"));
   auto& commands = window_.commands();
   commands.setHandler(Command::LoadFromFavorites, [this] { loadFromFavorites(); });
@@ -87,7 +88,7 @@ ImportActions::~ImportActions() {
 
 ProgressWindow* ImportActions::progressWindow() const { return progress_.data(); }
 
-std::string ImportActions::currentSubsection() const { return window_.views().currentSubsectionName(); }
+std::string ImportActions::currentSubsection() const { return views_.currentSubsectionName(); }
 
 ProgressWindow* ImportActions::openProgress(const QString& caption) {
   closeProgress();
@@ -105,7 +106,7 @@ void ImportActions::closeProgress() {
 
 void ImportActions::showNewSection(const EditResult& result) {
   if (result.changed)
-    if (auto* sections = window_.findChild<SectionActions*>()) sections->showSections();
+    sections_.showSections();
   for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
 }
 
@@ -171,7 +172,7 @@ void ImportActions::insertRecords(const std::vector<std::string>& addresses, con
   // The Part sets the modified mark even when nothing was found.
   catalogue_.section.markModified();
   window_.refreshModifiedMark();
-  window_.views().refillAndShow(subsection);
+  views_.refillAndShow(subsection);
 }
 
 void ImportActions::findUrlInHtmlFile() {

@@ -17,7 +17,9 @@
 
 namespace mevro::gui {
 
+class CatalogueViews;
 class MainWindow;
+class SectionActions;
 class ProgressWindow;
 
 // The choices the commands ask for, replaceable so that tests answer them.
@@ -37,7 +39,7 @@ class ImportChooser {
 class ImportActions : public QObject {
   Q_OBJECT
  public:
-  ImportActions(MainWindow& window, Catalogue& catalogue);
+  ImportActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, SectionActions& sections);
   ~ImportActions() override;
 
   void setChooser(ImportChooser* chooser) { chooser_ = chooser ? chooser : &defaultChooser_; }
@@ -71,6 +73,8 @@ class ImportActions : public QObject {
   std::string currentSubsection() const;
 
   MainWindow& window_;
+  CatalogueViews& views_;
+  SectionActions& sections_;
   Catalogue& catalogue_;
   ImportChooser defaultChooser_;
   ImportChooser* chooser_ = &defaultChooser_;

@@ -1,5 +1,7 @@
 #include "gui/mainwindow/capture_actions.h"
 
+#include "gui/mainwindow/list_pane.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -14,9 +16,10 @@
 
 namespace mevro::gui {
 
-CaptureActions::CaptureActions(MainWindow& window)
+CaptureActions::CaptureActions(MainWindow& window, ListPane& pane)
     : QObject(&window),
       window_(window),
+      pane_(pane),
       desktop_(desktopWindowSystem()),
       windows_(desktop_.get()),
       desktopTree_(desktopAccessibilityTree()),
@@ -61,11 +64,11 @@ BrowserWindowManager* CaptureActions::showBrowserManager() {
 BrowserWindowManager* CaptureActions::browserManager() const { return manager_; }
 
 QLabel* CaptureActions::pictureLabel() const {
-  return window_.controls().recordDetails->findChild<QLabel*>(QStringLiteral("ImgLogo"));
+  return pane_.recordDetails()->findChild<QLabel*>(QStringLiteral("ImgLogo"));
 }
 
 PreviewWindow* CaptureActions::showPreview() {
-  const QPixmap picture = window_.controls().recordDetails->recordPicture();
+  const QPixmap picture = pane_.recordDetails()->recordPicture();
   if (picture.isNull()) return nullptr;
   auto* preview = new PreviewWindow(picture, &window_);
   preview->setWindowModality(Qt::ApplicationModal);

@@ -17,13 +17,14 @@ namespace mevro::gui {
 
 class AutoAddDialog;
 class BrowserWindowManager;
+class ListPane;
 class MainWindow;
 class PreviewWindow;
 
 class CaptureActions : public QObject {
   Q_OBJECT
  public:
-  explicit CaptureActions(MainWindow& window);
+  CaptureActions(MainWindow& window, ListPane& pane);
   ~CaptureActions() override;
 
   // The desktop's window system, or another one (tests); null returns to the desktop's.
@@ -54,6 +55,7 @@ class CaptureActions : public QObject {
   QLabel* pictureLabel() const;
 
   MainWindow& window_;
+  ListPane& pane_;
   std::unique_ptr<WindowSystem> desktop_;
   WindowSystem* windows_ = nullptr;
   QPointer<BrowserWindowManager> manager_;

@@ -1,5 +1,7 @@
 #include "gui/mainwindow/catalogue_views.h"
 
+#include "gui/mainwindow/list_pane.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
@@ -27,44 +29,45 @@
 
 namespace mevro::gui {
 
-CatalogueViews::CatalogueViews(MainWindow& window)
+CatalogueViews::CatalogueViews(MainWindow& window, QTabBar& tabs, ListPane& pane)
     : QObject(&window),
       window_(window),
+      tabs_(&tabs),
+      pane_(pane),
       subsections_(new SubsectionListModel(this)),
       urls_(new UrlListModel(this)) {
-  auto& c = window_.controls();
 
-  c.TV1->setModel(subsections_);
-  c.TV1->setSelectionMode(QAbstractItemView::SingleSelection);
-  c.TV1->setDragEnabled(true);
-  c.TV1->setAcceptDrops(true);
-  c.TV1->setDropIndicatorShown(true);
-  c.TV1->setDragDropMode(QAbstractItemView::DragDrop);
-  c.TV1->setDragDropOverwriteMode(true);
-  c.TV1->setDefaultDropAction(Qt::CopyAction);
-  c.TV1->installEventFilter(this);
-  c.TV1->viewport()->installEventFilter(this);
+  pane_.subsectionList()->setModel(subsections_);
+  pane_.subsectionList()->setSelectionMode(QAbstractItemView::SingleSelection);
+  pane_.subsectionList()->setDragEnabled(true);
+  pane_.subsectionList()->setAcceptDrops(true);
+  pane_.subsectionList()->setDropIndicatorShown(true);
+  pane_.subsectionList()->setDragDropMode(QAbstractItemView::DragDrop);
+  pane_.subsectionList()->setDragDropOverwriteMode(true);
+  pane_.subsectionList()->setDefaultDropAction(Qt::CopyAction);
+  pane_.subsectionList()->installEventFilter(this);
+  pane_.subsectionList()->viewport()->installEventFilter(this);
 
-  c.LV1->setModel(urls_);
-  c.LV1->setDragEnabled(true);
-  c.LV1->setAcceptDrops(true);
-  c.LV1->setDropIndicatorShown(true);
-  c.LV1->setDragDropMode(QAbstractItemView::DragDrop);
-  c.LV1->setDragDropOverwriteMode(true);
-  c.LV1->setDefaultDropAction(Qt::CopyAction);
-  c.LV1->setSortingEnabled(false);
-  c.LV1->header()->setSectionsClickable(true);
-  c.LV1->header()->setSortIndicatorShown(false);
+  pane_.urlList()->setModel(urls_);
+  pane_.urlList()->setDragEnabled(true);
+  pane_.urlList()->setAcceptDrops(true);
+  pane_.urlList()->setDropIndicatorShown(true);
+  pane_.urlList()->setDragDropMode(QAbstractItemView::DragDrop);
+  pane_.urlList()->setDragDropOverwriteMode(true);
+  pane_.urlList()->setDefaultDropAction(Qt::CopyAction);
+  pane_.urlList()->setSortingEnabled(false);
+  pane_.urlList()->header()->setSectionsClickable(true);
+  pane_.urlList()->header()->setSortIndicatorShown(false);
 
   // The user made another tab current (the window's own changes block the tab bar's signals).
-  connect(c.TabS1, &QTabBar::currentChanged, this, &CatalogueViews::onTabChanged);
+  connect(tabs_, &QTabBar::currentChanged, this, &CatalogueViews::onTabChanged);
   connect(&window_, &MainWindow::sectionLoaded, this, &CatalogueViews::refillSubsections);
   connect(&window_, &MainWindow::textsApplied, this, [this] {
     urls_->setHeaders({window_.text(Text::UrlColumn, "Address"), window_.text(Text::DescriptionColumn, "Description"), window_.text(Text::DateColumn),
                        window_.text(Text::PictureColumn)});
     // TV1 has no header to carry its caption, so the caption names the list for
     // assistive tools instead.
-    window_.controls().TV1->setAccessibleName(window_.text(Text::Subsections));
+    pane_.subsectionList()->setAccessibleName(window_.text(Text::Subsections));
   });
 
   // TV1Klik runs for an item chosen by the user (a mouse button or key went down on TV1).
@@ -73,22 +76,22 @@ CatalogueViews::CatalogueViews(MainWindow& window)
     userOnSubsections_ = false;
     showSubsection(index.row() + 1);
   };
-  connect(c.TV1, &QListView::clicked, this, subsectionChosen);
-  connect(c.TV1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connect(pane_.subsectionList(), &QListView::clicked, this, subsectionChosen);
+  connect(pane_.subsectionList()->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [subsectionChosen](const QModelIndex& current) { subsectionChosen(current); });
 
-  connect(c.LV1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connect(pane_.urlList()->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             // A current row without a selection (focus arriving on the list) is no choice.
-            if (current.isValid() && window_.controls().LV1->selectionModel()->isRowSelected(current.row()))
+            if (current.isValid() && pane_.urlList()->selectionModel()->isRowSelected(current.row()))
               showRecord(current);
           });
-  connect(c.LV1, &QTreeView::clicked, this, &CatalogueViews::showRecord);
-  connect(c.LV1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    const QModelIndex current = window_.controls().LV1->currentIndex();
+  connect(pane_.urlList(), &QTreeView::clicked, this, &CatalogueViews::showRecord);
+  connect(pane_.urlList()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndex current = pane_.urlList()->currentIndex();
     if (current.isValid() && shownRow_ >= 0) showRecord(current);
   });
-  connect(c.LV1->header(), &QHeaderView::sectionClicked, this, &CatalogueViews::sortColumn);
+  connect(pane_.urlList()->header(), &QHeaderView::sectionClicked, this, &CatalogueViews::sortColumn);
 
   urls_->onRecordsDropped = [this](const std::vector<int>& rows, int onto) { dropRecordOnRecord(rows, onto); };
   subsections_->onRecordsDropped = [this](const std::vector<int>& rows, int onto) {
@@ -100,9 +103,8 @@ CatalogueViews::CatalogueViews(MainWindow& window)
 CatalogueViews::~CatalogueViews() = default;
 
 bool CatalogueViews::eventFilter(QObject* watched, QEvent* event) {
-  auto& c = window_.controls();
-  if ((watched == c.TV1 && event->type() == QEvent::KeyPress) ||
-      (watched == c.TV1->viewport() && event->type() == QEvent::MouseButtonPress))
+  if ((watched == pane_.subsectionList() && event->type() == QEvent::KeyPress) ||
+      (watched == pane_.subsectionList()->viewport() && event->type() == QEvent::MouseButtonPress))
     userOnSubsections_ = true;
   return QObject::eventFilter(watched, event);
 }
@@ -115,12 +117,12 @@ void CatalogueViews::setRecordChosen(bool chosen) {
 void CatalogueViews::resetRecordDetails() {
   window_.setPanel(4, {});
   window_.setPanel(5, {});
-  window_.controls().recordDetails->setDescription({});
+  pane_.recordDetails()->setDescription({});
   showPicture(nullptr);
 }
 
 void CatalogueViews::showPicture(const UrlRecord* record) {
-  RecordDetailsWidget* details = window_.controls().recordDetails;
+  RecordDetailsWidget* details = pane_.recordDetails();
   if (!record) {
     details->showDefaultPicture();
     return;
@@ -131,7 +133,7 @@ void CatalogueViews::showPicture(const UrlRecord* record) {
   details->setRecordPicture(picture);
 }
 
-QPixmap CatalogueViews::shownRecordPicture() const { return window_.controls().recordDetails->recordPicture(); }
+QPixmap CatalogueViews::shownRecordPicture() const { return pane_.recordDetails()->recordPicture(); }
 
 void CatalogueViews::refillSubsections() {
   auto names = subsectionNames(window_.catalogue().section.lines());
@@ -148,7 +150,6 @@ void CatalogueViews::refillSubsections() {
 }
 
 void CatalogueViews::showSubsection(int position) {
-  auto& c = window_.controls();
   setRecordChosen(false);
   shownRow_ = -1;
   urls_->clear();
@@ -157,11 +158,11 @@ void CatalogueViews::showSubsection(int position) {
   subsectionPosition_ = position;
   subsections_->setOpenRow(position - 1);
   userOnSubsections_ = false;
-  c.TV1->setCurrentIndex(subsections_->index(position - 1));
+  pane_.subsectionList()->setCurrentIndex(subsections_->index(position - 1));
 
   auto filled = subsectionRows(window_.catalogue().section.lines(), subsections_->names()[static_cast<std::size_t>(position - 1)]);
   const int rows = static_cast<int>(filled.rows.size());
-  c.LV1->header()->setSortIndicatorShown(false);
+  pane_.urlList()->header()->setSortIndicatorShown(false);
   urls_->setRows(std::move(filled.rows));
   if (filled.complete) {
     window_.setPanel(1, fromUtf8(subsectionPanelText(position, count)));
@@ -210,15 +211,14 @@ int CatalogueViews::subsectionCount() const { return subsections_->rowCount(); }
 
 void CatalogueViews::showRecord(const QModelIndex& index) {
   if (!index.isValid() || index.row() >= urls_->rowCount()) return;
-  auto& c = window_.controls();
   shownRow_ = index.row();
   const UrlRecord& record = urls_->row(index.row()).record;
   window_.setPanel(2, fromUtf8(recordPanelText(index.row() + 1, urls_->rowCount())));
   window_.setPanel(5, fromBytes(record.address));
-  c.recordDetails->setDescription(fromBytes(record.description));
+  pane_.recordDetails()->setDescription(fromBytes(record.description));
   window_.setPanel(4, fromBytes(record.date));
   setRecordChosen(true);
-  if (c.LV1->selectionModel()->selectedRows().size() < 2) showPicture(&record);
+  if (pane_.urlList()->selectionModel()->selectedRows().size() < 2) showPicture(&record);
   emit recordShown();
 }
 
@@ -230,7 +230,7 @@ std::optional<UrlRecord> CatalogueViews::selectedRecord() const {
 
 int CatalogueViews::selectedRow() const {
   if (shownRow_ < 0) return 0;
-  const QModelIndex current = window_.controls().LV1->currentIndex();
+  const QModelIndex current = pane_.urlList()->currentIndex();
   return current.isValid() ? current.row() + 1 : 0;
 }
 
@@ -238,7 +238,7 @@ int CatalogueViews::rowCount() const { return urls_->rowCount(); }
 
 Selection CatalogueViews::selectedRecords() const {
   std::vector<int> rows;
-  for (const auto& idx : window_.controls().LV1->selectionModel()->selectedRows()) rows.push_back(idx.row());
+  for (const auto& idx : pane_.urlList()->selectionModel()->selectedRows()) rows.push_back(idx.row());
   std::vector<UrlRecord> records;
   records.reserve(urls_->rows().size());
   for (const auto& r : urls_->rows()) records.push_back(r.record);
@@ -251,8 +251,8 @@ void CatalogueViews::updateRow(int row, const UrlRecord& record) {
   if (row != shownRow_) return;
   window_.setPanel(4, fromBytes(record.date));
   window_.setPanel(5, fromBytes(record.address));
-  window_.controls().recordDetails->setDescription(fromBytes(record.description));
-  if (window_.controls().LV1->selectionModel()->selectedRows().size() < 2) showPicture(&record);
+  pane_.recordDetails()->setDescription(fromBytes(record.description));
+  if (pane_.urlList()->selectionModel()->selectedRows().size() < 2) showPicture(&record);
 }
 
 void CatalogueViews::sortColumn(int column) {
@@ -261,11 +261,11 @@ void CatalogueViews::sortColumn(int column) {
   direction = direction == -1 ? 1 : -1;
   const Qt::SortOrder order = direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;
   urls_->sort(column, order);
-  auto* header = window_.controls().LV1->header();
+  auto* header = pane_.urlList()->header();
   header->setSortIndicatorShown(true);
   header->setSortIndicator(column, order);
   if (shownRow_ >= 0) {
-    const QModelIndex current = window_.controls().LV1->currentIndex();
+    const QModelIndex current = pane_.urlList()->currentIndex();
     if (current.isValid()) shownRow_ = current.row();
   }
 }
@@ -276,7 +276,6 @@ void CatalogueViews::onTabChanged(int index) {
 }
 
 void CatalogueViews::selectSection(int tab) {
-  auto& c = window_.controls();
   Catalogue& catalogue = window_.catalogue();
   if (tab < 1 || tab > catalogue.sectionCount()) return;
   setRecordChosen(false);
@@ -284,26 +283,26 @@ void CatalogueViews::selectSection(int tab) {
   // or written under another Section's number.
   if (!window_.report(catalogue.saveSection(catalogue.currentSection))) {
     window_.refreshModifiedMark();
-    QSignalBlocker block(c.TabS1);
-    c.TabS1->setCurrentIndex(catalogue.currentSection - 1);
+    QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(catalogue.currentSection - 1);
     return;
   }
   window_.refreshModifiedMark();
   catalogue.currentSection = tab;
   {
-    QSignalBlocker block(c.TabS1);
-    c.TabS1->setCurrentIndex(tab - 1);
+    QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(tab - 1);
   }
   window_.updateCommandStates();
   {
-    QSignalBlocker block(c.ChkSecretno);
-    c.ChkSecretno->setChecked(catalogue.isSecret(tab));
-    c.ChkSecretno->setText(catalogue.isSecret(tab) ? window_.text(Text::Secret) : window_.text(Text::NonSecret));
+    QSignalBlocker block(pane_.protectionBox());
+    pane_.protectionBox()->setChecked(catalogue.isSecret(tab));
+    pane_.protectionBox()->setText(catalogue.isSecret(tab) ? window_.text(Text::Secret) : window_.text(Text::NonSecret));
   }
   if (protection_ && protection_(tab)) {
     clearRecords();
   } else {
-    c.passwordFrame->hide();
+    pane_.passwordFrame()->hide();
     const Outcome loaded = catalogue.loadSection(tab);
     // An unreadable Section shows empty rather than keeping the previous Section's lines
     // under this Section's number.

@@ -16,8 +16,11 @@
 class QModelIndex;
 class QPixmap;
 
+class QTabBar;
+
 namespace mevro::gui {
 
+class ListPane;
 class MainWindow;
 class SubsectionListModel;
 class UrlListModel;
@@ -25,7 +28,7 @@ class UrlListModel;
 class CatalogueViews : public QObject {
   Q_OBJECT
  public:
-  explicit CatalogueViews(MainWindow& window);
+  CatalogueViews(MainWindow& window, QTabBar& tabs, ListPane& pane);
   ~CatalogueViews() override;
 
   // Refills TV1 from the loaded Section's headers (after a Section load or any change of
@@ -107,6 +110,8 @@ class CatalogueViews : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   MainWindow& window_;
+  QTabBar* tabs_;
+  ListPane& pane_;
   SubsectionListModel* subsections_;
   UrlListModel* urls_;
   int subsectionPosition_ = 0;

@@ -32,11 +32,12 @@ fs::path toPath(const QString& file) { return fs::path(QFile::encodeName(file).t
 
 }  // namespace
 
-ExchangeActions::ExchangeActions(MainWindow& window, Catalogue& catalogue)
-    : QObject(&window), window_(window), catalogue_(catalogue) {
+ExchangeActions::ExchangeActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views,
+                                 SectionActions& sections, ProtectionActions& protection)
+    : QObject(&window), window_(window), views_(views), sections_(sections), catalogue_(catalogue) {
   setObjectName(QStringLiteral("ExchangeActions"));
   openFile_ = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-  if (auto* protection = window_.findChild<ProtectionActions*>()) generator_ = &protection->generator();
+  generator_ = &protection.generator();
   auto& commands = window_.commands();
   commands.setHandler(Command::SaveSection, [this] { saveSection(); });
   commands.setHandler(Command::SaveSubsection, [this] { saveSubsection(); });
@@ -79,12 +80,11 @@ void ExchangeActions::showMessages(const EditResult& result) {
 }
 
 void ExchangeActions::showSections() {
-  if (auto* sections = window_.findChild<SectionActions*>()) sections->showSections();
+  sections_.showSections();
 }
 
 void ExchangeActions::refreshSubsection() {
-  CatalogueViews& views = window_.views();
-  views.refillAndShow(views.currentSubsectionName());
+  views_.refillAndShow(views_.currentSubsectionName());
 }
 
 void ExchangeActions::saveSection() {
@@ -96,7 +96,7 @@ void ExchangeActions::saveSection() {
 }
 
 void ExchangeActions::saveSubsection() {
-  const UrlListModel* model = window_.views().urlModel();
+  const UrlListModel* model = views_.urlModel();
   if (!model || model->rowCount() == 0) return;
   const auto file = chooseFile(true, QStringLiteral("Save Subsection"), QStringLiteral("Save (*.obm)|*.obm"),
                                QStringLiteral(".obm"));
@@ -116,8 +116,8 @@ void ExchangeActions::loadSection() {
 }
 
 void ExchangeActions::loadSubsection() {
-  const std::string name = window_.views().currentSubsectionName();
-  if (window_.views().currentSubsectionPosition() == 0) return;
+  const std::string name = views_.currentSubsectionName();
+  if (views_.currentSubsectionPosition() == 0) return;
   const YesNoQuestion q = importSubsectionQuestion(catalogue_, name);
   if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text))) return;
   const auto file = chooseFile(false, QStringLiteral("Load Subsection"), QStringLiteral("Section (*.obm)|*.obm"));

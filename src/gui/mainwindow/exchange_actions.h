@@ -23,12 +23,16 @@ namespace mevro::gui {
 class CommonDialogBackend;
 class InfoDialog;
 class ProgressWindow;
+class CatalogueViews;
 class MainWindow;
+class ProtectionActions;
+class SectionActions;
 
 class ExchangeActions : public QObject {
   Q_OBJECT
  public:
-  ExchangeActions(MainWindow& window, Catalogue& catalogue);
+  ExchangeActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, SectionActions& sections,
+                  ProtectionActions& protection);
   ~ExchangeActions() override;
 
   void saveSection();
@@ -66,6 +70,8 @@ class ExchangeActions : public QObject {
   void merge(int left, int right);
 
   MainWindow& window_;
+  CatalogueViews& views_;
+  SectionActions& sections_;
   Catalogue& catalogue_;
   CommonDialogBackend* dialogs_ = nullptr;
   std::function<void(const QString&)> openFile_;

@@ -1,5 +1,7 @@
 #include "gui/mainwindow/find_actions.h"
 
+#include "gui/mainwindow/list_pane.h"
+
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -24,8 +26,9 @@ namespace {
 const char* const kSearchFinished = "Поиск завершен";
 }  // namespace
 
-FindActions::FindActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, FindPanelWidget& panel)
-    : QObject(&window), window_(window), catalogue_(catalogue), views_(views), panel_(panel) {
+FindActions::FindActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, FindPanelWidget& panel,
+              ListPane& pane)
+    : QObject(&window), window_(window), pane_(pane), catalogue_(catalogue), views_(views), panel_(panel) {
   connect(&panel_, &FindPanelWidget::findPressed, this, &FindActions::find);
   connect(&panel_, &FindPanelWidget::searchChanged, this, [this] { session_.restart(); });
   connect(&panel_, &FindPanelWidget::stopPressed, this, [this] { stopRequested_ = true; });
@@ -104,17 +107,16 @@ void FindActions::handle(const FindProgress& progress) {
 void FindActions::endSearch() { panel_.setSearching(false); }
 
 void FindActions::showMatch(const FindMatch& match) {
-  auto& c = window_.controls();
   if (scope_ == FindScope::Subsection) views_.refillRecords();
   else views_.showSubsection(match.subsection);
-  const QModelIndex index = c.LV1->model()->index(match.row - 1, 0);
+  const QModelIndex index = pane_.urlList()->model()->index(match.row - 1, 0);
   if (!index.isValid()) return;
-  c.LV1->setFocus(Qt::OtherFocusReason);
+  pane_.urlList()->setFocus(Qt::OtherFocusReason);
   // The focus arriving on the list may already have made the first row current without
   // choosing it: the match becomes current afresh, so that its record is shown.
-  c.LV1->selectionModel()->clearCurrentIndex();
-  c.LV1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  c.LV1->scrollTo(index);
+  pane_.urlList()->selectionModel()->clearCurrentIndex();
+  pane_.urlList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  pane_.urlList()->scrollTo(index);
 }
 
 void FindActions::removeDuplicates() {

@@ -12,12 +12,14 @@ namespace mevro::gui {
 
 class CatalogueViews;
 class FindPanelWidget;
+class ListPane;
 class MainWindow;
 
 class FindActions : public QObject, private FindHost {
   Q_OBJECT
  public:
-  FindActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, FindPanelWidget& panel);
+  FindActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, FindPanelWidget& panel,
+              ListPane& pane);
   ~FindActions() override;
 
   // One press of Find; the walk over further Sections goes on from the event loop.
@@ -50,6 +52,7 @@ class FindActions : public QObject, private FindHost {
   void endSearch();
 
   MainWindow& window_;
+  ListPane& pane_;
   Catalogue& catalogue_;
   CatalogueViews& views_;
   FindPanelWidget& panel_;

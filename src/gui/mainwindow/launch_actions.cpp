@@ -1,5 +1,8 @@
 #include "gui/mainwindow/launch_actions.h"
 
+#include "gui/mainwindow/button_strip.h"
+#include "gui/mainwindow/list_pane.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -23,15 +26,15 @@
 
 namespace mevro::gui {
 
-LaunchActions::LaunchActions(MainWindow& window, CatalogueViews& views)
-    : QObject(&window), window_(window), views_(views) {
+LaunchActions::LaunchActions(MainWindow& window, CatalogueViews& views, ListPane& pane, ButtonStrip& buttons)
+    : QObject(&window), window_(window), pane_(pane), buttons_(buttons), views_(views) {
   auto& commands = window_.commands();
   commands.setHandler(Command::OpenUrl, [this] { openUrl(); });
   commands.setHandler(Command::OpenUrlNewWindow, [this] { openUrlNewWindow(); });
   commands.setHandler(Command::ExecuteCommand, [this] { executeCommand(); });
   commands.setHandler(Command::CopyUrlToClipboard, [this] { copyUrl(); });
   commands.setHandler(Command::Options, [this] { showConfiguration(); });
-  connect(window_.controls().recordDetails, &RecordDetailsWidget::commandChosen, this, [this](int index) {
+  connect(pane_.recordDetails(), &RecordDetailsWidget::commandChosen, this, [this](int index) {
     if (index >= 0) window_.catalogue().options.set(kOptDefaultCommand, std::to_string(index));
   });
   // The desktop's handler reports its failure after the command has returned.
@@ -70,7 +73,7 @@ void LaunchActions::openUrlNewWindow() {
 
 void LaunchActions::executeCommand() {
   const auto record = views_.selectedRecord();
-  const int k = window_.controls().recordDetails->currentCommand();
+  const int k = pane_.recordDetails()->currentCommand();
   const Catalogue& catalogue = window_.catalogue();
   if (!record || k < 0 || static_cast<std::size_t>(k) + 1 >= catalogue.commands.size()) return;
   finish(runCommand(catalogue.commands[static_cast<std::size_t>(k) + 1], record->address,
@@ -117,10 +120,8 @@ void LaunchActions::setBuiltinBrowser(const BrowserDefinition& browser) {
 }
 
 void LaunchActions::showBrowserName() {
-  if (QLabel* label = window_.controls().LblBRW) {
-    const std::string& name = window_.catalogue().browser.name;
-    label->setText(name == kUnnamedBrowser ? window_.text(Text::WebBrowser) : fromBytes(name));
-  }
+  const std::string& name = window_.catalogue().browser.name;
+  buttons_.setBrowserName(name == kUnnamedBrowser ? window_.text(Text::WebBrowser) : fromBytes(name));
 }
 
 ConfigDialog* LaunchActions::showConfiguration() {
@@ -136,7 +137,7 @@ ConfigDialog* LaunchActions::showConfiguration() {
     };
     services.commandsChanged = [this] { window_.fillCommandBox(); };
     services.listAppearance = [this](QColor& background, QColor& text, QFont& font) {
-      const QTreeView* list = window_.controls().LV1;
+      const QTreeView* list = pane_.urlList();
       background = list->palette().color(QPalette::Base);
       text = list->palette().color(QPalette::Text);
       font = list->font();

@@ -14,13 +14,15 @@ namespace mevro::gui {
 class CatalogueViews;
 class ConfigDialog;
 class CommonDialogBackend;
+class ButtonStrip;
+class ListPane;
 class MainWindow;
 
 class LaunchActions : public QObject {
   Q_OBJECT
  public:
   // Starts programs through the desktop, on the records chosen in `views`.
-  LaunchActions(MainWindow& window, CatalogueViews& views);
+  LaunchActions(MainWindow& window, CatalogueViews& views, ListPane& pane, ButtonStrip& buttons);
   ~LaunchActions() override;
 
   void openUrl();
@@ -46,6 +48,8 @@ class LaunchActions : public QObject {
   void showBrowserName();
 
   MainWindow& window_;
+  ListPane& pane_;
+  ButtonStrip& buttons_;
   CatalogueViews& views_;
   platform::DesktopLauncher desktop_;
   Launcher* launcher_ = &desktop_;

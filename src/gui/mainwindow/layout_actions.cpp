@@ -1,5 +1,7 @@
 #include "gui/mainwindow/layout_actions.h"
 
+#include "gui/mainwindow/list_pane.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
@@ -13,8 +15,8 @@
 
 namespace mevro::gui {
 
-LayoutActions::LayoutActions(MainWindow& window, Catalogue& catalogue)
-    : QObject(&window), window_(window), catalogue_(catalogue) {
+LayoutActions::LayoutActions(MainWindow& window, Catalogue& catalogue, SectionTabBar& tabs, ListPane& pane)
+    : QObject(&window), window_(window), tabs_(&tabs), pane_(pane), catalogue_(catalogue) {
   CommandTable& t = window_.commands();
   t.setHandler(Command::TabButtons, [this] { setTabStyle(TabStyle::Tabs); });
   t.setHandler(Command::MaxButtons, [this] { setTabStyle(TabStyle::Buttons); });
@@ -22,10 +24,10 @@ LayoutActions::LayoutActions(MainWindow& window, Catalogue& catalogue)
   t.setHandler(Command::DefaultSize, [this] { restoreDefaultLayout(); });
   t.setHandler(Command::SaveListPosition, [this] { saveColumnWidths(); });
 
-  QSplitter* splitter = window_.controls().splitter;
+  QSplitter* splitter = (&pane_);
   // A drag keeps 2000 twips from either edge; the layout itself allows 1500.
   connect(splitter, &QSplitter::splitterMoved, this, [this](int pos) {
-    const int width = pixelsToTwips(window_.controls().splitter->width(), &window_);
+    const int width = pixelsToTwips(pane_.width(), &window_);
     const int twips = pixelsToTwips(pos, &window_);
     const int kept = draggedSplitter(twips, width);
     if (kept != twips) setSplitterTwips(kept);
@@ -42,14 +44,14 @@ bool LayoutActions::eventFilter(QObject* watched, QEvent* event) {
 
 void LayoutActions::applyMinimumSizes() {
   window_.setMinimumSize(twipsToPixels(kMinWindowWidth, &window_), twipsToPixels(kMinWindowHeight, &window_));
-  QSplitter* splitter = window_.controls().splitter;
+  QSplitter* splitter = (&pane_);
   const int edge = twipsToPixels(1500, &window_);
   for (int i = 0; i < splitter->count(); ++i) splitter->widget(i)->setMinimumWidth(edge);
 }
 
 void LayoutActions::applyTabStyleOption() {
   const TabStyle style = tabStyleFromSetting(catalogue_.options.get(kOptTabStyle));
-  static_cast<SectionTabBar*>(window_.controls().TabS1)->setTabStyle(style);
+  tabs_->setTabStyle(style);
   CommandTable& t = window_.commands();
   t.setChecked(Command::TabButtons, style == TabStyle::Tabs);
   t.setChecked(Command::MaxButtons, style == TabStyle::Buttons);
@@ -62,12 +64,12 @@ void LayoutActions::setTabStyle(TabStyle style) {
 }
 
 int LayoutActions::splitterTwips() const {
-  const auto sizes = window_.controls().splitter->sizes();
+  const auto sizes = pane_.sizes();
   return pixelsToTwips(sizes.isEmpty() ? 0 : sizes.front(), &window_);
 }
 
 void LayoutActions::setSplitterTwips(int twips) {
-  QSplitter* splitter = window_.controls().splitter;
+  QSplitter* splitter = (&pane_);
   const int total = splitter->width() > 0 ? splitter->width() : window_.width();
   const int width = pixelsToTwips(total, &window_);
   const int left = twipsToPixels(layoutSplitter(twips, width), &window_);
@@ -79,7 +81,7 @@ void LayoutActions::restoreDefaultLayout() {
   window_.resize(twipsToPixels(kDefaultWindowWidth, &window_), twipsToPixels(kDefaultWindowHeight, &window_));
   // The left pane keeps its width when the window's new size reaches the splitter.
   setSplitterTwips(kDefaultSplitter);
-  QHeaderView* header = window_.controls().LV1->header();
+  QHeaderView* header = pane_.urlList()->header();
   for (int col = 0; col < 4; ++col) {
     const int twips = kDefaultColumnWidths[static_cast<std::size_t>(col)];
     catalogue_.options.set(kOptColumnWidth1 + col, std::to_string(twips));
@@ -88,7 +90,7 @@ void LayoutActions::restoreDefaultLayout() {
 }
 
 void LayoutActions::saveColumnWidths() {
-  QHeaderView* header = window_.controls().LV1->header();
+  QHeaderView* header = pane_.urlList()->header();
   for (int col = 0; col < 4; ++col)
     catalogue_.options.set(kOptColumnWidth1 + col, std::to_string(pixelsToTwips(header->sectionSize(col), &window_)));
 }

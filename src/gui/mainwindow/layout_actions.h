@@ -10,12 +10,14 @@
 
 namespace mevro::gui {
 
+class ListPane;
+class SectionTabBar;
 class MainWindow;
 
 class LayoutActions : public QObject {
   Q_OBJECT
  public:
-  LayoutActions(MainWindow& window, Catalogue& catalogue);
+  LayoutActions(MainWindow& window, Catalogue& catalogue, SectionTabBar& tabs, ListPane& pane);
 
   // Start-up: the tab style of setting 18 with its check mark.
   void applyTabStyleOption();
@@ -35,6 +37,8 @@ class LayoutActions : public QObject {
   void applyMinimumSizes();
 
   MainWindow& window_;
+  SectionTabBar* tabs_;
+  ListPane& pane_;
   Catalogue& catalogue_;
 };
 

@@ -1,5 +1,7 @@
 #include "gui/mainwindow/link_check_actions.h"
 
+#include "gui/mainwindow/list_pane.h"
+
 #include <QAction>
 #include <QTreeView>
 
@@ -70,8 +72,8 @@ struct LinkCheckActions::Run {
   BackgroundRun<std::size_t> background;
 };
 
-LinkCheckActions::LinkCheckActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views)
-    : QObject(&window), window_(window), catalogue_(catalogue), views_(views) {
+LinkCheckActions::LinkCheckActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, ListPane& pane)
+    : QObject(&window), window_(window), pane_(pane), catalogue_(catalogue), views_(views) {
   setObjectName(QStringLiteral("LinkCheckActions"));
   auto& commands = window_.commands();
   commands.setHandler(Command::CheckLinksSelected, [this] { check(Scope::Selected); });
@@ -296,7 +298,7 @@ void LinkCheckActions::setOnlyBadLinks(bool only) {
 
 void LinkCheckActions::applyFilter() {
   if (!onlyBad_ && !filtered_) return;
-  QTreeView* list = window_.controls().LV1;
+  QTreeView* list = pane_.urlList();
   const UrlListModel* model = views_.urlModel();
   bool selectedHidden = false;
   for (int r = 0; r < model->rowCount(); ++r) {
@@ -313,7 +315,7 @@ void LinkCheckActions::applyFilter() {
   }
 }
 
-void LinkCheckActions::showLinkColumn() { window_.controls().LV1->setColumnHidden(kLinkColumn, results_.empty()); }
+void LinkCheckActions::showLinkColumn() { pane_.urlList()->setColumnHidden(kLinkColumn, results_.empty()); }
 
 void LinkCheckActions::openArchivedCopy() {
   const auto record = views_.selectedRecord();

@@ -20,6 +20,7 @@
 namespace mevro::gui {
 
 class CatalogueViews;
+class ListPane;
 class MainWindow;
 class ProgressWindow;
 
@@ -28,7 +29,7 @@ class LinkCheckActions : public QObject {
  public:
   enum class Scope { Selected, Subsection, Section, AllSections };
 
-  LinkCheckActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views);
+  LinkCheckActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, ListPane& pane);
   ~LinkCheckActions() override;
 
   // Starts a check; while one runs, its progress window is brought forward instead.
@@ -68,6 +69,7 @@ class LinkCheckActions : public QObject {
   void replaceAddress(const std::string& addressUtf8);
 
   MainWindow& window_;
+  ListPane& pane_;
   Catalogue& catalogue_;
   CatalogueViews& views_;
   LinkResults results_;

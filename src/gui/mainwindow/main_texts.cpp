@@ -8,6 +8,7 @@
 
 #include "gui/exchange/find_panel_widget.h"
 #include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/list_pane.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/password_frame.h"
 #include "gui/mainwindow/record_details_widget.h"
@@ -17,11 +18,11 @@ namespace mevro::gui {
 void MainWindow::applyTexts() {
   commands_->applyTexts(catalogue_.language);
   commands_->action(Command::TrayShow)->setText(isVisible() ? text(Text::Hide) : text(Text::Show));
-  auto& c = controls_;
-  c.findPanel->applyTexts([this](Text id) { return text(id); });
-  c.recordDetails->setCommandsToolTip(text(Text::DefaultCommand));
-  c.ChkSecretno->setText(c.ChkSecretno->isChecked() ? text(Text::Secret) : text(Text::NonSecret));
-  c.passwordFrame->setPrompt(text(Text::EnterPassword));
+  findPanel_->applyTexts([this](Text id) { return text(id); });
+  listPane_->recordDetails()->setCommandsToolTip(text(Text::DefaultCommand));
+  QCheckBox* protection = listPane_->protectionBox();
+  protection->setText(protection->isChecked() ? text(Text::Secret) : text(Text::NonSecret));
+  listPane_->passwordFrame()->setPrompt(text(Text::EnterPassword));
 
   emit textsApplied();
 }

@@ -43,20 +43,24 @@
 #include "gui/common/twips.h"
 #include "gui/config/appearance.h"
 #include "gui/mainwindow/capture_actions.h"
+#include "gui/mainwindow/button_strip.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/find_actions.h"
 #include "gui/mainwindow/layout_actions.h"
-#include "gui/mainwindow/record_details_widget.h"
 #include "gui/mainwindow/help_guide.h"
 #include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/link_check_actions.h"
+#include "gui/mainwindow/list_pane.h"
 #include "gui/mainwindow/protection_actions.h"
 #include "gui/mainwindow/exchange_actions.h"
 #include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/record_details_widget.h"
 #include "gui/mainwindow/remembered_place.h"
 #include "gui/mainwindow/section_actions.h"
+#include "gui/mainwindow/section_tab_bar.h"
+#include "gui/mainwindow/status_panels.h"
+#include "gui/exchange/find_panel_widget.h"
 #include "gui/mainwindow/url_list_model.h"
 #include "platform/desktop/unix_signals.h"
 
@@ -85,17 +89,24 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   connect(menuKey, &QShortcut::activated, this, &MainWindow::openFocusMenu);
 
   // The feature controllers, each connecting itself to the controls and menus above.
-  auto* views = new CatalogueViews(*this);
+  auto* views = new CatalogueViews(*this, *tabBar_, *listPane_);
   views_ = views;
-  protection_ = new ProtectionActions(*this, catalogue_, *views);
-  launch_ = new LaunchActions(*this, *views);
-  find_ = new FindActions(*this, catalogue_, *views, *controls_.findPanel);
-  layout_ = new LayoutActions(*this, catalogue_);
-  controllers_ = {views, new RecordActions(*this, *views), protection_.data(),
-                  new SectionActions(*this, catalogue_, *views), launch_.data(), new ImportActions(*this, catalogue_),
-                  new CaptureActions(*this),
-                  new ExchangeActions(*this, catalogue_), new LinkCheckActions(*this, catalogue_, *views),
-                  find_.data(), layout_.data()};
+  protection_ = new ProtectionActions(*this, catalogue_, *views, *listPane_, *findPanel_);
+  launch_ = new LaunchActions(*this, *views, *listPane_, *buttons_);
+  find_ = new FindActions(*this, catalogue_, *views, *findPanel_, *listPane_);
+  layout_ = new LayoutActions(*this, catalogue_, *tabBar_, *listPane_);
+  auto* sections = new SectionActions(*this, catalogue_, *views, *tabBar_);
+  controllers_ = {views,
+                  new RecordActions(*this, *views, *listPane_),
+                  protection_.data(),
+                  sections,
+                  launch_.data(),
+                  new ImportActions(*this, catalogue_, *views, *sections),
+                  new CaptureActions(*this, *listPane_),
+                  new ExchangeActions(*this, catalogue_, *views, *sections, *protection_),
+                  new LinkCheckActions(*this, catalogue_, *views, *listPane_),
+                  find_.data(),
+                  layout_.data()};
   updateCommandStates();
 }
 
@@ -112,7 +123,7 @@ void MainWindow::buildTray() {
   if (!trayAvailable_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = new QSystemTrayIcon(appIcon(), this);
   tray_->setToolTip(QStringLiteral("Mevro (Version 2.15)"));
-  tray_->setContextMenu(menus_.mnuPopMenu);
+  tray_->setContextMenu(commands_->menu(Menu::Tray));
   connect(tray_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason r) { onTrayActivated(static_cast<int>(r)); });
   tray_->show();
@@ -135,7 +146,7 @@ void MainWindow::trayDoubleClicked() {
 }
 
 void MainWindow::buildTabs() {
-  auto* tabs = controls_.TabS1;
+  auto* tabs = tabBar_;
   while (tabs->count() > 1) tabs->removeTab(tabs->count() - 1);
   for (int i = 0; i < catalogue_.sectionCount(); ++i) {
     const QString caption = fromBytes(catalogue_.tabs.caption(i + 1));
@@ -186,8 +197,8 @@ void MainWindow::startUp() {
   if (shutDown_) return;
   if (remembersPlace_) restorePlace();
   // The keyboard starts in the lists: on the record shown, else on the Subsections.
-  if (views_->selectedRow() > 0) controls_.LV1->setFocus();
-  else controls_.TV1->setFocus();
+  if (views_->selectedRow() > 0) listPane_->urlList()->setFocus();
+  else listPane_->subsectionList()->setFocus();
   refreshModifiedMark();
   autosave_->start();
   startedUp_ = true;
@@ -211,11 +222,11 @@ void MainWindow::fitToScreen() {
   const QRect area = screen->availableGeometry();
   resize(area.width() * 2 / 3, area.height() * 2 / 3);
   move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  controls_.splitter->setSizes({width() / 4, width() - width() / 4});
+  listPane_->setSizes({width() / 4, width() - width() / 4});
   // Columns in the desktop's font: a whole date, a usual address, a picture name.
-  const QFontMetrics metrics(controls_.LV1->font());
+  const QFontMetrics metrics(listPane_->urlList()->font());
   const int margin = metrics.averageCharWidth() * 3;
-  auto* header = controls_.LV1->header();
+  auto* header = listPane_->urlList()->header();
   header->resizeSection(0, metrics.averageCharWidth() * 36);
   header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("12-31-2000 23:59:59")) + margin);
   header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("12-31-2000 23-59-59.jpg")) + margin);
@@ -241,8 +252,8 @@ void MainWindow::restorePlace() {
   const auto* model = views_->urlModel();
   for (int row = 0; row < model->rowCount(); ++row) {
     if (model->row(row).record.address != place->record.toStdString()) continue;
-    controls_.LV1->setCurrentIndex(model->index(row, 0));
-    controls_.LV1->scrollTo(model->index(row, 0));
+    listPane_->urlList()->setCurrentIndex(model->index(row, 0));
+    listPane_->urlList()->scrollTo(model->index(row, 0));
     break;
   }
 }
@@ -262,7 +273,7 @@ void MainWindow::keepPlace() {
 void MainWindow::fillCommandBox() {
   std::vector<QString> commands;
   for (std::size_t i = 1; i < catalogue_.commands.size(); ++i) commands.push_back(fromBytes(catalogue_.commands[i]));
-  controls_.recordDetails->setCommands(commands, catalogue_.options.integer(kOptDefaultCommand));
+  listPane_->recordDetails()->setCommands(commands, catalogue_.options.integer(kOptDefaultCommand));
 }
 
 void MainWindow::applyWindowSize() {
@@ -275,8 +286,8 @@ void MainWindow::applyWindowSize() {
     const int w = twipsToPixels(o.number(kOptWindowWidth), this);
     if (h > 0 && w > 0) resize(w, h);
   }
-  if (splitterPx > 0) controls_.splitter->setSizes({splitterPx, std::max(1, width() - splitterPx)});
-  auto* header = controls_.LV1->header();
+  if (splitterPx > 0) listPane_->setSizes({splitterPx, std::max(1, width() - splitterPx)});
+  auto* header = listPane_->urlList()->header();
   for (int col = 0; col < 4; ++col) {
     const int px = twipsToPixels(o.number(kOptColumnWidth1 + col), this);
     if (px > 0) header->resizeSection(col, px);
@@ -285,7 +296,7 @@ void MainWindow::applyWindowSize() {
 
 void MainWindow::storeWindowSize() {
   auto& o = catalogue_.options;
-  const auto sizes = controls_.splitter->sizes();
+  const auto sizes = listPane_->sizes();
   const int splitterTwips = pixelsToTwips(sizes.isEmpty() ? 0 : sizes.front(), this);
   if (isMaximized()) {
     o.set(kOptWindowHeight, "MAX");
@@ -311,11 +322,11 @@ void MainWindow::autosave() {
 void MainWindow::refreshModifiedMark() { setPanel(3, catalogue_.section.modified() ? QStringLiteral("*") : QString()); }
 
 void MainWindow::setPanel(int panel, const QString& value) {
-  if (panel >= 1 && panel <= 5) controls_.panels[panel - 1]->setText(value);
+  statusPanels_->setText(panel, value);
 }
 
 QString MainWindow::panel(int panel) const {
-  return panel >= 1 && panel <= 5 ? controls_.panels[panel - 1]->text() : QString();
+  return statusPanels_->text(panel);
 }
 
 void MainWindow::exitProgram() {
@@ -402,9 +413,9 @@ void MainWindow::openHelp() {
 }
 
 void MainWindow::applyAppearance() {
-  const auto& c = controls_;
-  const auto details = c.recordDetails->appearanceTargets();
-  gui::applyAppearance(catalogue_.options, {c.LV1, c.TV1, details[0], details[1]});
+  const auto details = listPane_->recordDetails()->appearanceTargets();
+  gui::applyAppearance(catalogue_.options,
+                       {listPane_->urlList(), listPane_->subsectionList(), details[0], details[1]});
 }
 
 void MainWindow::loadLanguage() {

@@ -1,7 +1,9 @@
 #pragma once
 // FrmMevro: the main window. It owns the run — start-up, autosave, the close decision
-// and the shutdown — and holds the widgets and menus that the feature controllers
-// (views, Section operations, opening, secret data, ...) fill and connect to.
+// and the shutdown — and puts together its parts (button strip, Find panel, Section
+// tabs, list pane, status panels), each owning its controls, and the feature controllers
+// (views, Section operations, opening, secret data, ...), each made with the parts it
+// works on. Tests reach the controls by their object names.
 #include <QMainWindow>
 #include <QPointer>
 
@@ -12,22 +14,8 @@
 
 #include "core/storage/catalogue.h"
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QSplitter;
 class QSystemTrayIcon;
-class QTabBar;
 class QTimer;
-class QToolButton;
-class QTreeView;
 
 namespace mevro::platform {
 class UnixSignals;
@@ -35,140 +23,18 @@ class UnixSignals;
 
 namespace mevro::gui {
 
+class ButtonStrip;
 class CatalogueViews;
 class CommandTable;
 class FindActions;
 class FindPanelWidget;
 class LayoutActions;
 class LaunchActions;
-class PasswordFrame;
-class RecordDetailsWidget;
+class ListPane;
 class Prompter;
 class ProtectionActions;
-
-// Every entry of the main menu and of the three pop-up menus, named as the program names them.
-struct MainMenus {
-  // File
-  QMenu* mnu1 = nullptr;
-  QAction* nmu1New = nullptr;
-  QAction* mnu1EditSec = nullptr;
-  QAction* mnu1DelSec = nullptr;
-  QAction* mnu1LeftSec = nullptr;
-  QAction* mnu1RightSec = nullptr;
-  QAction* mnu1Hide = nullptr;
-  QAction* mnu1Exit = nullptr;
-  // Exchange
-  QMenu* mnu1Exch = nullptr;
-  QMenu* mnu1Sav = nullptr;
-  QAction* mnu1SavSec = nullptr;
-  QAction* mnu1SavSubSec = nullptr;
-  QMenu* mnu1Load = nullptr;
-  QAction* mnu1LoadSec = nullptr;
-  QAction* mnu1LoadSubSec = nullptr;
-  QAction* mnu1SavBookmarks = nullptr;
-  QAction* mnu1LoadBookmarks = nullptr;
-  QMenu* mnu1ExportSec = nullptr;
-  QAction* mnu1SaveToHtml = nullptr;
-  QAction* mnu1SaveToTxt = nullptr;
-  QAction* mnu1FindInFile = nullptr;
-  QAction* mnu1FindInFileAll = nullptr;
-  QAction* mnu1Favor = nullptr;
-  QAction* mnu1FromMevro = nullptr;
-  QAction* mnu1mergerSec = nullptr;
-  QMenu* mnu1CreateLink = nullptr;
-  QAction* mnu1Create_other = nullptr;
-  // Configuration
-  QMenu* mnu1Config = nullptr;
-  QAction* mnu1Options = nullptr;
-  QAction* mnu1SavePosition = nullptr;
-  QAction* mnu1SavePositionLV = nullptr;
-  // View
-  QMenu* mnu1View = nullptr;
-  QMenu* mnu1ViewSection = nullptr;
-  QAction* mnu1ViewTab = nullptr;
-  QAction* mnu1ViewMaxBut = nullptr;
-  QAction* mnu1ViewFlatBut = nullptr;
-  QAction* mnu1ViewFindsPanel = nullptr;
-  // Service
-  QMenu* mnuTools = nullptr;
-  QAction* mnuToolsSecret = nullptr;
-  QAction* mnuToolsTask = nullptr;
-  // Help
-  QMenu* mnu1Help = nullptr;
-  QAction* mnu1HelpSpr = nullptr;
-  QAction* mnu1About = nullptr;
-
-  // URL list pop-up
-  QMenu* mnuLV1 = nullptr;
-  QAction* mnuLVOpenUrl = nullptr;
-  QAction* mnuLVOpenUrlNewW = nullptr;
-  QAction* mnuLVCommand = nullptr;
-  QAction* mnuLVAddUrl = nullptr;
-  QAction* mnuLVAutoAddUrl = nullptr;
-  QAction* mnuLVCutUrl = nullptr;
-  QAction* mnuLVCopyUrl = nullptr;
-  QAction* mnuLVCopyUrlClipboard = nullptr;
-  QAction* mnuLVEditUrl = nullptr;
-  QAction* mnuLVDeleteUrl = nullptr;
-
-  // Subsection list pop-up
-  QMenu* mnuTV = nullptr;
-  QAction* mnuTVNew = nullptr;
-  QAction* mnuTVEdit = nullptr;
-  QAction* mnuTVCutSec = nullptr;
-  QAction* mnuTVCopySec = nullptr;
-  QAction* mnuTVSave = nullptr;
-  QAction* mnuTVLoad = nullptr;
-  QAction* mnuTVDel = nullptr;
-
-  // Tray menu
-  QMenu* mnuPopMenu = nullptr;
-  QAction* mnuPopMenuShow = nullptr;
-  QAction* mnuPopMenuAddUrl = nullptr;
-  QAction* mnuPopMenuAutoAddUrl = nullptr;
-  QAction* mnuPopMenuIEManager = nullptr;
-  QAction* mnuPopMenuInfo = nullptr;
-  QAction* mnuPopMenuAbout = nullptr;
-  QAction* mnuPopMenuExit = nullptr;
-};
-
-// The controls of the window body.
-struct MainControls {
-  QTabBar* TabS1 = nullptr;
-  QListView* TV1 = nullptr;         // Subsection list (icon list)
-  QTreeView* LV1 = nullptr;         // URL list (report: address, description, date, picture)
-  RecordDetailsWidget* recordDetails = nullptr;  // TxtOp, ImgLogo, ComboVCommand
-  QCheckBox* ChkSecretno = nullptr;  // protection of the current Section
-  PasswordFrame* passwordFrame = nullptr;  // FrameEnterPass of a locked Section
-  QSplitter* splitter = nullptr;     // FramSptitter
-  QLabel* LblPanel = nullptr;
-  QLabel* LblBRW = nullptr;          // name of the browser in use
-  // Record and Subsection buttons
-  QToolButton* CmdAdd = nullptr;
-  QToolButton* CmdAutoAddUrl = nullptr;
-  QToolButton* CmdCut = nullptr;
-  QToolButton* CmdCopy = nullptr;
-  QToolButton* CmdEdit = nullptr;
-  QToolButton* CmdDel = nullptr;
-  QToolButton* CmdAddSubSec = nullptr;
-  QToolButton* CmdEditSubSec = nullptr;
-  QToolButton* CmdDelSubSec = nullptr;
-  QToolButton* CmdShowFind = nullptr;
-  // Find panel
-  FindPanelWidget* findPanel = nullptr;
-  QFrame* FrameFindsPanel = nullptr;
-  QLineEdit* TxtFind = nullptr;
-  QCheckBox* ChkFindUrl = nullptr;
-  QCheckBox* ChkFindDescr = nullptr;
-  QCheckBox* ChkFindDate = nullptr;
-  QCheckBox* ChkFindPicture = nullptr;
-  QRadioButton* OptFindAll = nullptr;
-  QRadioButton* OptFindSector = nullptr;
-  QRadioButton* OptFindSubSector = nullptr;
-  QToolButton* CmdDelDublikat = nullptr;
-  // Status bar panels 1..5 (index 0..4); panel 3 shows the modified mark.
-  QLabel* panels[5] = {};
-};
+class SectionTabBar;
+class StatusPanels;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -180,8 +46,6 @@ class MainWindow : public QMainWindow {
 
   Catalogue& catalogue() { return catalogue_; }
   Prompter& prompter() { return prompter_; }
-  MainMenus& menus() { return menus_; }
-  MainControls& controls() { return controls_; }
   // The Section tabs, Subsection list and URL list (refills, selection, SelectSection).
   CatalogueViews& views();
   // Every command of the menus, the buttons and the tray (command_table.h).
@@ -286,8 +150,12 @@ class MainWindow : public QMainWindow {
 
   Catalogue& catalogue_;
   Prompter& prompter_;
-  MainMenus menus_;
-  MainControls controls_;
+  // The parts of the window body, each owning its controls.
+  ButtonStrip* buttons_ = nullptr;
+  FindPanelWidget* findPanel_ = nullptr;
+  SectionTabBar* tabBar_ = nullptr;
+  ListPane* listPane_ = nullptr;
+  StatusPanels* statusPanels_ = nullptr;
   QPointer<CatalogueViews> views_;
   CommandTable* commands_ = nullptr;
   QTimer* autosave_ = nullptr;

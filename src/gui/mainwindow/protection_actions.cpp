@@ -1,5 +1,8 @@
 #include "gui/mainwindow/protection_actions.h"
 
+#include "gui/exchange/find_panel_widget.h"
+#include "gui/mainwindow/list_pane.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,12 +31,12 @@
 
 namespace mevro::gui {
 
-ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views)
-    : QObject(&window), window_(window), catalogue_(catalogue), views_(views) {
+ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, ListPane& pane,
+                    FindPanelWidget& findPanel)
+    : QObject(&window), window_(window), pane_(pane), findPanel_(findPanel), catalogue_(catalogue), views_(views) {
   setObjectName(QStringLiteral("ProtectionActions"));
-  auto& c = window_.controls();
-  connect(c.passwordFrame, &PasswordFrame::passwordEntered, this, &ProtectionActions::checkPassword);
-  connect(c.ChkSecretno, &QCheckBox::clicked, this, &ProtectionActions::setSecret);
+  connect(pane_.passwordFrame(), &PasswordFrame::passwordEntered, this, &ProtectionActions::checkPassword);
+  connect(pane_.protectionBox(), &QCheckBox::clicked, this, &ProtectionActions::setSecret);
   window_.commands().setHandler(Command::SecretTable, [this] { openSecretWindow(); });
   connect(&window_, &MainWindow::textsApplied, this, &ProtectionActions::applyTexts);
   connect(&window_, &MainWindow::sectionLoaded, this, &ProtectionActions::showReadOnly);
@@ -82,9 +85,8 @@ void ProtectionActions::markWaitingSection() {
 void ProtectionActions::readProtection() {
   views_.setProtectionHandler([this](int section) { return selectSection(section); });
   readProtectionFile(catalogue_, generator_);
-  auto& c = window_.controls();
   const bool secret = catalogue_.isSecret(catalogue_.currentSection);
-  c.ChkSecretno->setChecked(secret);
+  pane_.protectionBox()->setChecked(secret);
   showSecretCaption(secret);
   if (secret) lock();
 }
@@ -93,7 +95,7 @@ void ProtectionActions::writeProtection() { writeProtectionFile(catalogue_, gene
 
 bool ProtectionActions::selectSection(int section) {
   const bool secret = catalogue_.isSecret(section);
-  window_.controls().ChkSecretno->setChecked(secret);
+  pane_.protectionBox()->setChecked(secret);
   showSecretCaption(secret);
   if (secret) {
     lock();
@@ -108,7 +110,7 @@ void ProtectionActions::setSecret(bool secret) {
   if (secret && !secretTable().hasPassword()) {
     // A lock without a password would shut the user out: the secret table is made first,
     // and the Section is marked once its password is saved.
-    window_.controls().ChkSecretno->setChecked(false);
+    pane_.protectionBox()->setChecked(false);
     showSecretCaption(false);
     waitingForPassword_ = catalogue_.currentSection;
     openSecretWindow();
@@ -122,29 +124,28 @@ void ProtectionActions::setSecret(bool secret) {
     window_.report(marked);
     secret = false;
   }
-  window_.controls().ChkSecretno->setChecked(secret);
+  pane_.protectionBox()->setChecked(secret);
   showSecretCaption(secret);
   if (secret) lock();
 }
 
 void ProtectionActions::showSecretCaption(bool secret) {
-  window_.controls().ChkSecretno->setText(secret ? window_.text(Text::Secret) : window_.text(Text::NonSecret));
+  pane_.protectionBox()->setText(secret ? window_.text(Text::Secret) : window_.text(Text::NonSecret));
 }
 
 void ProtectionActions::setLockedControls(bool locked, bool passwordFrame) {
-  auto& c = window_.controls();
   const bool enabled = !locked;
   // The commands of the Section follow its lock.
   window_.updateCommandStates();
-  c.ChkSecretno->setEnabled(enabled);
-  c.recordDetails->setCommandsEnabled(enabled);
+  pane_.protectionBox()->setEnabled(enabled);
+  pane_.recordDetails()->setCommandsEnabled(enabled);
   // Nothing of a locked Section is reachable through the lists (their keys, drops and
   // pop-up menus) or the Find panel either.
-  for (QWidget* w : std::initializer_list<QWidget*>{c.TV1, c.LV1, c.FrameFindsPanel})
+  for (QWidget* w : std::initializer_list<QWidget*>{pane_.subsectionList(), pane_.urlList(), (&findPanel_)})
     if (w) w->setEnabled(enabled);
-  c.passwordFrame->setVisible(passwordFrame);
-  c.passwordFrame->setButtonTag(QString::fromLatin1(passwordButtonTag(catalogue_).data()));
-  c.passwordFrame->clearPassword();
+  pane_.passwordFrame()->setVisible(passwordFrame);
+  pane_.passwordFrame()->setButtonTag(QString::fromLatin1(passwordButtonTag(catalogue_).data()));
+  pane_.passwordFrame()->clearPassword();
 }
 
 void ProtectionActions::lock() {
@@ -155,7 +156,7 @@ void ProtectionActions::lock() {
   // The status bar counts nothing of a locked Section either.
   window_.setPanel(1, fromUtf8(subsectionPanelText(0, 0)));
   window_.setPanel(2, fromUtf8(recordPanelText(0, 0)));
-  window_.controls().passwordFrame->focusPassword();
+  pane_.passwordFrame()->focusPassword();
   closeRecordDialogs();
 }
 
@@ -169,7 +170,7 @@ void ProtectionActions::showReadOnly() {
   const bool readOnly = catalogue_.section.readOnly();
   setLockedControls(readOnly, false);
   // Marking stays possible: it writes nothing but section.rin.
-  window_.controls().ChkSecretno->setEnabled(true);
+  pane_.protectionBox()->setEnabled(true);
   if (readOnly) window_.setPanel(5, fromUtf8(catalogue_.readOnlyReason()));
 }
 
@@ -181,10 +182,9 @@ void ProtectionActions::closeRecordDialogs() {
 }
 
 void ProtectionActions::checkPassword() {
-  auto& c = window_.controls();
   if (!catalogue_.section.locked()) return;
   std::string typed;
-  const bool representable = toBytes(c.passwordFrame->password(), typed);
+  const bool representable = toBytes(pane_.passwordFrame()->password(), typed);
   const std::string expected = secretTable().expectedPassword();
   Outcome loaded;
   if (representable && unlockCurrentSection(catalogue_, typed, expected, &loaded)) {
@@ -195,14 +195,13 @@ void ProtectionActions::checkPassword() {
     return;
   }
   window_.prompter().message(&window_, window_.text(Text::AccessRefused));
-  c.passwordFrame->clearPassword();
-  c.passwordFrame->focusPassword();
+  pane_.passwordFrame()->clearPassword();
+  pane_.passwordFrame()->focusPassword();
 }
 
 void ProtectionActions::applyTexts() {
-  auto& c = window_.controls();
-  showSecretCaption(c.ChkSecretno->isChecked());
-  c.passwordFrame->setPrompt(window_.text(Text::EnterPassword));
+  showSecretCaption(pane_.protectionBox()->isChecked());
+  pane_.passwordFrame()->setPrompt(window_.text(Text::EnterPassword));
   if (secretWindow_) secretWindow_->applyTexts();
 }
 

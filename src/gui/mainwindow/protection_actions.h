@@ -18,13 +18,16 @@
 namespace mevro::gui {
 
 class CatalogueViews;
+class FindPanelWidget;
+class ListPane;
 class MainWindow;
 class SecretWindow;
 
 class ProtectionActions : public QObject {
   Q_OBJECT
  public:
-  ProtectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views);
+  ProtectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, ListPane& pane,
+                    FindPanelWidget& findPanel);
   ~ProtectionActions() override;
 
   KeystreamGenerator& generator() { return generator_; }
@@ -67,6 +70,8 @@ class ProtectionActions : public QObject {
   void closeRecordDialogs();
 
   MainWindow& window_;
+  ListPane& pane_;
+  FindPanelWidget& findPanel_;
   Catalogue& catalogue_;
   CatalogueViews& views_;
   KeystreamGenerator generator_;

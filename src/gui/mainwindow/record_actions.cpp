@@ -1,5 +1,7 @@
 #include "gui/mainwindow/record_actions.h"
 
+#include "gui/mainwindow/list_pane.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,10 +24,9 @@
 
 namespace mevro::gui {
 
-RecordActions::RecordActions(MainWindow& window, CatalogueViews& views)
-    : QObject(&window), window_(window), views_(views) {
+RecordActions::RecordActions(MainWindow& window, CatalogueViews& views, ListPane& pane)
+    : QObject(&window), window_(window), pane_(pane), views_(views) {
   auto& commands = window_.commands();
-  auto& c = window_.controls();
   commands.setHandler(Command::AddUrl, [this] { openRecordDialog(RecordMode::Add); });
   commands.setHandler(Command::EditUrl, [this] { openRecordDialog(RecordMode::Edit); });
   commands.setHandler(Command::CopyUrl, [this] { openRecordDialog(RecordMode::Copy); });
@@ -35,15 +36,15 @@ RecordActions::RecordActions(MainWindow& window, CatalogueViews& views)
     if (const auto link = linkFromMime(QGuiApplication::clipboard()->mimeData())) addLink(*link, 0);
   });
 
-  c.LV1->installEventFilter(this);
-  connect(c.LV1, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+  pane_.urlList()->installEventFilter(this);
+  connect(pane_.urlList(), &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) runDefaultAction();
   });
-  c.LV1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(c.LV1, &QWidget::customContextMenuRequested, this, &RecordActions::showUrlMenu);
-  c.TV1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(c.TV1, &QWidget::customContextMenuRequested, this, &RecordActions::showSubsectionMenu);
-  c.TV1->installEventFilter(this);
+  pane_.urlList()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pane_.urlList(), &QWidget::customContextMenuRequested, this, &RecordActions::showUrlMenu);
+  pane_.subsectionList()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pane_.subsectionList(), &QWidget::customContextMenuRequested, this, &RecordActions::showSubsectionMenu);
+  pane_.subsectionList()->installEventFilter(this);
 
   // Links dragged from a browser: onto the list for the Subsection shown, onto a
   // Subsection for that one.
@@ -62,7 +63,7 @@ static Command subsectionKeyCommand(QEvent* event) {
 }
 
 bool RecordActions::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_.controls().TV1 &&
+  if (watched == pane_.subsectionList() &&
       (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
     const Command command = subsectionKeyCommand(event);
     if (command == Command::Count) return QObject::eventFilter(watched, event);
@@ -70,7 +71,7 @@ bool RecordActions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) window_.commands().trigger(command);
     return true;
   }
-  if (watched == window_.controls().LV1 && event->type() == QEvent::KeyPress) {
+  if (watched == pane_.urlList() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Delete && views_.rowCount() > 0) {
       deleteRecords();
@@ -145,12 +146,12 @@ void RecordActions::runDefaultAction() {
 void RecordActions::showUrlMenu(const QPoint& pos) {
   if (views_.rowCount() == 0) return;
   window_.updateCommandStates();
-  window_.commands().menu(Menu::UrlList)->popup(window_.controls().LV1->viewport()->mapToGlobal(pos));
+  window_.commands().menu(Menu::UrlList)->popup(pane_.urlList()->viewport()->mapToGlobal(pos));
 }
 
 void RecordActions::showSubsectionMenu(const QPoint& pos) {
   window_.updateCommandStates();
-  window_.commands().menu(Menu::SubsectionList)->popup(window_.controls().TV1->viewport()->mapToGlobal(pos));
+  window_.commands().menu(Menu::SubsectionList)->popup(pane_.subsectionList()->viewport()->mapToGlobal(pos));
 }
 
 }  // namespace mevro::gui

@@ -12,6 +12,7 @@ class QPoint;
 namespace mevro::gui {
 
 class CatalogueViews;
+class ListPane;
 class MainWindow;
 class UrlRecordDialog;
 struct OfferedLink;
@@ -19,7 +20,7 @@ struct OfferedLink;
 class RecordActions : public QObject {
   Q_OBJECT
  public:
-  RecordActions(MainWindow& window, CatalogueViews& views);
+  RecordActions(MainWindow& window, CatalogueViews& views, ListPane& pane);
 
   // Opens the record dialog in a mode (Edit, Copy and Cut need a record chosen in the list).
   UrlRecordDialog* openRecordDialog(RecordMode mode);
@@ -41,6 +42,7 @@ class RecordActions : public QObject {
   void showSubsectionMenu(const QPoint& pos);
 
   MainWindow& window_;
+  ListPane& pane_;
   CatalogueViews& views_;
   QPointer<UrlRecordDialog> dialog_;
 };

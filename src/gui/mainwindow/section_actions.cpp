@@ -15,8 +15,8 @@
 
 namespace mevro::gui {
 
-SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views)
-    : QObject(&window), window_(window), catalogue_(catalogue), views_(views) {
+SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, QTabBar& tabs)
+    : QObject(&window), window_(window), tabs_(&tabs), catalogue_(catalogue), views_(views) {
   setObjectName(QStringLiteral("SectionActions"));
   auto& commands = window_.commands();
   commands.setHandler(Command::NewSection, [this] { newSection(); });
@@ -49,7 +49,7 @@ void SectionActions::rebuildTabs() {
   // numbers, which a new, moved, deleted or renamed Section changes: such a dialog would
   // write into whichever Section now has the chosen number, so it ends here.
   closeTargetDialogs();
-  QTabBar* tabs = window_.controls().TabS1;
+  QTabBar* tabs = tabs_;
   const QSignalBlocker block(tabs);
   const int count = catalogue_.sectionCount();
   while (tabs->count() > count && tabs->count() > 1) tabs->removeTab(tabs->count() - 1);
@@ -70,8 +70,8 @@ void SectionActions::showSections() {
   views_.selectSection(catalogue_.currentSection);
 }
 
-static int selectedTab(MainWindow& window, const Catalogue& catalogue) {
-  const int index = window.controls().TabS1->currentIndex();
+static int selectedTab(const QTabBar& tabs, const Catalogue& catalogue) {
+  const int index = tabs.currentIndex();
   return index >= 0 ? index + 1 : catalogue.currentSection;
 }
 
@@ -86,7 +86,7 @@ void SectionActions::newSection() {
 }
 
 void SectionActions::renameSection() {
-  const int tab = selectedTab(window_, catalogue_);
+  const int tab = selectedTab(*tabs_, catalogue_);
   const InputPrompt p = renameSectionPrompt(catalogue_, tab);
   const auto answer =
       window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
@@ -101,7 +101,7 @@ void SectionActions::deleteSection() {
     window_.prompter().message(&window_, fromUtf8(refusal));
     return;
   }
-  const int tab = selectedTab(window_, catalogue_);
+  const int tab = selectedTab(*tabs_, catalogue_);
   const YesNoQuestion q = deleteSectionQuestion(catalogue_, tab);
   if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text), QMessageBox::NoIcon)) return;
   const EditResult r = mevro::deleteSection(catalogue_, tab);
@@ -113,7 +113,7 @@ void SectionActions::moveSectionLeft() { moveSection(true); }
 void SectionActions::moveSectionRight() { moveSection(false); }
 
 void SectionActions::moveSection(bool left) {
-  const int tab = selectedTab(window_, catalogue_);
+  const int tab = selectedTab(*tabs_, catalogue_);
   const EditResult r =
       mevro::moveSection(catalogue_, tab, left ? MoveDirection::Left : MoveDirection::Right);
   if (r.changed) showSections();

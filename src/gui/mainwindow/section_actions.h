@@ -10,6 +10,8 @@
 #include "core/editing/subsection_ops.h"
 #include "core/storage/catalogue.h"
 
+class QTabBar;
+
 namespace mevro::gui {
 
 class CatalogueViews;
@@ -19,7 +21,7 @@ class MainWindow;
 class SectionActions : public QObject {
   Q_OBJECT
  public:
-  SectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views);
+  SectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, QTabBar& tabs);
 
   // The copy/move dialog while it is open.
   CopySubsectionDialog* transferDialog() const;
@@ -54,6 +56,7 @@ class SectionActions : public QObject {
   void refillSubsections(int showPosition);
 
   MainWindow& window_;
+  QTabBar* tabs_;
   Catalogue& catalogue_;
   CatalogueViews& views_;
   QPointer<CopySubsectionDialog> transferDialog_;

@@ -1,0 +1,27 @@
+#pragma once
+// Status bar panels 1..5 of the main window: 1 the Subsection's position, 2 the record's
+// row, 3 the modified mark, 4 and 5 free for messages (the last one stretches).
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class QLabel;
+class QStatusBar;
+
+namespace mevro::gui {
+
+class StatusPanels : public QObject {
+  Q_OBJECT
+ public:
+  explicit StatusPanels(QStatusBar& bar);
+
+  // Panels outside 1..5 are ignored (and read as empty).
+  void setText(int panel, const QString& text);
+  QString text(int panel) const;
+
+ private:
+  std::array<QLabel*, 5> panels_{};
+};
+
+}  // namespace mevro::gui
