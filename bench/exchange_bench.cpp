@@ -3,12 +3,7 @@
 // bookmark file; loading another data folder of 10 Sections of 100,000 records. And the
 // bookmark import as whole processes beside buku's (`buku --nostdin -i`) on the same file.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,8 +17,7 @@
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
-
-extern char** environ;
+#include "run_process.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -134,28 +128,6 @@ void LoadFrom10Sections100k(benchmark::State& state) {
 }
 BENCHMARK(LoadFrom10Sections100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Runs a program to its end with the given environment; the seconds it took, or a negative
-// number when it could not start or did not exit with 0.
-double runProcess(std::vector<std::string> argv, std::vector<std::string> env) {
-  std::vector<char*> cargv, cenv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  for (auto& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
-
 // The same bookmark file imported by mevro-cli and by buku, each as a whole process on a
 // fresh folder; "ratio" is buku's time over ours. 10,000 links: buku takes minutes for
 // 100,000 (the core benchmarks above cover that size for this program alone).
@@ -170,11 +142,11 @@ void BookmarkImportBesideBuku(benchmark::State& state) {
     fs::remove_all(d / "data");
     fs::create_directories(d / "data" / "image");
     writeFolder(d / "data", {{"#A"}});
-    ours = runProcess({MEVRO_CLI_BINARY, "--data-dir", (d / "data").string(), "import-bookmarks", (d / "b.html").string()},
+    ours = bench::runProcess({MEVRO_CLI_BINARY, "--data-dir", (d / "data").string(), "import-bookmarks", (d / "b.html").string()},
                       {"PATH=/usr/bin:/bin"});
     fs::remove_all(d / "home");
     fs::create_directories(d / "home");
-    theirs = runProcess({"/usr/bin/buku", "--nostdin", "--tacit", "-i", (d / "b.html").string()},
+    theirs = bench::runProcess({"/usr/bin/buku", "--nostdin", "--tacit", "-i", (d / "b.html").string()},
                         {"HOME=" + (d / "home").string(), "XDG_DATA_HOME=" + (d / "home").string(),
                          "PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
     if (ours < 0 || theirs < 0) {

@@ -1,9 +1,12 @@
 // Find and duplicate removal at catalogue size: one press of Find over every Section of
-// 10 Sections of 100,000 records with the only match in the last one (each Section loaded
-// as the tab change loads it); duplicate removal in a Subsection of 100,000 rows of which
-// half repeat an address above them.
+// 10 Sections of 100,000 records with the only match in the last one, the first Section
+// shown (the Section that holds the match loaded as the tab change loads it), beside
+// `mevro-cli find` run as a whole process on the same folder; duplicate removal in a
+// Subsection of 100,000 rows of which half repeat an address above them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +17,7 @@
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
 #include "core/storage/safe_write.h"
+#include "run_process.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -48,6 +52,8 @@ class Tabs : public mevro::FindHost {
     c_.loadSection(n);
     return {};
   }
+  bool lockedWhenShown(int n) const override { return c_.isSecret(n); }
+  std::filesystem::path sectionFile(int n) const override { return c_.folder().sectionFile(n); }
 
  private:
   mevro::Catalogue& c_;
@@ -67,19 +73,36 @@ void FindPressOverTenSectionsMatchInTheLast(benchmark::State& state) {
   mevro::writeLinesAtomic(d / "Label.son", index);
   mevro::Catalogue catalogue{mevro::DataFolder(d)};
   catalogue.readSectionIndex();
+  // Interleaved rounds; the best of each side is kept, as the machine may be busy.
+  double press = 1e9, cli = 1e9;
   for (auto _ : state) {
-    state.PauseTiming();
-    catalogue.currentSection = kSections;
-    catalogue.loadSection(kSections);
+    catalogue.currentSection = 1;
+    catalogue.loadSection(1);
     mevro::FindSession find;
     Tabs tabs(catalogue);
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     const auto p = find.pressToEnd(tabs, "only.match", mevro::FindFields::all(), mevro::FindScope::All);
-    if (p.kind != mevro::FindProgress::Kind::Found) state.SkipWithError("no match");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (p.kind != mevro::FindProgress::Kind::Found || catalogue.currentSection != kSections) {
+      state.SkipWithError("no match");
+      break;
+    }
+    const double whole = bench::runProcess({MEVRO_CLI_BINARY, "--data-dir", d.string(), "find", "only.match"},
+                                           {"PATH=/usr/bin:/bin"});
+    if (whole < 0) {
+      state.SkipWithError("mevro-cli find failed");
+      break;
+    }
+    press = std::min(press, seconds);
+    cli = std::min(cli, whole);
+    state.SetIterationTime(seconds);
   }
+  state.counters["press_ms"] = press * 1000;
+  state.counters["cli_ms"] = cli * 1000;
+  state.counters["ratio"] = cli > 0 ? press / cli : 0;
   fs::remove_all(d);
 }
-BENCHMARK(FindPressOverTenSectionsMatchInTheLast)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindPressOverTenSectionsMatchInTheLast)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void DuplicateRemovalHalfRepeated100k(benchmark::State& state) {
   const fs::path d = fs::temp_directory_path() / "mevro-bench-dedupe";

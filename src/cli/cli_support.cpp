@@ -1,8 +1,5 @@
 #include "cli/cli_support.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -374,40 +371,6 @@ void Session::loadSection(int n) {
   catalogue_.section.clearModified();
   if (const Outcome loaded = catalogue_.loadSection(n); !loaded) failure(loaded.message);
   catalogue_.currentSection = n;
-}
-
-std::optional<SectionText> SectionText::open(const std::filesystem::path& path) {
-  SectionText text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      const auto size = static_cast<std::size_t>(st.st_size);
-      void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (at != MAP_FAILED) {
-        ::madvise(at, size, MADV_SEQUENTIAL);
-        text.mapped_ = at;
-        text.mappedSize_ = size;
-        text.view_ = std::string_view(static_cast<const char*>(at), size);
-      }
-    }
-    ::close(fd);
-    if (text.mapped_) return text;
-  }
-  text.read_ = readFileBuffer(path);
-  if (!text.read_) return std::nullopt;
-  text.view_ = text.read_->view();
-  return text;
-}
-
-SectionText::SectionText(SectionText&& other) noexcept
-    : mapped_(other.mapped_), mappedSize_(other.mappedSize_), read_(std::move(other.read_)), view_(other.view_) {
-  other.mapped_ = nullptr;
-  other.view_ = {};
-}
-
-SectionText::~SectionText() {
-  if (mapped_) ::munmap(mapped_, mappedSize_);
 }
 
 SectionText Session::readSectionText(int n) const {

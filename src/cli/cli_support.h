@@ -53,25 +53,6 @@ void expectArguments(const Arguments& args, std::size_t min, std::size_t max,
 // holds characters the code page cannot store (it can then name nothing in the files).
 std::optional<std::string> toFileText(const std::string& utf8);
 
-// A Section file's bytes for a command that only reads them: the file is mapped, so its
-// pages come straight from the page cache (nothing is copied or cleared first); where it
-// cannot be mapped it is read.
-class SectionText {
- public:
-  static std::optional<SectionText> open(const std::filesystem::path& path);
-  SectionText(SectionText&& other) noexcept;
-  SectionText& operator=(SectionText&&) = delete;
-  ~SectionText();
-  std::string_view view() const { return view_; }
-
- private:
-  SectionText() = default;
-  void* mapped_ = nullptr;
-  std::size_t mappedSize_ = 0;
-  std::optional<TextBuffer> read_;
-  std::string_view view_;
-};
-
 // Standard output through one buffer: rows of raw Windows-1251 fields are converted
 // straight into it.
 class Output {

@@ -2,35 +2,59 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+
+#include "core/storage/line_file.h"
+#include "core/storage/text_buffer.h"
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
 
-// Sections in memory; a tab change saves nothing but can be made to fail.
+// Sections as files of a folder. The Section shown is held in memory, where a test may
+// change it without saving; a tab change reads the file (after `changedOnDisk`, as if
+// another program wrote it meanwhile) and can be made to fail.
 class Tabs : public FindHost {
  public:
-  explicit Tabs(std::vector<LineList> sections) : sections_(std::move(sections)) {}
-  int sectionCount() const override { return static_cast<int>(sections_.size()); }
+  explicit Tabs(const std::vector<Lines>& sections) : count_(static_cast<int>(sections.size())) {
+    for (int n = 1; n <= count_; ++n) writeSection(n, sections[static_cast<std::size_t>(n - 1)]);
+    show(1);
+  }
+  int sectionCount() const override { return count_; }
   int currentSection() const override { return current; }
-  const LineList& lines() const override { return sections_[static_cast<std::size_t>(current - 1)]; }
+  const LineList& lines() const override { return shown; }
   bool locked() const override { return lockedSections.contains(current); }
   std::string currentSubsection() const override { return subsection; }
   std::string selectSection(int n) override {
     if (failingSave) return "Error write Vkl" + std::to_string(current) + ".raz";
-    current = n;
+    if (const auto changed = changedOnDisk.find(n); changed != changedOnDisk.end()) writeSection(n, changed->second);
+    show(n);
     loaded.push_back(n);
     return {};
   }
+  bool lockedWhenShown(int n) const override { return lockedSections.contains(n); }
+  std::filesystem::path sectionFile(int n) const override { return dir / ("Vkl" + std::to_string(n) + ".raz"); }
+
+  // Shows Section n as it stands in its file, without counting it as loaded by a search.
+  void show(int n) {
+    current = n;
+    shown = LineList::fromFileText(*readFileBuffer(sectionFile(n)));
+  }
 
   int current = 1;
+  LineList shown;
   std::string subsection;
   std::set<int> lockedSections;
+  std::map<int, Lines> changedOnDisk;
   bool failingSave = false;
   std::vector<int> loaded;
 
  private:
-  std::vector<LineList> sections_;
+  void writeSection(int n, const Lines& lines) { ASSERT_TRUE(writeLinesAtomic(sectionFile(n), lines)); }
+
+  test::TempDir dir{"mevro-find"};
+  int count_;
 };
 
 FindFields addressOnly() {
@@ -75,7 +99,7 @@ TEST(FindSession, EachPressShowsTheNextMatchOfTheSubsectionThenTheSearchEndsAndS
 
 TEST(FindSession, BlankTextDoesNothingAndNoFieldEndsAtOnce) {
   Tabs tabs({{"#A", "a*1**d"}, {"#B", "a*1**d"}});
-  tabs.current = 2;
+  tabs.show(2);
   FindSession find;
   EXPECT_EQ(find.press(tabs, "  ", FindFields::all(), FindScope::All).kind, Kind::Ignored);
   EXPECT_EQ(find.press(tabs, "a", FindFields{}, FindScope::All).kind, Kind::Finished);
@@ -84,25 +108,52 @@ TEST(FindSession, BlankTextDoesNothingAndNoFieldEndsAtOnce) {
   EXPECT_EQ(find.press(tabs, " a", FindFields::all(), FindScope::Section).kind, Kind::Finished);
 }
 
-TEST(FindSession, ScopeAllWalksTheTabsFromTheFirstSkippingLockedSections) {
+TEST(FindSession, ScopeAllWalksTheTabsFromTheFirstAndShowsOnlyTheSectionWithTheMatch) {
   Tabs tabs({{"#A", "x*1**d"}, {"#B", "secret match*1**d"}, {"#C", "y*1**d", "the match*1**d"}, {"#D", "z*1**d"}});
-  tabs.current = 4;
+  tabs.show(4);
   tabs.lockedSections = {2};
   FindSession find;
   const FindProgress p = find.pressToEnd(tabs, "MATCH", addressOnly(), FindScope::All);
   ASSERT_EQ(p.kind, Kind::Found);
-  EXPECT_EQ(tabs.loaded, (std::vector<int>{1, 2, 3}));
+  // Section 1 holds no match and Section 2 is locked: neither is shown.
+  EXPECT_EQ(tabs.loaded, (std::vector<int>{3}));
   EXPECT_EQ(tabs.current, 3);
   EXPECT_EQ(p.match.row, 2);
   EXPECT_EQ(find.skippedSections(), (std::vector<int>{2}));
 
-  // The next press goes on after the match: Section 4, then the end.
+  // The next press goes on after the match: Section 4 holds none, so the search ends
+  // with Section 3 still shown.
   EXPECT_EQ(find.pressToEnd(tabs, "MATCH", addressOnly(), FindScope::All).kind, Kind::Finished);
-  EXPECT_EQ(tabs.current, 4);
-  // Then a new walk from the first tab.
+  EXPECT_EQ(tabs.current, 3);
+  EXPECT_EQ(find.walkingSection(), 4);
+  // Then a new walk from the first tab, which finds the match in the Section shown.
   tabs.loaded.clear();
   EXPECT_EQ(find.pressToEnd(tabs, "MATCH", addressOnly(), FindScope::All).kind, Kind::Found);
-  EXPECT_EQ(tabs.loaded, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(tabs.loaded.empty());
+  EXPECT_EQ(find.skippedSections(), (std::vector<int>{2}));
+}
+
+TEST(FindSession, TheSectionShownIsSearchedInItsLinesAndAFileChangedMeanwhileLetsTheWalkGoOn) {
+  Tabs tabs({{"#A", "match on disk*1**d"}, {"#B", "match*1**d"}, {"#C", "y*1**d", "match*1**d"}});
+  // Unsaved changes of the Section shown: its file still holds the match, its lines not.
+  tabs.shown = LineList{"#A", "changed*1**d"};
+  // Section 2 loses its match between the search of its file and its loading.
+  tabs.changedOnDisk[2] = {"#B", "gone*1**d"};
+  FindSession find;
+  FindProgress p = find.pressToEnd(tabs, "match", addressOnly(), FindScope::All);
+  ASSERT_EQ(p.kind, Kind::Found);
+  EXPECT_EQ(tabs.loaded, (std::vector<int>{2, 3}));
+  EXPECT_EQ(p.match.row, 2);
+
+  // A match only in the unsaved lines of the Section shown is found there, nothing loaded.
+  tabs.show(1);
+  tabs.shown = LineList{"#A", "x*1**d", "new match*1**d"};
+  tabs.loaded.clear();
+  find.restart();
+  p = find.pressToEnd(tabs, "match", addressOnly(), FindScope::All);
+  ASSERT_EQ(p.kind, Kind::Found);
+  EXPECT_EQ(p.match.line, 2u);
+  EXPECT_TRUE(tabs.loaded.empty());
 }
 
 TEST(FindSession, ASectionThatCannotBeSavedStopsTheWalkWhereItIs) {

@@ -63,8 +63,11 @@ class FindPanelTest : public QObject {
  private slots:
   void scopeAllWalksTheTabsSkippingTheLockedOneAndShowsTheMatch() {
     Harness h;
+    QSignalSpy loads(h.window.get(), &mevro::gui::MainWindow::sectionLoaded);
     h.c().TxtFind->setText(QStringLiteral("WIKI"));
     h.pressEnter();
+    // Only the Section that holds the match is loaded.
+    QCOMPARE(loads.count(), 1);
     QCOMPARE(h.catalogue->currentSection, 3);
     QCOMPARE(h.c().TabS1->currentIndex(), 2);
     QCOMPARE(h.views().currentSubsectionPosition(), 2);
@@ -74,10 +77,11 @@ class FindPanelTest : public QObject {
     QVERIFY(h.window->statusBar()->currentMessage().contains(QStringLiteral("2 \"Two\"")));
     QVERIFY(h.prompter.messages.isEmpty());
 
-    // The next press goes on through Section 4 to the end of the search.
+    // The next press goes on through Section 4 to the end of the search; the match stays shown.
     h.pressEnter();
     QCOMPARE(h.prompter.messages, QStringList{kFinished});
-    QCOMPARE(h.catalogue->currentSection, 4);
+    QCOMPARE(h.catalogue->currentSection, 3);
+    QCOMPARE(loads.count(), 1);
   }
 
   void escapeStopsAWalkBetweenSectionsAndTheBusyCursorGoes() {

@@ -1,5 +1,7 @@
 #include "core/exchange/find_session.h"
 
+#include "core/storage/text_buffer.h"
+
 namespace mevro {
 
 FindProgress FindSession::press(FindHost& host, const std::string& text, FindFields fields, FindScope scope) {
@@ -14,14 +16,8 @@ FindProgress FindSession::press(FindHost& host, const std::string& text, FindFie
   }
   if (restart_) {
     lastMatch_.reset();
-    searchTab_ = 1;
+    searchTab_ = scope == FindScope::All ? 1 : host.currentSection();
     skipped_.clear();
-    if (scope == FindScope::All && host.currentSection() != 1) {
-      if (auto error = host.selectSection(1); !error.empty()) {
-        restart_ = true;
-        return {FindProgress::Kind::Failed, {}, std::move(error)};
-      }
-    }
   } else if (scope == FindScope::All && host.currentSection() != searchTab_) {
     // The user changed tabs between presses: the walk goes on from the tab shown.
     searchTab_ = host.currentSection();
@@ -31,7 +27,33 @@ FindProgress FindSession::press(FindHost& host, const std::string& text, FindFie
   if (host.currentSection() != lastSection_ || subsection != lastSubsection_) lastMatch_.reset();
   lastSection_ = host.currentSection();
   lastSubsection_ = subsection;
+  return scope == FindScope::All ? searchTab(host) : searchLoaded(host);
+}
+
+FindProgress FindSession::searchTab(FindHost& host) {
+  if (searchTab_ != host.currentSection()) {
+    // Another Section is shown only when its file holds a match; a locked one never is.
+    if (host.lockedWhenShown(searchTab_)) {
+      skipped_.push_back(searchTab_);
+      return passOn(host);
+    }
+    if (!fileMayMatch(host.sectionFile(searchTab_))) return passOn(host);
+    if (auto error = host.selectSection(searchTab_); !error.empty()) {
+      // The Section shown keeps its changes and stays; the walk ends here.
+      restart_ = true;
+      return {FindProgress::Kind::Failed, {}, std::move(error)};
+    }
+    lastSection_ = host.currentSection();
+  }
+  // The lines shown decide: a file changed since it was searched just lets the walk go on.
   return searchLoaded(host);
+}
+
+bool FindSession::fileMayMatch(const std::filesystem::path& file) const {
+  const auto text = SectionText::open(file);
+  // A file that cannot be read is shown all the same: the tab change says why.
+  if (!text) return true;
+  return !findInText(text->view(), *query_, std::nullopt, FindLimit{std::nullopt, 1}).empty();
 }
 
 FindProgress FindSession::searchLoaded(FindHost& host) {
@@ -49,6 +71,10 @@ FindProgress FindSession::searchLoaded(FindHost& host) {
     restart_ = false;
     return {FindProgress::Kind::Found, std::move(*match), {}};
   }
+  return passOn(host);
+}
+
+FindProgress FindSession::passOn(FindHost& host) {
   if (scope_ == FindScope::All && searchTab_ < host.sectionCount()) return {FindProgress::Kind::Continue, {}, {}};
   restart_ = true;
   return {FindProgress::Kind::Finished, {}, {}};
@@ -56,16 +82,9 @@ FindProgress FindSession::searchLoaded(FindHost& host) {
 
 FindProgress FindSession::resume(FindHost& host) {
   if (!query_) return {};
-  const int next = searchTab_ + 1;
-  if (auto error = host.selectSection(next); !error.empty()) {
-    // The Section shown keeps its changes and stays; the walk ends here.
-    restart_ = true;
-    return {FindProgress::Kind::Failed, {}, std::move(error)};
-  }
-  searchTab_ = next;
+  ++searchTab_;
   lastMatch_.reset();
-  lastSection_ = host.currentSection();
-  return searchLoaded(host);
+  return searchTab(host);
 }
 
 FindProgress FindSession::pressToEnd(FindHost& host, const std::string& text, FindFields fields, FindScope scope) {

@@ -3,10 +3,13 @@
 // (restart flag, last match, the Section being searched) and the walk over the Sections.
 //
 // A press searches the loaded Section (or its current Subsection) for the first match
-// after the last one. With the scope "all Sections", a Section without a match makes
-// the search move to the next tab through the window's own tab change (which saves a
-// modified Section first); the caller runs each such move as a step of its own
-// (`resume`), so that the window can paint and the user can stop a long walk.
+// after the last one. With the scope "all Sections" the search walks the tabs from the
+// first: the Section shown is searched in its lines (unsaved changes included), any other
+// in its file as it stands on disk, and only a Section whose file holds a match is shown,
+// through the window's own tab change (which saves a modified Section first). The caller
+// runs each further Section as a step of its own (`resume`), so that the window can paint
+// and the user can stop a long walk.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +36,9 @@ class FindHost {
   // The tab change to Section `n`: the current Section is saved first when modified.
   // Returns the error message when it could not be saved (the tab stays), else empty.
   virtual std::string selectSection(int n) = 0;
+  // Section `n` before it is shown: whether the tab change would lock it, and its file.
+  virtual bool lockedWhenShown(int n) const = 0;
+  virtual std::filesystem::path sectionFile(int n) const = 0;
 };
 
 struct FindProgress {
@@ -56,7 +62,7 @@ class FindSession {
 
   // One press of Find with the panel's text (raw bytes, as typed), fields and scope.
   FindProgress press(FindHost& host, const std::string& text, FindFields fields, FindScope scope);
-  // Goes on after Continue: the next tab is made current and searched.
+  // Goes on after Continue: the next tab is searched (and shown when it holds a match).
   FindProgress resume(FindHost& host);
   // The user stopped a walk between Sections: the next press starts again.
   void stop() { restart_ = true; }
@@ -64,12 +70,17 @@ class FindSession {
   // Sections (numbers) passed by the current walk without being searched because they are
   // locked; emptied when a press starts a new search.
   const std::vector<int>& skippedSections() const { return skipped_; }
+  // The Section a walk over every Section has come to.
+  int walkingSection() const { return searchTab_; }
 
   // Runs one press to its end (every Continue resumed), for callers without a window.
   FindProgress pressToEnd(FindHost& host, const std::string& text, FindFields fields, FindScope scope);
 
  private:
+  FindProgress searchTab(FindHost& host);
   FindProgress searchLoaded(FindHost& host);
+  FindProgress passOn(FindHost& host);
+  bool fileMayMatch(const std::filesystem::path& file) const;
 
   bool restart_ = true;
   std::optional<FindQuery> query_;

@@ -1,6 +1,7 @@
 #include "core/storage/text_buffer.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,40 @@ std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path) {
   }
   buffer.shrink(got);
   return buffer;
+}
+
+std::optional<SectionText> SectionText::open(const std::filesystem::path& path) {
+  SectionText text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      const auto size = static_cast<std::size_t>(st.st_size);
+      void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (at != MAP_FAILED) {
+        ::madvise(at, size, MADV_SEQUENTIAL);
+        text.mapped_ = at;
+        text.mappedSize_ = size;
+        text.view_ = std::string_view(static_cast<const char*>(at), size);
+      }
+    }
+    ::close(fd);
+    if (text.mapped_) return text;
+  }
+  text.read_ = readFileBuffer(path);
+  if (!text.read_) return std::nullopt;
+  text.view_ = text.read_->view();
+  return text;
+}
+
+SectionText::SectionText(SectionText&& other) noexcept
+    : mapped_(other.mapped_), mappedSize_(other.mappedSize_), read_(std::move(other.read_)), view_(other.view_) {
+  other.mapped_ = nullptr;
+  other.view_ = {};
+}
+
+SectionText::~SectionText() {
+  if (mapped_) ::munmap(mapped_, mappedSize_);
 }
 
 const char* findEitherByte(const char* p, const char* end, char a, char b) {

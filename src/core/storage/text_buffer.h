@@ -31,6 +31,26 @@ class TextBuffer {
 // Reads a whole file; nullopt when it cannot be opened or read (a folder included).
 std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path);
 
+// A Section file's bytes for a search that only reads them: the file is mapped, so its
+// pages come straight from the page cache (nothing is copied or cleared first); where it
+// cannot be mapped it is read.
+class SectionText {
+ public:
+  // nullopt when the file cannot be opened or read.
+  static std::optional<SectionText> open(const std::filesystem::path& path);
+  SectionText(SectionText&& other) noexcept;
+  SectionText& operator=(SectionText&&) = delete;
+  ~SectionText();
+  std::string_view view() const { return view_; }
+
+ private:
+  SectionText() = default;
+  void* mapped_ = nullptr;
+  std::size_t mappedSize_ = 0;
+  std::optional<TextBuffer> read_;
+  std::string_view view_;
+};
+
 // The first byte equal to `a` or `b` in [p, end), else `end`.
 const char* findEitherByte(const char* p, const char* end, char a, char b);
 

@@ -73,7 +73,7 @@ void FindActions::resumeWalk() {
   if (stopRequested_) {
     session_.stop();
     endSearch();
-    window_.statusBar()->showMessage(tr("Search stopped in Section %1").arg(catalogue_.currentSection), 10000);
+    window_.statusBar()->showMessage(tr("Search stopped in Section %1").arg(session_.walkingSection()), 10000);
     emit searchEnded();
     return;
   }
@@ -150,5 +150,10 @@ std::string FindActions::selectSection(int n) {
   // The tab change showed why the Section shown could not be saved; it stays.
   return catalogue_.currentSection == n ? std::string() : std::string("not saved");
 }
+
+// A secret Section is locked each time it is shown.
+bool FindActions::lockedWhenShown(int n) const { return catalogue_.isSecret(n); }
+
+std::filesystem::path FindActions::sectionFile(int n) const { return catalogue_.folder().sectionFile(n); }
 
 }  // namespace mevro::gui

@@ -1,8 +1,9 @@
 #pragma once
 // The Find panel at work in the main window: one match per press of Find shown in the
 // Subsection list and the URL list, the walk over the tabs for "In all" run one Section
-// per turn of the event loop (busy cursor, Escape stops it), duplicate removal in the
-// current Subsection, and showing or hiding the panel (mnu1ViewFindsPanel, CmdShowFind).
+// per turn of the event loop (busy cursor, Escape stops it; only a Section whose file
+// holds a match is shown), duplicate removal in the current Subsection, and showing or
+// hiding the panel (mnu1ViewFindsPanel, CmdShowFind).
 #include <QObject>
 
 #include "core/exchange/find_session.h"
@@ -45,6 +46,8 @@ class FindActions : public QObject, private FindHost {
   bool locked() const override;
   std::string currentSubsection() const override;
   std::string selectSection(int n) override;
+  bool lockedWhenShown(int n) const override;
+  std::filesystem::path sectionFile(int n) const override;
 
   void handle(const FindProgress& progress);
   void resumeWalk();
