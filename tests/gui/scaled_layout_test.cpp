@@ -71,9 +71,7 @@ std::map<QString, QSize> checkWindow(QWidget* window, QStringList& faults) {
     const bool caption = (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->wordWrap() &&
                           !static_cast<QLabel*>(w)->text().isEmpty() && !static_cast<QLabel*>(w)->hasScaledContents()) ||
                          (qobject_cast<QAbstractButton*>(w) && !static_cast<QAbstractButton*>(w)->text().isEmpty());
-    // The Find panel's rows are known to be a few pixels short (left for its own work).
-    const bool known = pathOf(w).contains(QStringLiteral("FrameFindsPanel"));
-    if (caption && !known && (w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height()))
+    if (caption && (w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height()))
       faults << QStringLiteral("cut: %1 %2x%3 < %4x%5")
                     .arg(pathOf(w))
                     .arg(w->width())

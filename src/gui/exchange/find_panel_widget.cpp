@@ -15,6 +15,8 @@ namespace mevro::gui {
 
 FindPanelWidget::FindPanelWidget(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("FrameFindsPanel"));
+  // The panel keeps the height of its two rows; the lists below take what the window adds.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(2);
@@ -142,6 +144,11 @@ void FindPanelWidget::applyTexts(const std::function<QString(Text)>& text) {
   section_->setText(text(Text::FindInSection));
   subsection_->setText(text(Text::FindInSubsection));
   duplicates_->setToolTip(text(Text::DeleteDuplicates));
+  // The captions make the rows taller than the empty controls were. The two rows are
+  // layouts of their own, which would keep their old heights until the panel is next laid
+  // out: the panel is laid out now, so that the window gives it the height its captions need
+  // from the first time it is shown.
+  layout()->activate();
 }
 
 }  // namespace mevro::gui
