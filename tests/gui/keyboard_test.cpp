@@ -205,6 +205,7 @@ class KeyboardTest : public QObject {
     QTest::newRow("copy address") << int(Command::CopyUrlToClipboard) << "Ctrl+C";
     QTest::newRow("paste") << int(Command::PasteUrl) << "Ctrl+V";
     QTest::newRow("find") << int(Command::FindPanel) << "Ctrl+F";
+    QTest::newRow("find next") << int(Command::FindNext) << "F3";
     QTest::newRow("previous section") << int(Command::PreviousSection) << "Ctrl+PgUp";
     QTest::newRow("next section") << int(Command::NextSection) << "Ctrl+PgDown";
     QTest::newRow("exit") << int(Command::Exit) << "Ctrl+Q";
@@ -223,6 +224,25 @@ class KeyboardTest : public QObject {
     for (QAction* m : h.window->menuBar()->actions())
       if (m->menu() && m->menu()->actions().contains(a)) inBar = true;
     QVERIFY(inBar);
+  }
+
+  void f3ShowsTheFindPanelThenFindsOneMatchPerPress() {
+    Harness h;
+    h.showActive();
+    auto& c = h.window->controls();
+    c.FrameFindsPanel->hide();
+    // Without a text to look for, F3 shows the panel with the focus in its text box.
+    QTest::keyClick(h.window.get(), Qt::Key_F3);
+    QVERIFY(c.FrameFindsPanel->isVisible());
+    QTRY_VERIFY(c.TxtFind->hasFocus());
+    QCOMPARE(h.catalogue->options.get(mevro::kOptFindPanel), std::string("1"));
+    QTest::keyClicks(c.TxtFind, QStringLiteral("example"));
+    // Then each F3 is a press of Find: the next match, wherever the focus is.
+    QTest::keyClick(c.TxtFind, Qt::Key_F3);
+    QCOMPARE(c.LV1->currentIndex().row(), 0);
+    QTest::keyClick(h.window.get(), Qt::Key_F3);
+    QCOMPARE(c.LV1->currentIndex().row(), 1);
+    QVERIFY(h.prompter.messages.isEmpty());
   }
 
   void sectionKeysSwitchSectionsAndSubsectionKeysWorkInTheirList() {

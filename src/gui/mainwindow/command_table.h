@@ -94,6 +94,7 @@ enum class Command {
   MaxButtons,
   FlatButtons,
   FindPanel,
+  FindNext,
   OnlyBadLinks,
   // Service
   SecretTable,

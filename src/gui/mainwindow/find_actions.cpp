@@ -34,6 +34,7 @@ FindActions::FindActions(MainWindow& window, Catalogue& catalogue, CatalogueView
   connect(&panel_, &FindPanelWidget::stopPressed, this, [this] { stopRequested_ = true; });
   connect(&panel_, &FindPanelWidget::duplicatesPressed, this, &FindActions::removeDuplicates);
   window_.commands().setHandler(Command::FindPanel, [this] { togglePanel(); });
+  window_.commands().setHandler(Command::FindNext, [this] { findNext(); });
 }
 
 FindActions::~FindActions() {
@@ -67,6 +68,17 @@ void FindActions::find() {
   scope_ = panel_.scope();
   stopRequested_ = false;
   handle(session_.press(*this, text, panel_.fields(), scope_));
+}
+
+void FindActions::findNext() {
+  if (panel_.isHidden()) togglePanel();
+  // The panel rests while a locked Section is shown, as its Find button does.
+  if (!panel_.isEnabled()) return;
+  if (panel_.text().trimmed().isEmpty()) {
+    panel_.focusText();
+    return;
+  }
+  find();
 }
 
 void FindActions::resumeWalk() {

@@ -25,6 +25,9 @@ class FindActions : public QObject, private FindHost {
 
   // One press of Find; the walk over further Sections goes on from the event loop.
   void find();
+  // F3: shows the panel when hidden; presses Find when there is a text to look for, else
+  // puts the focus in the text box.
+  void findNext();
   // Duplicate removal in the current Subsection (CmdDelDublikat).
   void removeDuplicates();
   // mnu1ViewFindsPanel: shows the panel (focus in the text box) or hides it; setting 19.
