@@ -148,6 +148,32 @@ TEST(CatalogueScan, ALoadedSectionViewsItsFileAndKeepsEditedLinesOfItsOwn) {
   EXPECT_EQ(before.size(), 5u);
 }
 
+// Saving hands out runs of the file's own bytes where lines stand as read; after any
+// edits the pieces must still be exactly the lines as they stand, each with CR LF.
+TEST(CatalogueScan, SavedPiecesAreTheLinesAsTheyStandAfterEdits) {
+  std::mt19937 rng(1252);
+  for (int round = 0; round < 300; ++round) {
+    LineList lines = LineList::fromFileText(bufferOf(randomText(rng, 1 + round % 40)));
+    const int edits = round % 5;
+    for (int k = 0; k < edits; ++k) {
+      const std::size_t at = lines.empty() ? 0 : rng() % lines.size();
+      switch (rng() % 5) {
+        case 0: lines.insert(at, randomLine(rng)); break;
+        case 1: if (!lines.empty()) lines.set(at, randomLine(rng)); break;
+        case 2: if (!lines.empty()) lines.erase(at, at + 1); break;
+        case 3: if (!lines.empty()) lines.rotate(0, at, lines.size()); break;
+        default: lines.push_back(rng() % 2 ? "" : "  "); break;
+      }
+    }
+    std::string expected;
+    for (const auto line : lines)
+      if (!isBlank(line)) expected.append(line).append("\r\n");
+    std::string saved;
+    lines.forEachSavedPiece([&](std::string_view piece) { saved += piece; });
+    ASSERT_EQ(saved, expected) << "round " << round;
+  }
+}
+
 TEST(CatalogueScan, DecodingIntoABufferTurnsEveryByteIntoItsCharacter) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);

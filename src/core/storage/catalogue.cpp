@@ -7,6 +7,7 @@
 #include "core/storage/journal.h"
 #include "core/storage/record.h"
 #include "core/storage/safe_write.h"
+#include "core/storage/streamed_write.h"
 #include "core/storage/text_buffer.h"
 
 namespace mevro {
@@ -76,24 +77,21 @@ std::string Catalogue::readOnlyReason() const {
 
 Outcome Catalogue::saveSection(int n) {
   if (!section.modified() || section.readOnly()) return Outcome::success();
-  // The file is written from the line views in one piece.
-  std::size_t total = 0;
-  for (const auto line : section.lines()) total += line.size() + 2;
-  std::string content;
-  content.reserve(total);
-  for (const auto line : section.lines()) {
-    if (isBlank(line)) continue;
-    content += line;
-    content += "\r\n";
-  }
+  if (!section.picturesToRemove().empty()) return saveSectionAndRemovePictures(n);
+  // The file is written straight from the line views: nothing the size of the Section is
+  // built next to them.
   const auto path = folder_.sectionFile(n);
-  if (!section.picturesToRemove().empty()) return saveSectionAndRemovePictures(n, std::move(content));
-  if (!writeFileAtomic(path, content)) return Outcome::failure(writeErrorMessage(path));
+  const bool written = writeFileAtomicStreamed(path, [&](WriteSink& out) {
+    section.lines().forEachSavedPiece([&](std::string_view piece) { out.append(piece); });
+  });
+  if (!written) return Outcome::failure(writeErrorMessage(path));
   section.clearModified();
   return Outcome::success();
 }
 
-Outcome Catalogue::saveSectionAndRemovePictures(int n, std::string content) {
+Outcome Catalogue::saveSectionAndRemovePictures(int n) {
+  std::string content;
+  section.lines().forEachSavedPiece([&](std::string_view piece) { content += piece; });
   const auto path = folder_.sectionFile(n);
   // The Section file and the pictures its removed records named change together: a crash
   // leaves both as before or both as after.

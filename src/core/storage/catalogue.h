@@ -78,7 +78,7 @@ class Catalogue {
   bool isSecret(int n) const { return tabs.isSecret(n); }
 
  private:
-  Outcome saveSectionAndRemovePictures(int n, std::string content);
+  Outcome saveSectionAndRemovePictures(int n);
 
   DataFolder folder_;
   // Settings and command files that exist but could not be read at the last readSettings.

@@ -4,6 +4,7 @@
 // copies of a list share the bytes, which live as long as any list that views them.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -72,6 +73,12 @@ class LineList {
   }
   void reserve(std::size_t n) { views_.reserve(n); }
 
+  // Calls f(piece) with pieces that together are every non-blank line followed by CR LF,
+  // as a Section file holds them. Lines that stand in the file's bytes one after another,
+  // each ended by CR LF, go as one piece of those bytes, so saving copies nothing.
+  template <class F>
+  void forEachSavedPiece(F&& f) const;
+
  private:
   struct Storage {
     TextBuffer file;
@@ -85,6 +92,38 @@ class LineList {
   std::vector<std::string_view> views_;
   bool unchanged_ = false;
 };
+
+template <class F>
+void LineList::forEachSavedPiece(F&& f) const {
+  const std::less_equal<const char*> notAfter;
+  const char* const fileBegin = storage_->file.data();
+  const char* const fileEnd = fileBegin + storage_->file.size();
+  // The run of file bytes not yet handed out: whole lines with their CR LF.
+  const char* runBegin = nullptr;
+  const char* runEnd = nullptr;
+  auto endRun = [&] {
+    if (runBegin != runEnd) f(std::string_view(runBegin, static_cast<std::size_t>(runEnd - runBegin)));
+    runBegin = runEnd = nullptr;
+  };
+  for (const std::string_view line : views_) {
+    if (isBlankLine(line)) continue;
+    const char* const b = line.data();
+    const char* const e = b + line.size();
+    const bool inFile = fileBegin && notAfter(fileBegin, b) && notAfter(e, fileEnd);
+    if (inFile && fileEnd - e >= 2 && e[0] == '\r' && e[1] == '\n') {
+      if (b != runEnd) {
+        endRun();
+        runBegin = b;
+      }
+      runEnd = e + 2;
+      continue;
+    }
+    endRun();
+    f(line);
+    f(std::string_view("\r\n"));
+  }
+  endRun();
+}
 
 bool operator==(const LineList& a, const LineList& b);
 bool operator==(const LineList& a, const Lines& b);
