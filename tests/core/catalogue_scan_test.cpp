@@ -90,6 +90,22 @@ TEST(CatalogueScan, FindOverTheFileTextGivesTheMatchesOfTheLoadedLines) {
   }
 }
 
+// Lines found 64 bytes at a time are those found one line at a time, whatever ending
+// falls on a block's edge.
+TEST(CatalogueScan, LinesFoundInBlocksAreThoseFoundOneByOne) {
+  std::mt19937 rng(64);
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = randomText(rng, 1 + round % 30);
+    std::vector<std::string_view> oneByOne, inBlocks;
+    forEachLineWhile(text, [&](std::string_view line) {
+      oneByOne.push_back(line);
+      return true;
+    });
+    forEachLine(text, [&](std::string_view line) { inBlocks.push_back(line); });
+    ASSERT_EQ(inBlocks, oneByOne) << "round " << round;
+  }
+}
+
 TEST(CatalogueScan, HeadersAndRowsFromTheFileTextAreThoseOfTheLoadedLines) {
   std::mt19937 rng(1251);
   for (int round = 0; round < 80; ++round) {

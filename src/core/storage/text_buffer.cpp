@@ -100,6 +100,25 @@ const char* findEitherByte(const char* p, const char* end, char a, char b) {
   return end;
 }
 
+std::uint64_t lineBreaksIn64(const char* p) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t breaks = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf))));
+    breaks |= std::uint64_t{mask} << (16 * k);
+  }
+  return breaks;
+#else
+  std::uint64_t breaks = 0;
+  for (int i = 0; i < 64; ++i)
+    if (p[i] == '\r' || p[i] == '\n') breaks |= std::uint64_t{1} << i;
+  return breaks;
+#endif
+}
+
 const char* findHeaderStart(const char* p, const char* begin, const char* end) {
   while (p != end) {
     const void* hit = std::memchr(p, '#', static_cast<std::size_t>(end - p));

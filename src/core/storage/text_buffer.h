@@ -2,6 +2,7 @@
 // The bytes of a whole file held in one block, and the line walk over them. Nothing is
 // allocated per line: a line is a view into the block.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -84,10 +85,24 @@ bool forEachLineWhile(std::string_view text, F&& f) {
   return true;
 }
 
-// Calls f(line) for every line of `text` (blank lines included), in order.
+// The CR and LF bytes among the 64 bytes at `p`: bit i is set when p[i] is one.
+std::uint64_t lineBreaksIn64(const char* p);
+
+// Calls f(line) for every line of `text` (blank lines included), in order. The line
+// breaks are found 64 bytes at a time, not line by line.
 template <class F>
 void forEachLine(std::string_view text, F&& f) {
-  forEachLineWhile(text, [&](std::string_view line) {
+  const char* start = text.data();
+  const char* const end = start + text.size();
+  for (const char* block = start; end - block >= 64; block += 64) {
+    for (std::uint64_t breaks = lineBreaksIn64(block); breaks != 0; breaks &= breaks - 1) {
+      const char* const e = block + __builtin_ctzll(breaks);
+      if (e < start) continue;  // the LF of a CR LF that ended the line before
+      f(std::string_view(start, static_cast<std::size_t>(e - start)));
+      start = nextLineStart(e, end);
+    }
+  }
+  forEachLineWhile(std::string_view(start, static_cast<std::size_t>(end - start)), [&](std::string_view line) {
     f(line);
     return true;
   });
