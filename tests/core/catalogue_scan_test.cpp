@@ -114,6 +114,7 @@ TEST(CatalogueScan, HeadersAndRowsFromTheFileTextAreThoseOfTheLoadedLines) {
     std::vector<std::string> names;
     forEachHeaderLine(text, [&](std::string_view line) { names.emplace_back(headerName(line)); });
     ASSERT_EQ(names, subsectionNames(lines)) << "round " << round;
+    ASSERT_EQ(names, subsectionNames(LineList::fromFileText(bufferOf(text)))) << "round " << round;
 
     const auto spans = headerSpans(text);
     ASSERT_EQ(spans.size(), names.size());

@@ -4,6 +4,10 @@ namespace mevro {
 
 std::vector<std::string> subsectionNames(const LineList& lines) {
   std::vector<std::string> names;
+  if (const auto* headers = lines.headersAsRead()) {
+    for (const std::size_t i : *headers) names.emplace_back(headerName(lines[i]));
+    return names;
+  }
   for (const auto& line : lines)
     if (isHeader(line)) names.emplace_back(headerName(line));
   return names;

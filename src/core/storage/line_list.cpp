@@ -31,7 +31,9 @@ LineList LineList::fromFileText(TextBuffer text) {
   // One view a line: about one line in a hundred bytes of a Section file.
   list.views_.reserve(content.size() / 64 + 1);
   forEachLine(content, [&](std::string_view line) {
-    if (!isBlankLine(line)) list.views_.push_back(line);
+    if (isBlankLine(line)) return;
+    if (line.front() == '#') list.headersAsRead_.push_back(list.views_.size());
+    list.views_.push_back(line);
   });
   list.unchanged_ = true;
   return list;

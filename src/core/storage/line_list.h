@@ -42,6 +42,9 @@ class LineList {
   // The bytes of the file the list was read from, when every line still stands as read
   // and in order (no line changed, added, removed or moved); nullptr otherwise.
   const TextBuffer* unchangedFileText() const { return unchanged_ ? &storage_->file : nullptr; }
+  // The indexes of the header lines, found while the file was split, as long as every line
+  // still stands as read; nullptr otherwise.
+  const std::vector<std::size_t>* headersAsRead() const { return unchanged_ ? &headersAsRead_ : nullptr; }
 
   // Edits: every text is copied into the arena, so the caller's strings may go.
   void push_back(std::string_view line);
@@ -90,6 +93,7 @@ class LineList {
 
   std::shared_ptr<Storage> storage_;
   std::vector<std::string_view> views_;
+  std::vector<std::size_t> headersAsRead_;
   bool unchanged_ = false;
 };
 
