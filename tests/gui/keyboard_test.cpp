@@ -229,7 +229,7 @@ class KeyboardTest : public QObject {
   void f3ShowsTheFindPanelThenFindsOneMatchPerPress() {
     Harness h;
     h.showActive();
-    auto& c = h.window->controls();
+    const auto c = controlsOf(*h.window);
     c.FrameFindsPanel->hide();
     // Without a text to look for, F3 shows the panel with the focus in its text box.
     QTest::keyClick(h.window.get(), Qt::Key_F3);
