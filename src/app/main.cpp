@@ -117,8 +117,12 @@ int main(int argc, char** argv) {
   // The window holds the data folder's lock for its whole run, so that mevro-cli never
   // writes beside it. A command-line writer at work is waited for briefly.
   auto lock = mevro::FolderLock::acquire(root, mevro::kLockHolderWindow, std::chrono::seconds(3));
+  // Messages before the catalogue opens speak the chosen language: reading the settings
+  // and the language file changes nothing, and a change still to be finished leaves every
+  // file whole (the old or the new one).
+  const mevro::LanguageTable language = mevro::settingsLanguage(folder);
   if (lock.state() == mevro::FolderLock::State::Busy) {
-    prompter.message(nullptr, mevro::gui::fromUtf8(lock.message()));
+    prompter.message(nullptr, mevro::gui::fromUtf8(mevro::busyMessage(language, lock.holder(), root)));
     return 1;
   }
   // Failed: the folder takes no lock file (read-only, for example). Nothing can be written
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
     // Before anything is read: a change cut short by a crash is finished, and stale
     // temporaries go. A folder that cannot be put right is not opened: whatever the
     // window wrote there could be undone by the change still to be finished.
-    const mevro::Recovery recovered = mevro::recoverDataFolder(folder);
+    const mevro::Recovery recovered = mevro::recoverDataFolder(folder, language);
     if (!recovered.ok) {
       prompter.message(nullptr, mevro::gui::fromUtf8(recovered.message));
       return 1;

@@ -174,7 +174,7 @@ TEST(AutoAddScan, TheWindowInFrontWinsAndItsPictureIsTakenOfTheChosenArea) {
   const BrowserScan plain = scanBrowser(d.windows, d.b.tree, d.firefox(), settings, tmp);
   EXPECT_FALSE(plain.picture);
   EXPECT_FALSE(std::filesystem::exists(tmp));
-  EXPECT_TRUE(scanProblemText(plain, "x").empty());
+  EXPECT_TRUE(scanProblemText(LanguageTable{}, plain, "x").empty());
 }
 
 TEST(AutoAddScan, NoMatchingWindowOrNoTreeIsSaidPlainly) {
@@ -183,7 +183,7 @@ TEST(AutoAddScan, NoMatchingWindowOrNoTreeIsSaidPlainly) {
   chromium.titleMarker = "Chromium";
   const BrowserScan none = scanBrowser(d.windows, d.b.tree, chromium, {}, d.dir.path() / "tmp.bmp");
   EXPECT_FALSE(none.window);
-  EXPECT_NE(scanProblemText(none, "Chromium").find("\"Chromium\""), std::string::npos);
+  EXPECT_NE(scanProblemText(LanguageTable{}, none, "Chromium").find("\"Chromium\""), std::string::npos);
   EXPECT_EQ(d.b.tree.opened, 0);
 
   d.b.tree.answers = false;
@@ -191,7 +191,7 @@ TEST(AutoAddScan, NoMatchingWindowOrNoTreeIsSaidPlainly) {
   settings.area = PictureArea::Frame;
   const BrowserScan blind = scanBrowser(d.windows, d.b.tree, d.firefox(), settings, d.dir.path() / "tmp.bmp");
   EXPECT_EQ(blind.page.status, PageReading::Status::NoTree);
-  EXPECT_NE(scanProblemText(blind, "x").find("accessibility"), std::string::npos);
+  EXPECT_NE(scanProblemText(LanguageTable{}, blind, "x").find("accessibility"), std::string::npos);
   // Without the page area the window is taken.
   ASSERT_TRUE(blind.picture);
   EXPECT_EQ(blind.picture->width(), 420);

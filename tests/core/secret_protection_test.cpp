@@ -113,18 +113,18 @@ TEST_F(ProtectionTest, ALockedSectionIsNoTargetAndItsSubsectionNamesAreNotRead) 
   EXPECT_EQ(start.targets[1].label, "3. Three");
   EXPECT_FALSE(start.targets[1].locked);
   const TransferOutcome copied = completeSubsectionTransfer(catalogue, start.transfer, 2);
-  EXPECT_EQ(copied.result.messages, std::vector<std::string>{lockedMessage()});
+  EXPECT_EQ(copied.result.messages, std::vector<std::string>{lockedMessage(catalogue.language)});
   EXPECT_FALSE(copied.closeDialog);
 
   EXPECT_EQ(subsectionNamesOnDisk(catalogue, 2), std::vector<std::string>{});
-  EXPECT_EQ(addSubsectionToSectionFile(catalogue, 2, "New").message, lockedMessage());
+  EXPECT_EQ(addSubsectionToSectionFile(catalogue, 2, "New").message, lockedMessage(catalogue.language));
   for (const RecordMode mode : {RecordMode::Add, RecordMode::Copy}) {
     RecordRequest request;
     request.mode = mode;
     request.targetSection = 2;
     request.subsection = "Bank";
     request.address = "http://x.example/";
-    EXPECT_EQ(applyRecordDialog(catalogue, request).outcome.message, lockedMessage());
+    EXPECT_EQ(applyRecordDialog(catalogue, request).outcome.message, lockedMessage(catalogue.language));
   }
   EXPECT_EQ(readLines(dir / "Vkl2.raz"), two);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/editing/record_dialog_ops.h"
+#include "core/editing/record_ops.h"
 #include "core/launch/open_url.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/codepage.h"
@@ -280,6 +281,38 @@ TEST(Language, OwnMessagesFollowTheLoadedLanguageAndOlderFilesShowEnglish) {
   EXPECT_EQ(cat.language.text(Text::Exit), "Выход");
   EXPECT_EQ(localizedLaunchMessage(cat.language, openFailedMessage("http://x/")), "Cannot open http://x/");
   EXPECT_EQ(refuseRecordTexts("a*", ""), builtinText(Text::AsteriskInAddress));
+}
+
+TEST(Language, TextsTakeTheirArgumentsWhereTheirMarksStand) {
+  struct Case {
+    std::string_view text;
+    std::initializer_list<std::string_view> arguments;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"Cannot open", {"http://x/"}, "Cannot open http://x/"},  // no mark: after a blank
+      {"Subsection \"%1\" was not found in %2.", {"News", "/d/Vkl2.raz"}, "Subsection \"News\" was not found in /d/Vkl2.raz."},
+      {"%2 / %1", {"a", "b"}, "b / a"},
+      {"%1 and %3 and 100%", {"a"}, "a and %3 and 100%"},  // marks without an argument stay
+      {"Found: %1", {"%2%1"}, "Found: %2%1"},  // an argument is never read for marks
+  };
+  for (const auto& c : cases) EXPECT_EQ(fillIn(c.text, c.arguments), c.expected) << c.text;
+}
+
+TEST(Language, RefusalsOfLockedAndChangedSectionsFollowTheLoadedLanguage) {
+  TempDir dir;
+  std::string russian;
+  for (const auto& line : russianLanguageFile()) russian += line + "\r\n";
+  dir.write("language/Russian.lng", russian);
+  Catalogue cat{DataFolder(dir.path())};
+  cat.options = Settings::defaults();
+  EXPECT_EQ(lockedMessage(cat.language), "This section is locked: unlock it before changing it.");
+  EXPECT_EQ(localizedLaunchMessage(cat.language, optionLikeAddressMessage("-x")), optionLikeAddressMessage("-x"));
+  cat.options.set(kOptLanguage, "Russian.lng");
+  cat.loadLanguage();
+  EXPECT_EQ(lockedMessage(cat.language), russianText(Text::SectionLocked));
+  EXPECT_EQ(localizedLaunchMessage(cat.language, optionLikeAddressMessage("-x")),
+            "Адрес начинается с \"-\" и не передаётся программе: -x");
 }
 
 TEST(DataFolder, ResolvedFromTheCommandLineThenTheEnvironment) {

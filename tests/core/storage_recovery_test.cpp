@@ -14,6 +14,7 @@
 #include "core/storage/data_folder.h"
 #include "core/storage/folder_lock.h"
 #include "core/storage/journal.h"
+#include "core/storage/line_file.h"
 #include "core/storage/numbers.h"
 #include "core/storage/settings.h"
 #include "support/temp_dir.h"
@@ -50,6 +51,31 @@ TEST(Recovery, AJournalNamingFilesOutsideTheFolderOrInAnUnknownFormIsNeverFollow
     EXPECT_EQ(dir.read("data/Vkl1.raz"), "#a\r\n");
     EXPECT_TRUE(mentions(checkDataFolder(folder).problems, "(unreadable)"));
   }
+}
+
+TEST(Recovery, MessagesBeforeTheCatalogueOpensSpeakTheChosenLanguage) {
+  TempDir dir;
+  std::string russian;
+  for (const auto& line : russianLanguageFile()) russian += line + "\r\n";
+  dir.write("data/language/Russian.lng", russian);
+  const DataFolder folder(dir / "data");
+  EXPECT_TRUE(settingsLanguage(folder).builtin());  // no settings yet
+  {
+    Catalogue cat{folder};
+    cat.options = Settings::defaults();
+    cat.options.set(kOptLanguage, "Russian.lng");
+    ASSERT_TRUE(cat.writeSettings());
+  }
+  const LanguageTable language = settingsLanguage(folder);
+  const std::string shown = displayPath(dir / "data");
+  EXPECT_EQ(busyMessage(language, kLockHolderCli, dir / "data"),
+            "Другая команда mevro-cli изменяет эту папку (" + shown + "); попробуйте снова");
+  EXPECT_EQ(busyMessage(LanguageTable{}, "", dir / "data"),
+            "Another program is working on this folder (" + shown + "); try again");
+  dir.write("data/.mevro-journal", "garbage");
+  const Recovery r = recoverDataFolder(folder, language);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, std::string(russianText(Text::UnreadableChange)) + " " + displayPath(dir / "data/.mevro-journal"));
 }
 
 TEST(Recovery, StaleTemporariesAreReportedByCheckAndRemovedByTheNextOpenerOnly) {

@@ -54,27 +54,15 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
   return scan;
 }
 
-std::string scanProblemText(const BrowserScan& scan, const std::string& marker) {
-  if (!scan.window && marker.empty())
-    return "No browser is chosen whose windows could be found: choose your browser in Configuration (the "
-           "Browser page) and press Rescan.";
-  if (!scan.window)
-    return "No browser window was found: no window title contains \"" + decode(marker) +
-           "\". Open the page in the browser (or choose your browser in Configuration) and press Rescan.";
+std::string scanProblemText(const LanguageTable& language, const BrowserScan& scan, const std::string& marker) {
+  if (!scan.window && marker.empty()) return language.text(Text::NoBrowserChosen);
+  if (!scan.window) return textWith(language, Text::NoBrowserWindow, {decode(marker)});
   using S = PageReading::Status;
   switch (scan.page.status) {
     case S::Read: return {};
-    case S::NoTree:
-      return "The address cannot be read: the desktop's accessibility bus does not answer (package "
-             "at-spi2-core). Type the address, or press Rescan once the bus runs.";
-    case S::NoFrame:
-      return "The browser window does not show its page to the accessibility bus. Chromium does so when started "
-             "with --force-renderer-accessibility (as the shipped Chromium definition starts it); Firefox a moment "
-             "after the first scan switched accessibility on, or once it is started again. Press Rescan then, or "
-             "type the address.";
-    case S::NoAddress:
-      return "The browser window was found, but no page address could be read from it: open a page in the "
-             "window and press Rescan, or type the address.";
+    case S::NoTree: return language.text(Text::NoAccessibilityBus);
+    case S::NoFrame: return language.text(Text::PageNotShown);
+    case S::NoAddress: return language.text(Text::NoPageAddress);
   }
   return {};
 }

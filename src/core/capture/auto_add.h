@@ -51,7 +51,7 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
 
 // What the dialog says when a scan found no window or read no address (UTF-8); empty when
 // the address was read. `marker` is the browser's title marker (raw bytes).
-std::string scanProblemText(const BrowserScan& scan, const std::string& marker);
+std::string scanProblemText(const LanguageTable& language, const BrowserScan& scan, const std::string& marker);
 
 // The picture's file name for the record stamp "MM-DD-YYYY hh:mm:ss":
 // "MM-DD-YYYY_hh-mm-ss.jpg" (".bmp" for BMP pictures).

@@ -26,9 +26,9 @@ void insertAfter(Lines& lines, std::size_t h, const Lines& block) {
 }
 void insertAfter(LineList& lines, std::size_t h, const Lines& block) { lines.insert(h + 1, block.rbegin(), block.rend()); }
 
-std::string notFoundMessage(const std::string& subsection, const std::filesystem::path& file) {
-  return "Subsection \"" + decode(subsection) + "\" was not found in " + displayPath(file) +
-         ". Nothing was moved.";
+std::string notFoundMessage(const LanguageTable& language, const std::string& subsection,
+                            const std::filesystem::path& file) {
+  return textWith(language, Text::SubsectionNotFoundIn, {decode(subsection), displayPath(file)});
 }
 
 // The typed record, cleaned of line breaks and converted to the data folder's code page.
@@ -48,7 +48,7 @@ RecordResult applyEdit(Catalogue& catalogue, const RecordRequest& request) {
   RecordResult result;
   UrlRecord record;
   if (result.outcome = composeTyped(catalogue.language, request, record); !result.outcome) return result;
-  if (catalogue.section.locked()) return {Outcome::failure(lockedMessage()), std::nullopt, false};
+  if (catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.language)), std::nullopt, false};
   const std::string line = composeRecord(record);
   // Only the first equal line under the Subsection is the edited one: an identical
   // record elsewhere keeps its own content.
@@ -89,7 +89,7 @@ std::string refuseRecordTexts(const std::string& addressUtf8, const std::string&
 RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& request) {
   if ((request.mode == RecordMode::Edit || request.mode == RecordMode::Cut) && request.sourceSection != 0 &&
       request.sourceSection != catalogue.currentSection)
-    return {Outcome::failure("Another section was opened while this dialog was open; nothing was changed."),
+    return {Outcome::failure(catalogue.language.text(Text::SectionChangedMeanwhile)),
             std::nullopt, false};
   if (request.mode == RecordMode::Edit) return applyEdit(catalogue, request);
 
@@ -106,13 +106,13 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
   }
   const bool cut = request.mode == RecordMode::Cut;
   const bool here = request.targetSection == catalogue.currentSection;
-  if ((cut || here) && catalogue.section.locked()) return {Outcome::failure(lockedMessage()), std::nullopt, false};
+  if ((cut || here) && catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.language)), std::nullopt, false};
   if (isLockedTarget(catalogue, request.targetSection))
-    return {Outcome::failure(lockedMessage()), std::nullopt, false};
+    return {Outcome::failure(lockedMessage(catalogue.language)), std::nullopt, false};
 
   if (here) {
     if (cut && firstHeader(catalogue.section.lines(), request.subsection) == std::string::npos)
-      return {Outcome::failure(notFoundMessage(request.subsection, catalogue.folder().sectionFile(request.targetSection))),
+      return {Outcome::failure(notFoundMessage(catalogue.language, request.subsection, catalogue.folder().sectionFile(request.targetSection))),
               std::nullopt, false};
     if (cut) groupDel(catalogue, request.sourceSubsection, request.selection, false);
     const std::size_t h = firstHeader(catalogue.section.lines(), request.subsection);
@@ -127,7 +127,7 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
   if (!lines) return {Outcome::failure(readErrorMessage(file)), std::nullopt, false};
   const std::size_t h = firstHeader(*lines, request.subsection);
   if (h == std::string::npos) {
-    if (cut) return {Outcome::failure(notFoundMessage(request.subsection, file)), std::nullopt, false};
+    if (cut) return {Outcome::failure(notFoundMessage(catalogue.language, request.subsection, file)), std::nullopt, false};
   } else {
     insertAfter(*lines, h, block);
     if (!writeLinesAtomic(file, *lines)) return {Outcome::failure(writeErrorMessage(file)), std::nullopt, false};
@@ -140,7 +140,7 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
 
 Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std::string& nameUtf8) {
   if (isBlank(nameUtf8)) return Outcome::success();
-  if (isLockedTarget(catalogue, n)) return Outcome::failure(lockedMessage());
+  if (isLockedTarget(catalogue, n)) return Outcome::failure(lockedMessage(catalogue.language));
   std::string name;
   std::vector<std::string> bad;
   if (!encode(flattenLineBreaks(nameUtf8), name, &bad))

@@ -65,11 +65,11 @@ Selection collectSelection(const std::vector<UrlRecord>& rows, std::vector<int> 
   return s;
 }
 
-std::string lockedMessage() { return "This section is locked: unlock it before changing it."; }
+std::string lockedMessage(const LanguageTable& language) { return language.text(Text::SectionLocked); }
 
 Outcome groupDel(Catalogue& catalogue, std::string_view subsection, const std::vector<std::string>& selectedLines,
                  bool deletePictures) {
-  if (catalogue.section.locked()) return Outcome::failure(lockedMessage());
+  if (catalogue.section.locked()) return Outcome::failure(lockedMessage(catalogue.language));
   if (!selectedLines.empty()) {
     LineList next = rebuild(catalogue.section.lines(), subsection, pendingLines(selectedLines), nullptr, {});
     catalogue.section.change([&](LineList& lines) { lines = std::move(next); });
@@ -107,7 +107,7 @@ void deletePictureFile(const Catalogue& catalogue, std::string_view picture) {
 
 Outcome moveRecordsToSubsection(Catalogue& catalogue, std::string_view source, std::string_view target,
                                 const std::vector<std::string>& selectedLines) {
-  if (catalogue.section.locked()) return Outcome::failure(lockedMessage());
+  if (catalogue.section.locked()) return Outcome::failure(lockedMessage(catalogue.language));
   const Lines block(selectedLines.rbegin(), selectedLines.rend());
   LineList next = rebuild(catalogue.section.lines(), source, pendingLines(selectedLines), &target, block);
   catalogue.section.change([&](LineList& lines) { lines = std::move(next); });

@@ -24,8 +24,8 @@ struct Selection {
 // CollectSelection: `selectedRows` are 0-based positions into `rows` (any order).
 Selection collectSelection(const std::vector<UrlRecord>& rows, std::vector<int> selectedRows);
 
-// The message shown when a change reaches a locked Section.
-std::string lockedMessage();
+// The message shown when a change reaches a locked Section, in the loaded language.
+std::string lockedMessage(const LanguageTable& language);
 
 // GroupDel: for every selected line, removes the first equal record line that follows a
 // header named `subsection` (each selected row removes at most one line; two selected

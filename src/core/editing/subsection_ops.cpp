@@ -89,7 +89,7 @@ EditResult newSubsection(Catalogue& c, std::string_view nameUtf8) {
   if (!encodeName(c.language, nameUtf8, name, refusal)) return refusal;
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
-  if (!c.section.change([&](LineList& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage());
+  if (!c.section.change([&](LineList& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage(c.language));
   return savedChange(c);
 }
 
@@ -111,7 +111,7 @@ EditResult renameSubsection(Catalogue& c, int position, std::string_view newName
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (isHeader(lines[i]) && headerName(lines[i]) == *old) lines.set(i, header);
   });
-  if (!done) return EditResult::refused(lockedMessage());
+  if (!done) return EditResult::refused(lockedMessage(c.language));
   return savedChange(c);
 }
 
@@ -131,7 +131,7 @@ EditResult deleteSubsection(Catalogue& c, int position) {
   if (auto refusal = deleteSubsectionRefusal(c, position); !refusal.empty()) return EditResult::refused(refusal);
   const std::string name = *nameAt(c.section.lines(), position);
   const bool done = c.section.change([&](LineList& lines) { lines = withoutSubsection(lines, name); });
-  if (!done) return EditResult::refused(lockedMessage());
+  if (!done) return EditResult::refused(lockedMessage(c.language));
   return savedChange(c);
 }
 
@@ -143,7 +143,7 @@ TransferStart beginSubsectionTransfer(const Catalogue& c, int position, Transfer
   if (!name) return start;
   // While locked the lines in memory are not the current Section's own.
   if (c.section.locked()) {
-    start.refusal = EditResult::refused(lockedMessage());
+    start.refusal = EditResult::refused(lockedMessage(c.language));
     return start;
   }
   if (mode == TransferMode::Move && leavesNoSubsection(c.section.lines(), *name)) {
@@ -170,14 +170,14 @@ TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfe
       c.currentSection != t.sourceSection)
     return out;
   if (isLockedTarget(c, target)) {
-    out.result = EditResult::refused(lockedMessage());
+    out.result = EditResult::refused(lockedMessage(c.language));
     out.closeDialog = false;
     return out;
   }
   const bool move = t.mode == TransferMode::Move;
   if (move) {
     if (c.section.locked()) {
-      out.result = EditResult::refused(lockedMessage());
+      out.result = EditResult::refused(lockedMessage(c.language));
       return out;
     }
     if (leavesNoSubsection(c.section.lines(), t.name)) {
@@ -185,7 +185,7 @@ TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfe
       return out;
     }
     if (collectSubsection(c.section.lines(), t.name) != t.lines) {
-      out.result = EditResult::refused("The subsection has changed since it was chosen; choose it again.");
+      out.result = EditResult::refused(c.language.text(Text::SubsectionChangedMeanwhile));
       return out;
     }
   }

@@ -101,7 +101,7 @@ bool canMergeSections(const Catalogue& c, int left, int right) {
 EditResult mergeSections(Catalogue& c, int left, int right, const Work& work, SectionFileIo& io) {
   if (!canMergeSections(c, left, right)) return EditResult::unchanged();
   if (c.isSecret(right) && !c.isSecret(left))
-    return EditResult::refused("A secret Section can only be merged into another secret Section.");
+    return EditResult::refused(c.language.text(Text::SecretMergeOnly));
   if (!c.section.locked()) {
     if (auto saved = c.saveSection(c.currentSection); !saved) return EditResult::refused(saved.message);
   }

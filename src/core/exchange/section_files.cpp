@@ -26,7 +26,7 @@ std::string sectionFileContent(std::string_view caption, const LineList& lines) 
 }
 
 Outcome exportSection(const Catalogue& c, const fs::path& file) {
-  if (c.section.locked()) return Outcome::failure("The Section is secret: give the password first.");
+  if (c.section.locked()) return Outcome::failure(c.language.text(Text::SectionSecret));
   const int n = c.currentSection;
   if (n < 1 || n > c.sectionCount()) return Outcome::failure(writeErrorMessage(file));
   const auto content = sectionFileContent(c.tabs.caption(n), c.section.lines());
@@ -72,7 +72,7 @@ YesNoQuestion importSubsectionQuestion(const Catalogue& c, std::string_view subs
 }
 
 EditResult importSubsection(Catalogue& c, std::string_view subsection, const fs::path& file) {
-  if (c.section.locked()) return EditResult::refused("The Section is secret: give the password first.");
+  if (c.section.locked()) return EditResult::refused(c.language.text(Text::SectionSecret));
   const auto& current = c.section.lines();
   std::size_t insertAt = 0;
   bool found = false;

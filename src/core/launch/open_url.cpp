@@ -1,5 +1,6 @@
 #include "core/launch/open_url.h"
 
+#include <array>
 #include <cctype>
 #include <system_error>
 #include <utility>
@@ -64,22 +65,28 @@ bool isFile(const std::string& path) {
 }  // namespace
 
 namespace {
-constexpr std::string_view kCannotStart = "Cannot start ";
-constexpr std::string_view kCannotOpen = "Cannot open ";
+// The launch messages: the English text of a position, a blank and the argument.
+constexpr std::array kLaunchTexts = {Text::CannotStart, Text::CannotOpen, Text::OptionLikeAddress};
+
+std::string launchMessage(Text id, std::string_view argument) { return fillIn(builtinText(id), {argument}); }
 }  // namespace
 
-std::string startFailedMessage(std::string_view program) { return std::string(kCannotStart) + std::string(program); }
+std::string startFailedMessage(std::string_view program) { return launchMessage(Text::CannotStart, program); }
 
-std::string openFailedMessage(std::string_view url) { return std::string(kCannotOpen) + std::string(url); }
-
-std::string localizedLaunchMessage(const LanguageTable& language, const std::string& message) {
-  for (const auto& [prefix, text] : {std::pair{kCannotStart, Text::CannotStart}, std::pair{kCannotOpen, Text::CannotOpen}})
-    if (message.rfind(prefix, 0) == 0) return language.text(text) + " " + message.substr(prefix.size());
-  return message;
-}
+std::string openFailedMessage(std::string_view url) { return launchMessage(Text::CannotOpen, url); }
 
 std::string optionLikeAddressMessage(std::string_view addressUtf8) {
-  return "The address begins with \"-\" and is not handed to a program: " + std::string(addressUtf8);
+  return launchMessage(Text::OptionLikeAddress, addressUtf8);
+}
+
+std::string localizedLaunchMessage(const LanguageTable& language, const std::string& message) {
+  for (const Text id : kLaunchTexts) {
+    const std::string_view english = builtinText(id);
+    if (message.size() > english.size() && message.compare(0, english.size(), english) == 0 &&
+        message[english.size()] == ' ')
+      return textWith(language, id, {std::string_view(message).substr(english.size() + 1)});
+  }
+  return message;
 }
 
 std::string desktopUrl(std::string_view address) {

@@ -26,8 +26,9 @@ struct LaunchOutcome {
 // "Cannot open " and the URL (UTF-8): the desktop's handler could not open it.
 std::string openFailedMessage(std::string_view url);
 std::string startFailedMessage(std::string_view program);
-// A launch message in the loaded language: the two above take the language's words for
-// "Cannot open" and "Cannot start"; any other message stays as it is.
+// A launch message in the loaded language: the messages made here (and the desktop
+// opener's "Cannot open" of the same form) take the language's words; any other message
+// stays as it is.
 std::string localizedLaunchMessage(const LanguageTable& language, const std::string& message);
 
 // The message for an address a program would take for one of its options (it begins

@@ -72,7 +72,7 @@ Outcome Catalogue::loadSection(int n) {
 
 std::string Catalogue::readOnlyReason() const {
   if (!section.readOnly()) return {};
-  return "Read only: " + readErrorMessage(folder_.sectionFile(currentSection));
+  return textWith(language, Text::ReadOnly, {readErrorMessage(folder_.sectionFile(currentSection))});
 }
 
 Outcome Catalogue::saveSection(int n) {
@@ -169,6 +169,13 @@ Outcome Catalogue::writeSettings() {
   if (settingsUnread_) return Outcome::failure(writeErrorMessage(settingsPath));
   if (commandsUnread_) return Outcome::failure(writeErrorMessage(commandsPath));
   return Outcome::success();
+}
+
+LanguageTable settingsLanguage(const DataFolder& folder) {
+  Catalogue catalogue{folder};
+  catalogue.readSettings();
+  catalogue.loadLanguage();
+  return catalogue.language;
 }
 
 void Catalogue::loadLanguage() {

@@ -86,4 +86,8 @@ class Catalogue {
   bool commandsUnread_ = false;
 };
 
+// The language the settings of `folder` choose, read without writing anything: for the
+// messages shown before the catalogue is opened (a busy or unfinished data folder).
+LanguageTable settingsLanguage(const DataFolder& folder);
+
 }  // namespace mevro

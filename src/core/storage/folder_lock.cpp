@@ -50,7 +50,14 @@ void writeHolder(int fd, std::string_view holder) {
 }  // namespace
 
 std::string windowOpenMessage(const std::filesystem::path& folder) {
-  return "Mevro is open on this folder (" + displayPath(folder) + "); close it and try again";
+  return busyMessage(LanguageTable{}, kLockHolderWindow, folder);
+}
+
+std::string busyMessage(const LanguageTable& language, std::string_view holder, const std::filesystem::path& folder) {
+  const Text text = holder == kLockHolderCli      ? Text::FolderBusyCli
+                    : holder == kLockHolderWindow ? Text::FolderOpenInWindow
+                                                  : Text::FolderBusyOther;
+  return textWith(language, text, {displayPath(folder)});
 }
 
 FolderLock FolderLock::tryAcquire(const std::filesystem::path& folder, std::string_view holder) {
@@ -70,12 +77,7 @@ FolderLock FolderLock::tryAcquire(const std::filesystem::path& folder, std::stri
     if (err == EWOULDBLOCK) {
       lock.state_ = State::Busy;
       lock.holder_ = readHolder(fd);
-      if (lock.holder_ == kLockHolderCli)
-        lock.message_ = "Another mevro-cli command is changing this folder (" + displayPath(folder) + "); try again";
-      else if (lock.holder_ == kLockHolderWindow)
-        lock.message_ = windowOpenMessage(folder);
-      else
-        lock.message_ = "Another program is working on this folder (" + displayPath(folder) + "); try again";
+      lock.message_ = busyMessage(LanguageTable{}, lock.holder_, folder);
     } else {
       lock.message_ = "Cannot lock the data folder " + displayPath(folder) + ": " + std::strerror(err);
     }

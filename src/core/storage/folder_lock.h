@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/storage/language.h"
+
 namespace mevro {
 
 // Who holds the lock, written into the lock file so that a refused writer can say why.
@@ -59,5 +61,8 @@ class FolderLock {
 
 // The message of a refused writer while the window is open on `folder`.
 std::string windowOpenMessage(const std::filesystem::path& folder);
+// The message of a refused opener of `folder`, by the lock's `holder`, in `language`
+// (FolderLock::message() is this message in English).
+std::string busyMessage(const LanguageTable& language, std::string_view holder, const std::filesystem::path& folder);
 
 }  // namespace mevro

@@ -378,7 +378,9 @@ std::vector<std::string> leftoverTemporaries(const DataFolder& folder) {
   return found;
 }
 
-Recovery recoverDataFolder(const DataFolder& folder, FileAccess& io) {
+Recovery recoverDataFolder(const DataFolder& folder, FileAccess& io) { return recoverDataFolder(folder, LanguageTable{}, io); }
+
+Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& language, FileAccess& io) {
   Recovery r;
   const fs::path journalPath = folder.root() / std::string(kJournalFileName);
   if (io.exists(journalPath)) {
@@ -386,15 +388,14 @@ Recovery recoverDataFolder(const DataFolder& folder, FileAccess& io) {
     auto journal = text ? parseJournal(*text) : std::nullopt;
     if (!journal) {
       r.ok = false;
-      r.message = "The data folder holds an unfinished change that cannot be read: " + displayPath(journalPath);
+      r.message = textWith(language, Text::UnreadableChange, {displayPath(journalPath)});
       return r;
     }
     const bool undoing = journal->phase == Phase::Undo1 || journal->phase == Phase::Undo2;
     Runner runner(folder, io, *journal);
     if (const auto outcome = runner.finish(); !outcome.failed.empty()) {
       r.ok = false;
-      r.message = "An interrupted change of the data folder (" + journal->description +
-                  ") could not be finished: Error write " + displayPath(outcome.failed);
+      r.message = textWith(language, Text::UnfinishedChange, {journal->description, writeErrorMessage(outcome.failed)});
       return r;
     }
     r.finishedChange = journal->description;

@@ -41,6 +41,7 @@
 
 #include "core/storage/data_folder.h"
 #include "core/storage/file_access.h"
+#include "core/storage/language.h"
 #include "core/storage/safe_write.h"
 
 namespace mevro {
@@ -109,7 +110,9 @@ struct Recovery {
 // Run by whoever opens the data folder, under its lock, before anything else is read:
 // finishes (or completes the undoing of) a change interrupted by a crash, then removes the
 // temporaries that interrupted safe writes and changes left behind.
+// Its message is in `language` (English without one).
 Recovery recoverDataFolder(const DataFolder& folder, FileAccess& io = defaultFileAccess());
+Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& language, FileAccess& io = defaultFileAccess());
 
 // For a read-only look (check): the description of an unfinished change, or empty when
 // there is none; "(unreadable)" when the journal cannot be read.

@@ -168,6 +168,32 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "Cannot open",  // 155
     "Cannot start",  // 156
     "Web browser",  // 157
+    "This section is locked: unlock it before changing it.",  // 158
+    "The Section is secret: give the password first.",  // 159
+    "Another section was opened while this dialog was open; nothing was changed.",  // 160
+    "The subsection has changed since it was chosen; choose it again.",  // 161
+    "Subsection \"%1\" was not found in %2. Nothing was moved.",  // 162
+    "A secret Section can only be merged into another secret Section.",  // 163
+    "No bookmarks found.",  // 164
+    "Bookmarks read:",  // 165
+    "Names with characters the catalogue cannot hold (shown as '?'):",  // 166
+    "No links in",  // 167
+    "Search stopped in Section",  // 168
+    "Locked Sections not searched:",  // 169
+    "The address begins with \"-\" and is not handed to a program:",  // 170
+    "Read only:",  // 171
+    "There are no links to check here.",  // 172
+    "Reading the Sections...",  // 173
+    "No browser is chosen whose windows could be found: choose your browser in Configuration (the Browser page) and press Rescan.",  // 174
+    "No browser window was found: no window title contains \"%1\". Open the page in the browser (or choose your browser in Configuration) and press Rescan.",  // 175
+    "The address cannot be read: the desktop's accessibility bus does not answer (package at-spi2-core). Type the address, or press Rescan once the bus runs.",  // 176
+    "The browser window does not show its page to the accessibility bus. Chromium does so when started with --force-renderer-accessibility (as the shipped Chromium definition starts it); Firefox a moment after the first scan switched accessibility on, or once it is started again. Press Rescan then, or type the address.",  // 177
+    "The browser window was found, but no page address could be read from it: open a page in the window and press Rescan, or type the address.",  // 178
+    "Mevro is open on this folder (%1); close it and try again",  // 179
+    "Another mevro-cli command is changing this folder (%1); try again",  // 180
+    "Another program is working on this folder (%1); try again",  // 181
+    "The data folder holds an unfinished change that cannot be read:",  // 182
+    "An interrupted change of the data folder (%1) could not be finished: %2",  // 183
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -329,6 +355,32 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Не удаётся открыть",  // 155
     "Не удаётся запустить",  // 156
     "Веб-браузер",  // 157
+    "Раздел заблокирован: откройте его, прежде чем изменять.",  // 158
+    "Раздел секретный: сначала введите пароль.",  // 159
+    "Пока был открыт этот диалог, был открыт другой раздел; ничего не изменено.",  // 160
+    "Подраздел изменился после того, как был выбран; выберите его снова.",  // 161
+    "Подраздел \"%1\" не найден в %2. Ничего не перенесено.",  // 162
+    "Секретный раздел можно объединить только с другим секретным разделом.",  // 163
+    "Закладки не найдены.",  // 164
+    "Прочитано закладок:",  // 165
+    "Имена со знаками, которые каталог не может сохранить (показаны как '?'):",  // 166
+    "Нет ссылок в",  // 167
+    "Поиск остановлен в разделе",  // 168
+    "Заблокированные разделы не просмотрены:",  // 169
+    "Адрес начинается с \"-\" и не передаётся программе:",  // 170
+    "Только чтение:",  // 171
+    "Здесь нет ссылок для проверки.",  // 172
+    "Чтение разделов...",  // 173
+    "Не выбран браузер, окна которого можно найти: выберите браузер в меню \"Настройка\" (страница \"Браузер\") и нажмите \"Пересканировать\".",  // 174
+    "Окно браузера не найдено: ни один заголовок окна не содержит \"%1\". Откройте страницу в браузере (или выберите браузер в меню \"Настройка\") и нажмите \"Пересканировать\".",  // 175
+    "Адрес не удаётся прочитать: шина специальных возможностей рабочего стола не отвечает (пакет at-spi2-core). Введите адрес или нажмите \"Пересканировать\", когда шина заработает.",  // 176
+    "Окно браузера не показывает свою страницу шине специальных возможностей. Chromium делает это, если запущен с --force-renderer-accessibility (так его запускает поставляемое определение Chromium); Firefox — вскоре после того, как первое сканирование включило специальные возможности, или после нового запуска. Тогда нажмите \"Пересканировать\" или введите адрес.",  // 177
+    "Окно браузера найдено, но адрес страницы прочитать не удалось: откройте страницу в этом окне и нажмите \"Пересканировать\" или введите адрес.",  // 178
+    "Mevro уже открыт на этой папке (%1); закройте его и попробуйте снова",  // 179
+    "Другая команда mevro-cli изменяет эту папку (%1); попробуйте снова",  // 180
+    "Другая программа работает с этой папкой (%1); попробуйте снова",  // 181
+    "В папке данных есть незавершённое изменение, которое не удаётся прочитать:",  // 182
+    "Прерванное изменение папки данных (%1) не удалось завершить: %2",  // 183
 };
 
 Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {
@@ -350,6 +402,25 @@ std::string_view russianText(Text text) {
   const int at = position(text);
   if (at < 0 || at >= kLanguageTextCount) return {};
   return kRussian[static_cast<std::size_t>(at)];
+}
+
+std::string fillIn(std::string_view text, std::initializer_list<std::string_view> arguments) {
+  std::string out;
+  out.reserve(text.size());
+  std::vector<bool> used(arguments.size(), false);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t k = i + 1 < text.size() && text[i] == '%' ? static_cast<std::size_t>(text[i + 1] - '1') : arguments.size();
+    if (k < arguments.size()) {
+      out += arguments.begin()[k];
+      used[k] = true;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  for (std::size_t k = 0; k < arguments.size(); ++k)
+    if (!used[k]) (out += ' ') += arguments.begin()[k];
+  return out;
 }
 
 std::string unrepresentableMessage(const LanguageTable& language, const std::vector<std::string>& characters) {

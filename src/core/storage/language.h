@@ -2,6 +2,7 @@
 // The interface texts: built-in English, or a language file of language/ whose
 // non-blank lines are the texts of positions 0, 1, 2, ...
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,10 +174,36 @@ enum class Text : int {
   CannotOpen,  // 155 "Cannot open"
   CannotStart,  // 156 "Cannot start"
   WebBrowser,  // 157 "Web browser"
+  SectionLocked,  // 158 "This section is locked: unlock it before changing it."
+  SectionSecret,  // 159 "The Section is secret: give the password first."
+  SectionChangedMeanwhile,  // 160 "Another section was opened while this dialog was open; nothing was changed."
+  SubsectionChangedMeanwhile,  // 161 "The subsection has changed since it was chosen; choose it again."
+  SubsectionNotFoundIn,  // 162 "Subsection "%1" was not found in %2. Nothing was moved."
+  SecretMergeOnly,  // 163 "A secret Section can only be merged into another secret Section."
+  NoBookmarksFound,  // 164 "No bookmarks found."
+  BookmarksRead,  // 165 "Bookmarks read:"
+  NamesNotInCodePage,  // 166 "Names with characters the catalogue cannot hold (shown as '?'):"
+  NoLinksIn,  // 167 "No links in"
+  SearchStoppedIn,  // 168 "Search stopped in Section"
+  LockedNotSearched,  // 169 "Locked Sections not searched:"
+  OptionLikeAddress,  // 170 "The address begins with "-" and is not handed to a program:"
+  ReadOnly,  // 171 "Read only:"
+  NoLinksToCheck,  // 172 "There are no links to check here."
+  ReadingSections,  // 173 "Reading the Sections..."
+  NoBrowserChosen,  // 174 "No browser is chosen whose windows could be found: choose your browser in Configuration (the Browser page) and press Rescan."
+  NoBrowserWindow,  // 175 "No browser window was found: no window title contains "%1". Open the page in the browser (or choose your browser in Configuration) and press Rescan."
+  NoAccessibilityBus,  // 176 "The address cannot be read: the desktop's accessibility bus does not answer (package at-spi2-core). Type the address, or press Rescan once the bus runs."
+  PageNotShown,  // 177 "The browser window does not show its page to the accessibility bus. Chromium does so when started with --force-renderer-accessibility (as the shipped Chromium definition starts it); Firefox a moment after the first scan switched accessibility on, or once it is started again. Press Rescan then, or type the address."
+  NoPageAddress,  // 178 "The browser window was found, but no page address could be read from it: open a page in the window and press Rescan, or type the address."
+  FolderOpenInWindow,  // 179 "Mevro is open on this folder (%1); close it and try again"
+  FolderBusyCli,  // 180 "Another mevro-cli command is changing this folder (%1); try again"
+  FolderBusyOther,  // 181 "Another program is working on this folder (%1); try again"
+  UnreadableChange,  // 182 "The data folder holds an unfinished change that cannot be read:"
+  UnfinishedChange,  // 183 "An interrupted change of the data folder (%1) could not be finished: %2"
 };
 
-inline constexpr int kLanguageTextCount = 158;
-static_assert(static_cast<int>(Text::WebBrowser) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 184;
+static_assert(static_cast<int>(Text::UnfinishedChange) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }
@@ -214,6 +241,15 @@ class LanguageTable {
   Lines entries_;
   bool builtin_ = true;
 };
+
+// A text with its arguments: %1, %2, ... in the text stand for them; an argument the text
+// has no mark for follows it after a blank (so "Cannot open" with a URL reads
+// "Cannot open <URL>").
+std::string fillIn(std::string_view text, std::initializer_list<std::string_view> arguments);
+// The text of a position in the loaded language with its arguments filled in.
+inline std::string textWith(const LanguageTable& language, Text id, std::initializer_list<std::string_view> arguments) {
+  return fillIn(language.text(id), arguments);
+}
 
 // The refusal of typed text the code page cannot hold, naming the characters, in the
 // language of `language`.

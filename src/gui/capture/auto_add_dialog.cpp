@@ -221,7 +221,7 @@ void AutoAddDialog::finishScan(const PageReading& page) {
       prompter_.message(this, fromUtf8(taken.message), QStringLiteral("Warning"), QMessageBox::Critical);
     }
   }
-  const std::string problem = scanProblemText(scan, catalogue_.browser.titleMarker);
+  const std::string problem = scanProblemText(catalogue_.language, scan, catalogue_.browser.titleMarker);
   LblScanProblem->setText(fromUtf8(problem));
   LblScanProblem->setVisible(!problem.empty());
   // Room for the problem's lines, or none.

@@ -330,7 +330,7 @@ void CatalogueViews::dropSubsectionOnSubsection(int from, int onto) {
   if (from == onto) return;
   Catalogue& catalogue = window_.catalogue();
   if (catalogue.section.locked()) {
-    window_.report(Outcome::failure(lockedMessage()));
+    window_.report(Outcome::failure(lockedMessage(catalogue.language)));
     return;
   }
   const int position = moveSubsection(catalogue, from, onto);
@@ -346,7 +346,7 @@ void CatalogueViews::dropRecordOnRecord(const std::vector<int>& rows, int onto) 
   if (dragged.line == target.line) return;
   Catalogue& catalogue = window_.catalogue();
   if (catalogue.section.locked()) {
-    window_.report(Outcome::failure(lockedMessage()));
+    window_.report(Outcome::failure(lockedMessage(catalogue.language)));
     return;
   }
   if (moveRecordWithin(catalogue, dragged.line, composeRecord(dragged.record), target.line,

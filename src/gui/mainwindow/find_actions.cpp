@@ -85,7 +85,8 @@ void FindActions::resumeWalk() {
   if (stopRequested_) {
     session_.stop();
     endSearch();
-    window_.statusBar()->showMessage(tr("Search stopped in Section %1").arg(session_.walkingSection()), 10000);
+    window_.statusBar()->showMessage(
+        window_.text(Text::SearchStoppedIn) + QLatin1Char(' ') + QString::number(session_.walkingSection()), 10000);
     emit searchEnded();
     return;
   }
@@ -107,7 +108,7 @@ void FindActions::handle(const FindProgress& progress) {
     QStringList names;
     for (int n : skipped)
       names << QStringLiteral("%1 \"%2\"").arg(n).arg(fromBytes(catalogue_.tabs.caption(n)));
-    window_.statusBar()->showMessage(tr("Locked Sections not searched: %1").arg(names.join(QStringLiteral(", "))),
+    window_.statusBar()->showMessage(window_.text(Text::LockedNotSearched) + QLatin1Char(' ') + names.join(QStringLiteral(", ")),
                                      15000);
   }
   if (progress.kind == Kind::Found) showMatch(progress.match);
@@ -134,7 +135,7 @@ void FindActions::showMatch(const FindMatch& match) {
 void FindActions::removeDuplicates() {
   if (panel_.searching()) return;
   if (catalogue_.section.locked() || catalogue_.section.readOnly()) {
-    window_.report(Outcome::failure(lockedMessage()));
+    window_.report(Outcome::failure(lockedMessage(catalogue_.language)));
     return;
   }
   // Without a Subsection shown the list is empty: nothing to remove, but the check runs.

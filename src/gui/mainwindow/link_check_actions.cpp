@@ -169,7 +169,7 @@ void LinkCheckActions::check(Scope scope) {
       break;
   }
   if (run->plan.addresses.empty() && run->fileSections.empty()) {
-    window_.prompter().message(&window_, QStringLiteral("There are no links to check here."));
+    window_.prompter().message(&window_, window_.text(Text::NoLinksToCheck));
     return;
   }
 
@@ -177,7 +177,7 @@ void LinkCheckActions::check(Scope scope) {
   progress_->setObjectName(QStringLiteral("FrmLinkCheck"));
   // The check takes its time: the main window stays free meanwhile.
   progress_->setWindowModality(Qt::NonModal);
-  progress_->showProgress(QStringLiteral("Reading the Sections..."), 0);
+  progress_->showProgress(window_.text(Text::ReadingSections), 0);
   connect(progress_, &ProgressWindow::cancelRequested, this, [this] {
     if (!run_) return;
     run_->stopped = true;
