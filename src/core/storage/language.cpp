@@ -194,6 +194,31 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "Another program is working on this folder (%1); try again",  // 181
     "The data folder holds an unfinished change that cannot be read:",  // 182
     "An interrupted change of the data folder (%1) could not be finished: %2",  // 183
+    "Only links not OK",  // 184
+    "Check links of the Subsection",  // 185
+    "Check links of the Section",  // 186
+    "Check links of all Sections",  // 187
+    "Check links",  // 188
+    "Open archived copy",  // 189
+    "Replace with final address",  // 190
+    "Replace with archived address",  // 191
+    "Link",  // 192
+    "OK",  // 193
+    "Moved",  // 194
+    "Dead",  // 195
+    "Error",  // 196
+    "Timeout",  // 197
+    "TLS error",  // 198
+    "Not checked",  // 199
+    "Final address:",  // 200
+    "Checked:",  // 201
+    "Checked %1 of %2 addresses",  // 202
+    "Links checked: %1 of %2.",  // 203
+    "Stopped.",  // 204
+    "The Sections changed during the check: its results are shown but not kept.",  // 205
+    "An organiser of web and mail addresses.",  // 206
+    "Data folder:",  // 207
+    "Contact: the Mevro developers, through the project's issue tracker.",  // 208
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -381,6 +406,31 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Другая программа работает с этой папкой (%1); попробуйте снова",  // 181
     "В папке данных есть незавершённое изменение, которое не удаётся прочитать:",  // 182
     "Прерванное изменение папки данных (%1) не удалось завершить: %2",  // 183
+    "Только ссылки не в порядке",  // 184
+    "Проверить ссылки подраздела",  // 185
+    "Проверить ссылки раздела",  // 186
+    "Проверить ссылки всех разделов",  // 187
+    "Проверить ссылки",  // 188
+    "Открыть архивную копию",  // 189
+    "Заменить конечным адресом",  // 190
+    "Заменить адресом архивной копии",  // 191
+    "Ссылка",  // 192
+    "В порядке",  // 193
+    "Перемещена",  // 194
+    "Недоступна",  // 195
+    "Ошибка",  // 196
+    "Нет ответа",  // 197
+    "Ошибка TLS",  // 198
+    "Не проверена",  // 199
+    "Конечный адрес:",  // 200
+    "Проверена:",  // 201
+    "Проверено адресов: %1 из %2",  // 202
+    "Проверено ссылок: %1 из %2.",  // 203
+    "Остановлено.",  // 204
+    "Разделы изменились во время проверки: результаты показаны, но не сохранены.",  // 205
+    "Органайзер веб-адресов и адресов электронной почты.",  // 206
+    "Папка данных:",  // 207
+    "Связь: разработчики Mevro, через систему учёта ошибок проекта.",  // 208
 };
 
 Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {

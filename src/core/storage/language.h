@@ -200,10 +200,35 @@ enum class Text : int {
   FolderBusyOther,  // 181 "Another program is working on this folder (%1); try again"
   UnreadableChange,  // 182 "The data folder holds an unfinished change that cannot be read:"
   UnfinishedChange,  // 183 "An interrupted change of the data folder (%1) could not be finished: %2"
+  OnlyBadLinks,  // 184 "Only links not OK"
+  CheckLinksSubsection,  // 185 "Check links of the Subsection"
+  CheckLinksSection,  // 186 "Check links of the Section"
+  CheckLinksAll,  // 187 "Check links of all Sections"
+  CheckLinks,  // 188 "Check links"
+  OpenArchivedCopy,  // 189 "Open archived copy"
+  ReplaceWithFinalAddress,  // 190 "Replace with final address"
+  ReplaceWithArchivedAddress,  // 191 "Replace with archived address"
+  LinkColumn,  // 192 "Link"
+  LinkOk,  // 193 "OK"
+  LinkMoved,  // 194 "Moved"
+  LinkDead,  // 195 "Dead"
+  LinkError,  // 196 "Error"
+  LinkTimeout,  // 197 "Timeout"
+  LinkTlsError,  // 198 "TLS error"
+  LinkNotChecked,  // 199 "Not checked"
+  FinalAddress,  // 200 "Final address:"
+  CheckedAt,  // 201 "Checked:"
+  CheckedOfAddresses,  // 202 "Checked %1 of %2 addresses"
+  LinksChecked,  // 203 "Links checked: %1 of %2."
+  CheckStopped,  // 204 "Stopped."
+  SectionsChangedDuringCheck,  // 205 "The Sections changed during the check: its results are shown but not kept."
+  AboutProgram,  // 206 "An organiser of web and mail addresses."
+  DataFolderLabel,  // 207 "Data folder:"
+  AboutContact,  // 208 "Contact: the Mevro developers, through the project's issue tracker."
 };
 
-inline constexpr int kLanguageTextCount = 184;
-static_assert(static_cast<int>(Text::UnfinishedChange) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 209;
+static_assert(static_cast<int>(Text::AboutContact) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }

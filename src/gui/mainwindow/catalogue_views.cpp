@@ -65,6 +65,7 @@ CatalogueViews::CatalogueViews(MainWindow& window, QTabBar& tabs, ListPane& pane
   connect(&window_, &MainWindow::textsApplied, this, [this] {
     urls_->setHeaders({window_.text(Text::UrlColumn, "Address"), window_.text(Text::DescriptionColumn, "Description"), window_.text(Text::DateColumn),
                        window_.text(Text::PictureColumn)});
+    urls_->setLanguage(window_.catalogue().language);
     // TV1 has no header to carry its caption, so the caption names the list for
     // assistive tools instead.
     pane_.subsectionList()->setAccessibleName(window_.text(Text::Subsections));

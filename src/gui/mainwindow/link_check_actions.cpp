@@ -173,7 +173,7 @@ void LinkCheckActions::check(Scope scope) {
     return;
   }
 
-  progress_ = new ProgressWindow(&window_, QStringLiteral("Check links"), window_.text(Text::Cancel));
+  progress_ = new ProgressWindow(&window_, window_.text(Text::CheckLinks), window_.text(Text::Cancel));
   progress_->setObjectName(QStringLiteral("FrmLinkCheck"));
   // The check takes its time: the main window stays free meanwhile.
   progress_->setWindowModality(Qt::NonModal);
@@ -242,10 +242,12 @@ void LinkCheckActions::showProgress(int done, int total) {
   run_->done = done;
   run_->total = total;
   if (!progress_) return;
-  progress_->showProgress(QStringLiteral("Checked %1 of %2 addresses").arg(done).arg(total), done);
+  const LanguageTable& language = catalogue_.language;
+  progress_->showProgress(
+      fromUtf8(textWith(language, Text::CheckedOfAddresses, {std::to_string(done), std::to_string(total)})), done);
   QStringList counts;
   for (std::size_t s = 0; s < kStates.size(); ++s)
-    counts << QStringLiteral("%1: %2").arg(linkStateCaption(kStates[s])).arg(run_->counts[s]);
+    counts << QStringLiteral("%1: %2").arg(linkStateCaption(language, kStates[s])).arg(run_->counts[s]);
   progress_->setCountText(counts.join(QStringLiteral(", ")));
 }
 
@@ -266,7 +268,7 @@ void LinkCheckActions::finishRun(bool interactive) {
         catalogue_.tabs.caption(n) != caption)
       sameSections = false;
   if (!sameSections) {
-    problems << QStringLiteral("The Sections changed during the check: its results are shown but not kept.");
+    problems << window_.text(Text::SectionsChangedDuringCheck);
   } else if (const Outcome kept = keepLinkResults(catalogue_.folder(), run->plan, run->finished); !kept) {
     problems << fromUtf8(kept.message);
   }
@@ -275,13 +277,13 @@ void LinkCheckActions::finishRun(bool interactive) {
   QStringList counts;
   for (std::size_t s = 0; s < kStates.size(); ++s) {
     checked += run->counts[s];
-    if (run->counts[s] > 0) counts << QStringLiteral("%1: %2").arg(linkStateCaption(kStates[s])).arg(run->counts[s]);
+    if (run->counts[s] > 0)
+      counts << QStringLiteral("%1: %2").arg(linkStateCaption(catalogue_.language, kStates[s])).arg(run->counts[s]);
   }
-  window_.setPanel(5, QStringLiteral("%1Links checked: %2 of %3. %4")
-                          .arg(run->stopped ? QStringLiteral("Stopped. ") : QString())
-                          .arg(checked)
-                          .arg(run->plan.addresses.size())
-                          .arg(counts.join(QStringLiteral(", "))));
+  const std::string summary = textWith(catalogue_.language, Text::LinksChecked,
+                                       {std::to_string(checked), std::to_string(run->plan.addresses.size())});
+  window_.setPanel(5, (run->stopped ? window_.text(Text::CheckStopped) + QLatin1Char(' ') : QString()) +
+                          fromUtf8(summary) + QLatin1Char(' ') + counts.join(QStringLiteral(", ")));
   applyFilter();
   if (!problems.isEmpty()) {
     if (interactive) window_.prompter().message(&window_, problems.join(QLatin1Char('\n')));

@@ -7,21 +7,29 @@
 
 namespace mevro::gui {
 
-QString linkStateCaption(LinkState state) {
+namespace {
+
+Text stateText(LinkState state) {
   switch (state) {
-    case LinkState::Ok: return QStringLiteral("OK");
-    case LinkState::Moved: return QStringLiteral("Moved");
-    case LinkState::Dead: return QStringLiteral("Dead");
-    case LinkState::Error: return QStringLiteral("Error");
-    case LinkState::Timeout: return QStringLiteral("Timeout");
-    case LinkState::TlsError: return QStringLiteral("TLS error");
+    case LinkState::Ok: return Text::LinkOk;
+    case LinkState::Moved: return Text::LinkMoved;
+    case LinkState::Dead: return Text::LinkDead;
+    case LinkState::Error: return Text::LinkError;
+    case LinkState::Timeout: return Text::LinkTimeout;
+    case LinkState::TlsError: return Text::LinkTlsError;
     case LinkState::NotChecked: break;
   }
-  return QStringLiteral("Not checked");
+  return Text::LinkNotChecked;
 }
 
-QString linkStateText(const LinkResult& result) {
-  const QString name = linkStateCaption(result.state);
+}  // namespace
+
+QString linkStateCaption(const LanguageTable& language, LinkState state) {
+  return fromUtf8(language.text(stateText(state)));
+}
+
+QString linkStateText(const LanguageTable& language, const LinkResult& result) {
+  const QString name = linkStateCaption(language, result.state);
   const bool withCode = (result.state == LinkState::Dead || result.state == LinkState::Error) && result.code > 0;
   return withCode ? QStringLiteral("%1 (%2)").arg(name).arg(result.code) : name;
 }
@@ -41,10 +49,12 @@ QIcon linkStateIcon(LinkState state) {
   return style->standardIcon(QStyle::SP_MessageBoxQuestion);
 }
 
-QString linkResultToolTip(const LinkResult& result) {
-  QString tip = linkStateText(result);
-  if (!result.finalAddress.empty()) tip += QStringLiteral("\nFinal address: ") + fromUtf8(result.finalAddress);
-  if (result.checkedAt > 0) tip += QStringLiteral("\nChecked: ") + fromUtf8(formatUtcTime(result.checkedAt));
+QString linkResultToolTip(const LanguageTable& language, const LinkResult& result) {
+  QString tip = linkStateText(language, result);
+  if (!result.finalAddress.empty())
+    tip += QLatin1Char('\n') + fromUtf8(textWith(language, Text::FinalAddress, {result.finalAddress}));
+  if (result.checkedAt > 0)
+    tip += QLatin1Char('\n') + fromUtf8(textWith(language, Text::CheckedAt, {formatUtcTime(result.checkedAt)}));
   return tip;
 }
 

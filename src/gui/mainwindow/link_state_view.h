@@ -5,15 +5,17 @@
 #include <QString>
 
 #include "core/linkcheck/link_result.h"
+#include "core/storage/language.h"
 
 namespace mevro::gui {
 
-// "OK", "Moved", "Dead (404)", "Error (500)", "Timeout", "TLS error", "Not checked".
-QString linkStateText(const LinkResult& result);
+// In the loaded language: "OK", "Moved", "Dead (404)", "Error (500)", "Timeout",
+// "TLS error", "Not checked".
+QString linkStateText(const LanguageTable& language, const LinkResult& result);
 // The name of a state alone, as the progress window counts it.
-QString linkStateCaption(LinkState state);
+QString linkStateCaption(const LanguageTable& language, LinkState state);
 QIcon linkStateIcon(LinkState state);
 // The text, where a moved link went and when it was checked (UTC).
-QString linkResultToolTip(const LinkResult& result);
+QString linkResultToolTip(const LanguageTable& language, const LinkResult& result);
 
 }  // namespace mevro::gui

@@ -75,9 +75,9 @@ void MainWindow::buildMenus() {
   t.setHandler(Command::About, [this] {
     const QString folder = QString::fromStdString(catalogue_.folder().root().string());
     prompter_.message(this,
-                      QStringLiteral("Mevro %1\nAn organiser of web and mail addresses.\n\nData folder: %2\n\n"
-                                     "Contact: the Mevro developers, through the project's issue tracker.")
-                          .arg(QStringLiteral(MEVRO_VERSION), folder),
+                      QStringLiteral("Mevro %1\n%2\n\n%3 %4\n\n%5")
+                          .arg(QStringLiteral(MEVRO_VERSION), text(Text::AboutProgram), text(Text::DataFolderLabel),
+                               folder, text(Text::AboutContact)),
                       text(Text::About), QMessageBox::Information);
   });
   t.setStateUpdater([this] { updateCommandStates(); });

@@ -64,6 +64,17 @@ void UrlListModel::setHeaders(const QStringList& headers) {
   emit headerDataChanged(Qt::Horizontal, 0, 3);
 }
 
+void UrlListModel::setLanguage(const LanguageTable& language) {
+  language_ = &language;
+  emit headerDataChanged(Qt::Horizontal, kLinkColumn, kLinkColumn);
+  if (!rows_.empty()) emit dataChanged(index(0, kLinkColumn), index(rowCount() - 1, kLinkColumn));
+}
+
+const LanguageTable& UrlListModel::language() const {
+  static const LanguageTable english;
+  return language_ ? *language_ : english;
+}
+
 void UrlListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column > 3 || rows_.empty()) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -109,9 +120,9 @@ QVariant UrlListModel::data(const QModelIndex& index, int role) const {
   if (index.column() == kLinkColumn) {
     const LinkResult* result = linkResult(index.row());
     if (!result) return {};
-    if (role == Qt::DisplayRole) return linkStateText(*result);
+    if (role == Qt::DisplayRole) return linkStateText(language(), *result);
     if (role == Qt::DecorationRole) return linkStateIcon(result->state);
-    if (role == Qt::ToolTipRole) return linkResultToolTip(*result);
+    if (role == Qt::ToolTipRole) return linkResultToolTip(language(), *result);
     return {};
   }
   const auto& r = rows_[static_cast<std::size_t>(index.row())].record;
@@ -121,7 +132,8 @@ QVariant UrlListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant UrlListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == kLinkColumn) return QStringLiteral("Link");
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == kLinkColumn)
+    return fromUtf8(language().text(Text::LinkColumn));
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
     return headers_[section];
   return QAbstractTableModel::headerData(section, orientation, role);

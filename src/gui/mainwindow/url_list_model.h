@@ -10,6 +10,7 @@
 
 #include "core/editing/catalogue_view.h"
 #include "core/linkcheck/link_result.h"
+#include "core/storage/language.h"
 
 #include "gui/common/link_mime.h"
 
@@ -32,6 +33,8 @@ class UrlListModel : public QAbstractTableModel {
 
   // Column captions (address, description, date, picture).
   void setHeaders(const QStringList& headers);
+  // The language of the link column (its caption and what it shows); English until set.
+  void setLanguage(const LanguageTable& language);
 
   // The link check results the link column shows, by address (owned by the caller, who
   // calls linkResultsChanged() after changing them; nullptr: none).
@@ -64,10 +67,13 @@ class UrlListModel : public QAbstractTableModel {
   std::function<void(const OfferedLink& link)> onLinkDropped;
 
  private:
+  const LanguageTable& language() const;
+
   std::vector<RecordRow> rows_;
   QStringList headers_;
   QIcon icon_;
   const LinkResults* linkResults_ = nullptr;
+  const LanguageTable* language_ = nullptr;
 };
 
 // The dragged rows (0-based) carried by a drag from LV1; empty when it is not one.
