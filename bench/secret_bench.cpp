@@ -65,7 +65,7 @@ void BM_ProtectionFileRoundTrip(benchmark::State& state) {
   Folder folder("mevro-secret-bench-flags");
   mevro::KeystreamGenerator generator;
   mevro::Catalogue catalogue{mevro::DataFolder(folder.path)};
-  catalogue.options = mevro::Settings::defaults();
+  catalogue.prefs.options = mevro::Settings::defaults();
   catalogue.tabs.setCaptions(std::vector<std::string>(static_cast<std::size_t>(state.range(0)), "S"));
   for (int n = 1; n <= catalogue.tabs.count(); ++n) catalogue.tabs.setSecret(n, n % 3 == 1);
   for (auto _ : state) {

@@ -336,7 +336,7 @@ std::optional<std::string> Session::passwordFromTerminal(int n) {
 bool Session::passwordOpens(const std::string& utf8) {
   const auto raw = toFileText(utf8);
   if (!raw) return false;
-  return checkTablePassword(folder(), generator_, SecretWords::from(catalogue_.options), *raw);
+  return checkTablePassword(folder(), generator_, SecretWords::from(catalogue_.prefs.options), *raw);
 }
 
 void Session::requireAccess(int n) {

@@ -110,7 +110,7 @@ int runDeleteSection(const Arguments& args) {
   if (const std::string refusal = deleteSectionRefusal(session.catalogue()); !refusal.empty()) failure(refusal);
   session.requireAccess(n);
   const EditResult result = deleteSection(session.catalogue(), n);
-  finish(result, "the Section was not deleted", session.catalogue().language.text(Text::SectionRemoved));
+  finish(result, "the Section was not deleted", session.catalogue().prefs.language.text(Text::SectionRemoved));
   return kExitOk;
 }
 

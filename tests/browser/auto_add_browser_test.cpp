@@ -141,13 +141,13 @@ class AutoAddBrowserTest : public QObject {
     h.openWindow();
     h.window->setTrayAvailable(false);
     h.start();
-    h.catalogue->browser = shippedDefinition(browser);
+    h.catalogue->prefs.browser = shippedDefinition(browser);
     auto* actions = h.window->findChild<gui::CaptureActions*>();
 
     BrowserProcess page(desktop->display, desktop->bus, browser, desktop->pages.url(kPagePath));
     auto windows = desktopWindowSystem();
     atspi::AtspiTree probe;
-    QCOMPARE(readWhenReady(*windows, probe, h.catalogue->browser, encodeOrDie("Путь")).status,
+    QCOMPARE(readWhenReady(*windows, probe, h.catalogue->prefs.browser, encodeOrDie("Путь")).status,
              PageReading::Status::Read);
 
     h.window->show();

@@ -95,8 +95,8 @@ class BrowserPageTest : public ::testing::Test {
     fs::create_directories(dir.path() / "brw");
     ASSERT_TRUE(writeLinesAtomic(dir.path() / "brw" / "ok.brw", {"Good", " /bin/good --new ", "Good", "[Frame]", "F"}));
     ASSERT_TRUE(writeLinesAtomic(dir.path() / "brw" / "gone.brw", {"Gone", "/missing/prog", "Gone"}));
-    catalogue.options = Settings::defaults();
-    catalogue.builtinBrowser = {"Desk", "xdg-open", "", {}, {}};
+    catalogue.prefs.options = Settings::defaults();
+    catalogue.prefs.builtinBrowser = {"Desk", "xdg-open", "", {}, {}};
     loadBrowserDefinition(catalogue);
   }
   test::TempDir dir;
@@ -108,7 +108,7 @@ TEST_F(BrowserPageTest, ListsDefaultThenFilesAndSelectsSetting) {
   BrowserPage page = fillBrowserPage(catalogue);
   EXPECT_EQ(page.entries, (Lines{"Desk (Default)", "gone.brw", "ok.brw"}));
   EXPECT_EQ(page.selected, 0);
-  catalogue.options.set(kOptBrowser, "ok.brw");
+  catalogue.prefs.options.set(kOptBrowser, "ok.brw");
   EXPECT_EQ(fillBrowserPage(catalogue).selected, 2);
 }
 
@@ -121,7 +121,7 @@ TEST_F(BrowserPageTest, MissingProgramAsksToChangePath) {
   EXPECT_FALSE(page.pathConfirmed);
   // Apply without a confirmed path leaves the browser as it was.
   ASSERT_TRUE(applyBrowserPage(page, catalogue));
-  EXPECT_EQ(catalogue.options.get(kOptBrowser), "1");
+  EXPECT_EQ(catalogue.prefs.options.get(kOptBrowser), "1");
 
   EXPECT_FALSE(selectBrowser(page, 2, catalogue, exists));
   EXPECT_EQ(page.shownPath, "/bin/good --new");
@@ -134,14 +134,14 @@ TEST_F(BrowserPageTest, ApplyStoresChosenProgramInTheFile) {
   selectBrowser(page, 1, catalogue, exists);
   ASSERT_FALSE(chooseBrowserProgram(page, "/opt/new prog"));
   ASSERT_TRUE(applyBrowserPage(page, catalogue));
-  EXPECT_EQ(catalogue.options.get(kOptBrowser), "gone.brw");
-  EXPECT_EQ(catalogue.browser.program, "/opt/new prog");
+  EXPECT_EQ(catalogue.prefs.options.get(kOptBrowser), "gone.brw");
+  EXPECT_EQ(catalogue.prefs.browser.program, "/opt/new prog");
   EXPECT_EQ(readLines(dir.path() / "brw" / "gone.brw"), (Lines{"Gone", "/opt/new prog", "Gone"}));
 
   page.selected = 0;
   ASSERT_TRUE(applyBrowserPage(page, catalogue));
-  EXPECT_EQ(catalogue.options.get(kOptBrowser), "1");
-  EXPECT_EQ(catalogue.browser, catalogue.builtinBrowser);
+  EXPECT_EQ(catalogue.prefs.options.get(kOptBrowser), "1");
+  EXPECT_EQ(catalogue.prefs.browser, catalogue.prefs.builtinBrowser);
 }
 
 TEST(ShippedBrowsers, NewDataFolderOffersThemAndTheyLoadAsWritten) {
@@ -149,19 +149,19 @@ TEST(ShippedBrowsers, NewDataFolderOffersThemAndTheyLoadAsWritten) {
   const DataFolder folder(dir.path() / "new");
   ASSERT_TRUE(createFirstRunCatalogue(folder).ok);
   Catalogue catalogue{folder};
-  catalogue.options = Settings::defaults();
+  catalogue.prefs.options = Settings::defaults();
   EXPECT_EQ(fillBrowserPage(catalogue).entries, (Lines{" (Default)", "Chromium.brw", "Firefox.brw"}));
-  catalogue.options.set(kOptBrowser, "Firefox.brw");
+  catalogue.prefs.options.set(kOptBrowser, "Firefox.brw");
   ASSERT_TRUE(loadBrowserDefinition(catalogue).ok);
-  EXPECT_EQ(catalogue.browser.program, "firefox");
-  EXPECT_TRUE(catalogue.browser.matchesTitle("Start Page - Mozilla Firefox"));
-  EXPECT_EQ(catalogue.browser.framePath, (Lines{"[Frame]", "panel", "scroll pane", "internal frame"}));
-  EXPECT_EQ(catalogue.browser.urlPath, (Lines{"[Url]", "panel", "scroll pane", "internal frame", "document web"}));
+  EXPECT_EQ(catalogue.prefs.browser.program, "firefox");
+  EXPECT_TRUE(catalogue.prefs.browser.matchesTitle("Start Page - Mozilla Firefox"));
+  EXPECT_EQ(catalogue.prefs.browser.framePath, (Lines{"[Frame]", "panel", "scroll pane", "internal frame"}));
+  EXPECT_EQ(catalogue.prefs.browser.urlPath, (Lines{"[Url]", "panel", "scroll pane", "internal frame", "document web"}));
   // Chromium shows its accessibility tree only when started so.
-  catalogue.options.set(kOptBrowser, "Chromium.brw");
+  catalogue.prefs.options.set(kOptBrowser, "Chromium.brw");
   ASSERT_TRUE(loadBrowserDefinition(catalogue).ok);
-  EXPECT_EQ(catalogue.browser.program, "chromium --force-renderer-accessibility");
-  EXPECT_EQ(catalogue.browser.framePath, Lines{"[Frame]"});
+  EXPECT_EQ(catalogue.prefs.browser.program, "chromium --force-renderer-accessibility");
+  EXPECT_EQ(catalogue.prefs.browser.framePath, Lines{"[Frame]"});
 }
 
 }  // namespace

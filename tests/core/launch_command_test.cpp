@@ -101,21 +101,21 @@ TEST(CommandEntry, EditFieldsOfEntries) {
 TEST(CommandList, DeleteRefusesFirstAndResetsDefault) {
   test::TempDir dir;
   Catalogue catalogue{DataFolder(dir.path())};
-  catalogue.options = Settings::defaults();
-  catalogue.commands = {"#Mevro#MAX#Null", "a#Null#MAX#Null", "b#Null#MAX#Null", "c#Null#MAX#Null"};
-  catalogue.options.set(kOptDefaultCommand, "2");
+  catalogue.prefs.options = Settings::defaults();
+  catalogue.prefs.commands = {"#Mevro#MAX#Null", "a#Null#MAX#Null", "b#Null#MAX#Null", "c#Null#MAX#Null"};
+  catalogue.prefs.options.set(kOptDefaultCommand, "2");
   EXPECT_EQ(defaultCommandLabel(catalogue), "Default command = c#Null#MAX#Null");
-  EXPECT_EQ(commandEntries(catalogue.commands).size(), 3u);
+  EXPECT_EQ(commandEntries(catalogue.prefs.commands).size(), 3u);
 
   EXPECT_FALSE(deleteCommand(catalogue, 0));
   EXPECT_FALSE(deleteCommand(catalogue, 3));
-  EXPECT_EQ(catalogue.options.get(kOptDefaultCommand), "2");
+  EXPECT_EQ(catalogue.prefs.options.get(kOptDefaultCommand), "2");
   EXPECT_TRUE(deleteCommand(catalogue, 1));
-  EXPECT_EQ(catalogue.commands, (Lines{"#Mevro#MAX#Null", "a#Null#MAX#Null", "c#Null#MAX#Null"}));
-  EXPECT_EQ(catalogue.options.get(kOptDefaultCommand), "0");
+  EXPECT_EQ(catalogue.prefs.commands, (Lines{"#Mevro#MAX#Null", "a#Null#MAX#Null", "c#Null#MAX#Null"}));
+  EXPECT_EQ(catalogue.prefs.options.get(kOptDefaultCommand), "0");
 
   EXPECT_TRUE(replaceCommand(catalogue, 1, "d#Null#MIN#Null"));
-  EXPECT_EQ(catalogue.commands[2], "d#Null#MIN#Null");
+  EXPECT_EQ(catalogue.prefs.commands[2], "d#Null#MIN#Null");
   EXPECT_EQ(checkCommandFields("   ", "", ""), std::optional<std::string>("Введите имя программы"));
   // A '#' would shift every later field of the entry.
   EXPECT_TRUE(checkCommandFields("/bin/x", "-a#b", ""));

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 class ProtectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    catalogue.options = Settings::defaults();
+    catalogue.prefs.options = Settings::defaults();
     catalogue.tabs.setCaptions({"One", "Two", "Three"});
   }
   test::TempDir temp{"mevro-protect"};
@@ -113,18 +113,18 @@ TEST_F(ProtectionTest, ALockedSectionIsNoTargetAndItsSubsectionNamesAreNotRead) 
   EXPECT_EQ(start.targets[1].label, "3. Three");
   EXPECT_FALSE(start.targets[1].locked);
   const TransferOutcome copied = completeSubsectionTransfer(catalogue, start.transfer, 2);
-  EXPECT_EQ(copied.result.messages, std::vector<std::string>{lockedMessage(catalogue.language)});
+  EXPECT_EQ(copied.result.messages, std::vector<std::string>{lockedMessage(catalogue.prefs.language)});
   EXPECT_FALSE(copied.closeDialog);
 
   EXPECT_EQ(subsectionNamesOnDisk(catalogue, 2), std::vector<std::string>{});
-  EXPECT_EQ(addSubsectionToSectionFile(catalogue, 2, "New").message, lockedMessage(catalogue.language));
+  EXPECT_EQ(addSubsectionToSectionFile(catalogue, 2, "New").message, lockedMessage(catalogue.prefs.language));
   for (const RecordMode mode : {RecordMode::Add, RecordMode::Copy}) {
     RecordRequest request;
     request.mode = mode;
     request.targetSection = 2;
     request.subsection = "Bank";
     request.address = "http://x.example/";
-    EXPECT_EQ(applyRecordDialog(catalogue, request).outcome.message, lockedMessage(catalogue.language));
+    EXPECT_EQ(applyRecordDialog(catalogue, request).outcome.message, lockedMessage(catalogue.prefs.language));
   }
   EXPECT_EQ(readLines(dir / "Vkl2.raz"), two);
 

@@ -100,7 +100,7 @@ class SectionCrash : public mevro::testing::SectionFolder {
     ASSERT_TRUE(cat->loadSection(1).ok);
     cat->tabs.setProtectionFlags({"0", "1", "0", "1"});
     KeystreamGenerator generator;
-    ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->tabs.protectionFlags(), cat->options, generator), {}));
+    ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->tabs.protectionFlags(), cat->prefs.options, generator), {}));
   }
 
   // The files of the data folder itself. Pictures that loading another folder copies into
@@ -155,9 +155,9 @@ const fs::path& otherFolder() {
     other.write("Vkl2.raz", "#y\r\nhttp://secret-y*01-01-2020 10:00:00**y\r\n");
     other.write("image/p.jpg", "jpeg");
     Catalogue theirs{DataFolder(other.path())};
-    theirs.options.fillMissing();
+    theirs.prefs.options.fillMissing();
     KeystreamGenerator generator;
-    other.write("section.rin", protectionFileText({"0", "1"}, theirs.options, generator));
+    other.write("section.rin", protectionFileText({"0", "1"}, theirs.prefs.options, generator));
     return true;
   }();
   (void)written;

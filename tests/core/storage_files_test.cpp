@@ -190,12 +190,12 @@ TEST(Settings, BlankLinesShiftEntriesAndShortFilesGetDefaultsNeverEmptyEntries) 
   dir.write("mevrocmd.ini", "header line\r\n\r\nxterm -e\r\n");
   Catalogue cat{DataFolder(dir.path())};
   ASSERT_TRUE(cat.readSettings().ok);
-  EXPECT_EQ(cat.options.get(kOptLanguage), "English(Default)");
-  EXPECT_EQ(cat.options.get(kOptDefaultCommand), "3");
-  EXPECT_EQ(cat.options.get(kOptWindowHeight), "MAX");
-  EXPECT_EQ(cat.options.get(kOptBackColor), "-2147483643");
-  EXPECT_EQ(cat.options.get(kOptKeyWord), "Vorkelmas");
-  EXPECT_EQ(cat.commands, (Lines{"header line", "xterm -e"}));
+  EXPECT_EQ(cat.prefs.options.get(kOptLanguage), "English(Default)");
+  EXPECT_EQ(cat.prefs.options.get(kOptDefaultCommand), "3");
+  EXPECT_EQ(cat.prefs.options.get(kOptWindowHeight), "MAX");
+  EXPECT_EQ(cat.prefs.options.get(kOptBackColor), "-2147483643");
+  EXPECT_EQ(cat.prefs.options.get(kOptKeyWord), "Vorkelmas");
+  EXPECT_EQ(cat.prefs.commands, (Lines{"header line", "xterm -e"}));
 
   ASSERT_TRUE(cat.writeSettings().ok);
   const Lines written = readLines(dir / "mevro.ini").value();
@@ -209,35 +209,35 @@ TEST(Settings, MissingFilesGiveDefaultsAndTheirReadErrors) {
   Catalogue cat{DataFolder(dir.path())};
   Outcome o = cat.readSettings();
   EXPECT_EQ(o.message, "Error read " + (dir / "mevro.ini").string());
-  EXPECT_EQ(cat.options.get(kOptDoubleClickAction), "1");
-  EXPECT_EQ(cat.options.get(kOptWindowWidth), "8340");
+  EXPECT_EQ(cat.prefs.options.get(kOptDoubleClickAction), "1");
+  EXPECT_EQ(cat.prefs.options.get(kOptWindowWidth), "8340");
 
   dir.write("mevro.ini", "1\r\n");
   o = cat.readSettings();
   EXPECT_EQ(o.message, "Error read " + (dir / "mevrocmd.ini").string());
-  EXPECT_TRUE(cat.commands.empty());
+  EXPECT_TRUE(cat.prefs.commands.empty());
 }
 
 TEST(Language, PositionsCountNonBlankLinesAndKeepLeadingBlanks) {
   TempDir dir;
   dir.write("language/Test.lng", "Zero\r\n\r\n   \r\n  One\r\n\xD2\xF0\xE8\r\n");  // Три
   Catalogue cat{DataFolder(dir.path())};
-  cat.options = Settings::defaults();
-  cat.options.set(kOptLanguage, "Test.lng");
+  cat.prefs.options = Settings::defaults();
+  cat.prefs.options.set(kOptLanguage, "Test.lng");
   cat.loadLanguage();
-  EXPECT_FALSE(cat.language.builtin());
-  EXPECT_EQ(cat.language.text(Text::FileMenu), "Zero");
-  EXPECT_EQ(cat.language.text(Text::NewSection), "  One");
-  EXPECT_EQ(cat.language.text(Text::EditSection), "Три");
+  EXPECT_FALSE(cat.prefs.language.builtin());
+  EXPECT_EQ(cat.prefs.language.text(Text::FileMenu), "Zero");
+  EXPECT_EQ(cat.prefs.language.text(Text::NewSection), "  One");
+  EXPECT_EQ(cat.prefs.language.text(Text::EditSection), "Три");
   // Beyond the file: the place's own built-in text.
-  EXPECT_EQ(cat.language.text(Text::Exit), "Exit");
-  EXPECT_EQ(cat.language.text(Text::UrlColumn, "Address"), "Address");
+  EXPECT_EQ(cat.prefs.language.text(Text::Exit), "Exit");
+  EXPECT_EQ(cat.prefs.language.text(Text::UrlColumn, "Address"), "Address");
 
   for (const char* choice : {"English(Default)", "Missing.lng", "../language/Test.lng"}) {
-    cat.options.set(kOptLanguage, choice);
+    cat.prefs.options.set(kOptLanguage, choice);
     cat.loadLanguage();
-    EXPECT_TRUE(cat.language.builtin()) << choice;
-    EXPECT_EQ(cat.language.text(Text::UrlColumn), "Url");
+    EXPECT_TRUE(cat.prefs.language.builtin()) << choice;
+    EXPECT_EQ(cat.prefs.language.text(Text::UrlColumn), "Url");
   }
 }
 
@@ -265,21 +265,21 @@ TEST(Language, OwnMessagesFollowTheLoadedLanguageAndOlderFilesShowEnglish) {
   for (std::size_t i = 0; i <= static_cast<std::size_t>(Text::NewExtension); ++i) older += russianLanguageFile()[i] + "\r\n";
   dir.write("language/Old.lng", older);
   Catalogue cat{DataFolder(dir.path())};
-  cat.options = Settings::defaults();
+  cat.prefs.options = Settings::defaults();
 
-  cat.options.set(kOptLanguage, "Russian.lng");
+  cat.prefs.options.set(kOptLanguage, "Russian.lng");
   cat.loadLanguage();
-  EXPECT_EQ(refuseRecordTexts("http://a*b", "", &cat.language), russianText(Text::AsteriskInAddress));
-  EXPECT_EQ(refuseRecordTexts("http://a", "\xe4\xb8\xad", &cat.language),
+  EXPECT_EQ(refuseRecordTexts("http://a*b", "", &cat.prefs.language), russianText(Text::AsteriskInAddress));
+  EXPECT_EQ(refuseRecordTexts("http://a", "\xe4\xb8\xad", &cat.prefs.language),
             std::string(russianText(Text::CharactersNotInCodePage)) + " \xe4\xb8\xad");  // 中
-  EXPECT_EQ(localizedLaunchMessage(cat.language, openFailedMessage("http://x/")), "Не удаётся открыть http://x/");
-  EXPECT_EQ(localizedLaunchMessage(cat.language, startFailedMessage("firefox")), "Не удаётся запустить firefox");
-  EXPECT_EQ(localizedLaunchMessage(cat.language, "Something else"), "Something else");
+  EXPECT_EQ(localizedLaunchMessage(cat.prefs.language, openFailedMessage("http://x/")), "Не удаётся открыть http://x/");
+  EXPECT_EQ(localizedLaunchMessage(cat.prefs.language, startFailedMessage("firefox")), "Не удаётся запустить firefox");
+  EXPECT_EQ(localizedLaunchMessage(cat.prefs.language, "Something else"), "Something else");
 
-  cat.options.set(kOptLanguage, "Old.lng");
+  cat.prefs.options.set(kOptLanguage, "Old.lng");
   cat.loadLanguage();
-  EXPECT_EQ(cat.language.text(Text::Exit), "Выход");
-  EXPECT_EQ(localizedLaunchMessage(cat.language, openFailedMessage("http://x/")), "Cannot open http://x/");
+  EXPECT_EQ(cat.prefs.language.text(Text::Exit), "Выход");
+  EXPECT_EQ(localizedLaunchMessage(cat.prefs.language, openFailedMessage("http://x/")), "Cannot open http://x/");
   EXPECT_EQ(refuseRecordTexts("a*", ""), builtinText(Text::AsteriskInAddress));
 }
 
@@ -305,13 +305,13 @@ TEST(Language, RefusalsOfLockedAndChangedSectionsFollowTheLoadedLanguage) {
   for (const auto& line : russianLanguageFile()) russian += line + "\r\n";
   dir.write("language/Russian.lng", russian);
   Catalogue cat{DataFolder(dir.path())};
-  cat.options = Settings::defaults();
-  EXPECT_EQ(lockedMessage(cat.language), "This section is locked: unlock it before changing it.");
-  EXPECT_EQ(localizedLaunchMessage(cat.language, optionLikeAddressMessage("-x")), optionLikeAddressMessage("-x"));
-  cat.options.set(kOptLanguage, "Russian.lng");
+  cat.prefs.options = Settings::defaults();
+  EXPECT_EQ(lockedMessage(cat.prefs.language), "This section is locked: unlock it before changing it.");
+  EXPECT_EQ(localizedLaunchMessage(cat.prefs.language, optionLikeAddressMessage("-x")), optionLikeAddressMessage("-x"));
+  cat.prefs.options.set(kOptLanguage, "Russian.lng");
   cat.loadLanguage();
-  EXPECT_EQ(lockedMessage(cat.language), russianText(Text::SectionLocked));
-  EXPECT_EQ(localizedLaunchMessage(cat.language, optionLikeAddressMessage("-x")),
+  EXPECT_EQ(lockedMessage(cat.prefs.language), russianText(Text::SectionLocked));
+  EXPECT_EQ(localizedLaunchMessage(cat.prefs.language, optionLikeAddressMessage("-x")),
             "Адрес начинается с \"-\" и не передаётся программе: -x");
 }
 
@@ -336,9 +336,9 @@ TEST(DataFolder, FirstRunCreatesAWorkingCatalogue) {
   EXPECT_TRUE(isHeader(cat.section[0]));
   EXPECT_TRUE(cat.readSettings().ok);
   for (const char* sub : {"image", "language", "brw"}) EXPECT_TRUE(std::filesystem::is_directory(folder.root() / sub));
-  cat.options.set(kOptLanguage, "Russian.lng");
+  cat.prefs.options.set(kOptLanguage, "Russian.lng");
   cat.loadLanguage();
-  EXPECT_EQ(cat.language.text(Text::Exit), "Выход");
+  EXPECT_EQ(cat.prefs.language.text(Text::Exit), "Выход");
 }
 
 TEST(DataFolder, PicturesAreBareFileNamesOnly) {

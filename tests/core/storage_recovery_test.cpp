@@ -62,8 +62,8 @@ TEST(Recovery, MessagesBeforeTheCatalogueOpensSpeakTheChosenLanguage) {
   EXPECT_TRUE(settingsLanguage(folder).builtin());  // no settings yet
   {
     Catalogue cat{folder};
-    cat.options = Settings::defaults();
-    cat.options.set(kOptLanguage, "Russian.lng");
+    cat.prefs.options = Settings::defaults();
+    cat.prefs.options.set(kOptLanguage, "Russian.lng");
     ASSERT_TRUE(cat.writeSettings());
   }
   const LanguageTable language = settingsLanguage(folder);

@@ -154,10 +154,10 @@ TEST(Settings, CommandsAreReadWithoutSettingsAndAFileNotReadIsNotWritten) {
                                      c.commandsReadable ? fs::path() : dir / "mevrocmd.ini"});
       read = cat.readSettings();
       if (c.commandsReadable) {
-        EXPECT_EQ(cat.commands, (Lines{"Mevro commands", "xterm#Null#MAX#Null"}));
+        EXPECT_EQ(cat.prefs.commands, (Lines{"Mevro commands", "xterm#Null#MAX#Null"}));
       }
-      cat.commands.push_back("added#Null#MAX#Null");
-      cat.options.set(kOptDoubleClickAction, "3");
+      cat.prefs.commands.push_back("added#Null#MAX#Null");
+      cat.prefs.options.set(kOptDoubleClickAction, "3");
       written = cat.writeSettings();
     }
     EXPECT_EQ(read.message, *c.readError ? "Error read " + (dir / c.readError).string() : "");
@@ -181,7 +181,7 @@ TEST(Settings, WriteErrorsOfTheIndexSettingsAndCommandsNameTheirFileAndKeepTheOl
   ASSERT_TRUE(cat.readSettings().ok);
   // mevro.ini holds a few hundred bytes: a limit above that fails only a long command file.
   const auto size = Settings::defaults().entries.size() * 16;
-  cat.commands.push_back(std::string(size * 2, 'c'));
+  cat.prefs.commands.push_back(std::string(size * 2, 'c'));
   cat.tabs.setCaptions({std::string(size * 2, 'n')});
   Outcome index, commandsOnly, both;
   {
@@ -189,7 +189,7 @@ TEST(Settings, WriteErrorsOfTheIndexSettingsAndCommandsNameTheirFileAndKeepTheOl
     index = cat.writeSectionIndex();
     commandsOnly = cat.writeSettings();
   }
-  cat.options.set(kOptFontName, std::string(size * 2, 'f'));
+  cat.prefs.options.set(kOptFontName, std::string(size * 2, 'f'));
   {
     FileSizeLimit full(size);
     both = cat.writeSettings();
@@ -217,15 +217,15 @@ TEST(DataFolder, NamedFilesAreFoundWhateverTheirCaseAndNeverOutsideTheirFolder) 
   }
 
   Catalogue cat{folder};
-  cat.options = Settings::defaults();
-  cat.options.set(kOptLanguage, "Russian.lng");
+  cat.prefs.options = Settings::defaults();
+  cat.prefs.options.set(kOptLanguage, "Russian.lng");
   cat.loadLanguage();
-  EXPECT_EQ(cat.language.text(Text::FileMenu), "Zero");
+  EXPECT_EQ(cat.prefs.language.text(Text::FileMenu), "Zero");
   // Setting 10 is a file of brw/, never a path leading out of it.
   dir.write("mevro-outside.brw", "Outside\r\n/bin/outside\r\nOutside\r\n");
-  cat.options.set(kOptBrowser, "../mevro-outside.brw");
+  cat.prefs.options.set(kOptBrowser, "../mevro-outside.brw");
   EXPECT_FALSE(loadBrowserDefinition(cat));
-  EXPECT_NE(cat.browser.name, "Outside");
+  EXPECT_NE(cat.prefs.browser.name, "Outside");
 }
 
 TEST(DataFolder, ARelativeFolderIsMadeAbsolute) {

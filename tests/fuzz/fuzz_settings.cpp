@@ -15,21 +15,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Catalogue catalogue{fuzz::folder()};
   const bool read = catalogue.readSettings().ok;
   for (int i = 0; i < kOptionCount; ++i) {
-    (void)catalogue.options.integer(i);
-    (void)colourSetting(catalogue.options.get(i));
+    (void)catalogue.prefs.options.integer(i);
+    (void)colourSetting(catalogue.prefs.options.get(i));
   }
-  (void)fontStyleOf(catalogue.options.get(kOptFontStyle));
-  for (const auto& entry : catalogue.commands)
+  (void)fontStyleOf(catalogue.prefs.options.get(kOptFontStyle));
+  for (const auto& entry : catalogue.prefs.commands)
     if (const auto command = splitCommandEntry(entry)) (void)serverName(command->parameter2);
   if (!read) return 0;
-  const auto options = catalogue.options.entries;
-  const auto commands = catalogue.commands;
+  const auto options = catalogue.prefs.options.entries;
+  const auto commands = catalogue.prefs.commands;
   fuzz::require(catalogue.writeSettings().ok, "settings write");
   Catalogue again{fuzz::folder()};
   fuzz::require(again.readSettings().ok, "settings read back");
   Settings filled;
   filled.entries = options;
   filled.fillMissing();
-  fuzz::require(again.options.entries == filled.entries && again.commands == commands, "settings write and read");
+  fuzz::require(again.prefs.options.entries == filled.entries && again.prefs.commands == commands, "settings write and read");
   return 0;
 }

@@ -46,7 +46,7 @@ struct Window : mevro::test::WindowHarness {
     openWindow();
     window->setTrayAvailable(false);
     start();
-    catalogue->browser.titleMarker = "Chromium";
+    catalogue->prefs.browser.titleMarker = "Chromium";
     actions = window->findChild<CaptureActions*>();
     actions->setWindowSystem(&windows);
     actions->setAccessibilityTree(&tree);
@@ -147,7 +147,7 @@ class AutoAddDialogTest : public QObject {
     QVERIFY(QSignalSpy(d, &AutoAddDialog::scanFinished).wait(10000));
     QVERIFY(d->picture());
     QCOMPARE(d->picture()->width(), 330);
-    w.catalogue->options.set(mevro::kOptPictureFormat, "2");
+    w.catalogue->prefs.options.set(mevro::kOptPictureFormat, "2");
     d->CmdOK->click();
     QTRY_VERIFY(!w.actions->autoAddDialog());
     const auto record = mevro::splitRecord(w.catalogue->section.lines()[1]);
@@ -157,7 +157,7 @@ class AutoAddDialogTest : public QObject {
 
   void withoutABrowserWindowTheDialogSaysSoAndCancelShowsTheWindow() {
     Window w;
-    w.catalogue->browser.titleMarker = "Mozilla Firefox";
+    w.catalogue->prefs.browser.titleMarker = "Mozilla Firefox";
     AutoAddDialog* d = w.open();
     QVERIFY(d);
     QVERIFY(d->TxtUrl->text().isEmpty());

@@ -116,7 +116,7 @@ class CaptureWindowsTest : public QObject {
 
   void mainWindowOpensTheManagerForTheBrowserInForce() {
     Window w;
-    w.catalogue->browser.titleMarker = "Chromium";
+    w.catalogue->prefs.browser.titleMarker = "Chromium";
     w.windows.open("one - Mozilla Firefox");
     w.windows.open("two - Chromium");
     const auto m = menusOf(*w.window);

@@ -251,7 +251,7 @@ class CatalogueViewsTest : public QObject {
 
   void popUpMenusFollowOptionAndCounts() {
     Harness h;
-    h.catalogue->options.set(mevro::kOptDoubleClickAction, "2");
+    h.catalogue->prefs.options.set(mevro::kOptDoubleClickAction, "2");
     h.views().showSubsection(1);
     h.select({0});
     // The default action of option 0 (the opening commands themselves are not run here).
@@ -261,12 +261,12 @@ class CatalogueViewsTest : public QObject {
     QSignalSpy opened(menusOf(*h.window).mnuLVOpenUrlNewW, &QAction::triggered);
     QTest::keyClick(h.c().LV1, Qt::Key_Return);
     QCOMPARE(opened.count(), 1);
-    h.catalogue->options.set(mevro::kOptDoubleClickAction, "7");
+    h.catalogue->prefs.options.set(mevro::kOptDoubleClickAction, "7");
     QTest::keyClick(h.c().LV1, Qt::Key_Return);
     QCOMPARE(opened.count(), 1);
 
     h.c().LV1->customContextMenuRequested(QPoint(2, 2));
-    h.catalogue->options.set(mevro::kOptDoubleClickAction, "2");
+    h.catalogue->prefs.options.set(mevro::kOptDoubleClickAction, "2");
     h.c().LV1->customContextMenuRequested(QPoint(2, 2));
     QVERIFY(menusOf(*h.window).mnuLVOpenUrlNewW->isChecked());
     QVERIFY(!menusOf(*h.window).mnuLVOpenUrl->isChecked());

@@ -57,12 +57,12 @@ class ConfigDialogTest : public QObject {
     std::filesystem::create_directories(root / "brw");
     QVERIFY(writeLinesAtomic(root / "language" / "Russian.lng", russianLanguageFile()));
     catalogue = std::make_unique<Catalogue>(DataFolder(root));
-    catalogue->options = Settings::defaults();
-    catalogue->commands = {"Mevro commands", "/bin/one#Null#MAX#Null", "/bin/two#-x#MIN#Null",
+    catalogue->prefs.options = Settings::defaults();
+    catalogue->prefs.commands = {"Mevro commands", "/bin/one#Null#MAX#Null", "/bin/two#-x#MIN#Null",
                            "/bin/three#Null#MAX#Null"};
-    catalogue->options.set(kOptDefaultCommand, "2");
-    catalogue->builtinBrowser = {"Desk", "xdg-open", "", {}, {}};
-    catalogue->browser = catalogue->builtinBrowser;
+    catalogue->prefs.options.set(kOptDefaultCommand, "2");
+    catalogue->prefs.builtinBrowser = {"Desk", "xdg-open", "", {}, {}};
+    catalogue->prefs.browser = catalogue->prefs.builtinBrowser;
     prompter.messages.clear();
     prompter.questions.clear();
     prompter.answer = true;
@@ -94,7 +94,7 @@ class ConfigDialogTest : public QObject {
     auto* control = dialog->findChild<QAbstractButton*>(button);
     QVERIFY(control);
     control->click();
-    QCOMPARE(QString::fromStdString(catalogue->options.get(option)), value);
+    QCOMPARE(QString::fromStdString(catalogue->prefs.options.get(option)), value);
     QVERIFY(dialog->CmdApply->isEnabled());
   }
 
@@ -105,7 +105,7 @@ class ConfigDialogTest : public QObject {
     dialog->CheckPicture->click();
     QVERIFY(!dialog->OptFrame->isEnabled());
     dialog->CmdCancel->click();
-    QCOMPARE(catalogue->options.get(kOptCloseButton), std::string("2"));
+    QCOMPARE(catalogue->prefs.options.get(kOptCloseButton), std::string("2"));
     QVERIFY(!std::filesystem::exists(catalogue->folder().settingsFile()));
     QCOMPARE(colorFons, 0);
   }
@@ -132,10 +132,10 @@ class ConfigDialogTest : public QObject {
     QCOMPARE(dialog->LblFont->text(), QStringLiteral("Serif, 10"));
     QCOMPARE(dialog->LblFontColor->text(), QStringLiteral("Dec: 32768,  Hex: 8000"));
     dialog->CmdApply->click();
-    QCOMPARE(QString::fromStdString(catalogue->options.get(kOptFontStyle)), code);
-    QCOMPARE(catalogue->options.get(kOptFontName), std::string("Serif"));
-    QCOMPARE(catalogue->options.get(kOptFontSize), std::string("10"));
-    QCOMPARE(catalogue->options.get(kOptForeColor), std::string("32768"));
+    QCOMPARE(QString::fromStdString(catalogue->prefs.options.get(kOptFontStyle)), code);
+    QCOMPARE(catalogue->prefs.options.get(kOptFontName), std::string("Serif"));
+    QCOMPARE(catalogue->prefs.options.get(kOptFontSize), std::string("10"));
+    QCOMPARE(catalogue->prefs.options.get(kOptForeColor), std::string("32768"));
     QCOMPARE(colorFons, 1);
     QVERIFY(std::filesystem::exists(catalogue->folder().settingsFile()));
   }
@@ -158,16 +158,16 @@ class ConfigDialogTest : public QObject {
     QCOMPARE(dialog->LblFont->text(), QStringLiteral("MS Sans Serif, 8"));
     QCOMPARE(dialog->TxtExample->font().pointSize(), 13);
     dialog->CmdOK->click();
-    QCOMPARE(catalogue->options.get(kOptBackColor), std::string("-2147483633"));
-    QCOMPARE(catalogue->options.get(kOptFontName), std::string("MS Sans Serif"));
-    QCOMPARE(catalogue->options.get(kOptFontSize), std::string("8"));
+    QCOMPARE(catalogue->prefs.options.get(kOptBackColor), std::string("-2147483633"));
+    QCOMPARE(catalogue->prefs.options.get(kOptFontName), std::string("MS Sans Serif"));
+    QCOMPARE(catalogue->prefs.options.get(kOptFontSize), std::string("8"));
     // Read back, the pair is the desktop's font at its own size.
-    QCOMPARE(fontFromSettings(catalogue->options, big).pointSize(), 13);
-    catalogue->options.set(kOptFontSize, "12");
-    QCOMPARE(fontFromSettings(catalogue->options, big).pointSize(), 12);
+    QCOMPARE(fontFromSettings(catalogue->prefs.options, big).pointSize(), 13);
+    catalogue->prefs.options.set(kOptFontSize, "12");
+    QCOMPARE(fontFromSettings(catalogue->prefs.options, big).pointSize(), 12);
     QApplication::setFont(desktop);
-    QCOMPARE(catalogue->options.get(kOptForeColor), std::string("0"));
-    QCOMPARE(catalogue->options.get(kOptFontStyle), std::string("1"));
+    QCOMPARE(catalogue->prefs.options.get(kOptForeColor), std::string("0"));
+    QCOMPARE(catalogue->prefs.options.get(kOptFontStyle), std::string("1"));
   }
 
   void firstCommandCannotBeDeleted() {
@@ -182,15 +182,15 @@ class ConfigDialogTest : public QObject {
     QVERIFY(dialog->CmdDelCommand->isEnabled());
     prompter.answer = false;
     dialog->CmdDelCommand->click();
-    QCOMPARE(catalogue->commands.size(), size_t(4));
+    QCOMPARE(catalogue->prefs.commands.size(), size_t(4));
     QCOMPARE(prompter.questions.value(0),
              QStringLiteral("Delete|Are you sure you want to Delete?\r\n/bin/two#-x#MIN#Null"));
 
     prompter.answer = true;
     dialog->CmdDelCommand->click();
-    QCOMPARE(catalogue->commands,
+    QCOMPARE(catalogue->prefs.commands,
              (Lines{"Mevro commands", "/bin/one#Null#MAX#Null", "/bin/three#Null#MAX#Null"}));
-    QCOMPARE(catalogue->options.get(kOptDefaultCommand), std::string("0"));
+    QCOMPARE(catalogue->prefs.options.get(kOptDefaultCommand), std::string("0"));
     QCOMPARE(dialog->LstCommand->count(), 2);
     QCOMPARE(commandRefills, 1);
     QVERIFY(dialog->CmdApply->isEnabled());
@@ -210,7 +210,7 @@ class ConfigDialogTest : public QObject {
     add->TxtPar2->setText(QStringLiteral("-H"));
     add->CmdOK->click();
     QTRY_VERIFY(!dialog->addCommandDialog());
-    QCOMPARE(catalogue->commands.back(), std::string("/usr/bin/whois#Null#MIN#-H"));
+    QCOMPARE(catalogue->prefs.commands.back(), std::string("/usr/bin/whois#Null#MIN#-H"));
     QCOMPARE(dialog->LstCommand->count(), 4);
 
     dialog->LstCommand->setCurrentRow(1);
@@ -223,7 +223,7 @@ class ConfigDialogTest : public QObject {
     edit->TxtPar1->setText(QString());
     edit->OptU1->click();
     edit->CmdOK->click();
-    QCOMPARE(catalogue->commands[2], std::string("/bin/two#Null#MAX#Null"));
+    QCOMPARE(catalogue->prefs.commands[2], std::string("/bin/two#Null#MAX#Null"));
     QCOMPARE(dialog->LstCommand->item(1)->text(), QStringLiteral("/bin/two#Null#MAX#Null"));
     QCOMPARE(commandRefills, 2);
   }
@@ -242,7 +242,7 @@ class ConfigDialogTest : public QObject {
     dialog->LstLang->setCurrentItem(items[0]);
     QVERIFY(dialog->LblLngFile->text().endsWith(QStringLiteral("language/Russian.lng")));
     emit dialog->LstLang->itemDoubleClicked(items[0]);
-    QCOMPARE(catalogue->options.get(kOptLanguage), std::string("Russian.lng"));
+    QCOMPARE(catalogue->prefs.options.get(kOptLanguage), std::string("Russian.lng"));
     QCOMPARE(languageLoads, 1);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Настройка"));
     QVERIFY(!std::filesystem::exists(catalogue->folder().settingsFile()));
@@ -263,7 +263,7 @@ class ConfigDialogTest : public QObject {
     dialog->LstLang->setCurrentItem(items[0]);
     QVERIFY(dialog->LblLngFile->text().endsWith(QString::fromUtf8(("language/" + name).c_str())));
     emit dialog->LstLang->itemDoubleClicked(items[0]);
-    QCOMPARE(catalogue->options.get(kOptLanguage), name);
+    QCOMPARE(catalogue->prefs.options.get(kOptLanguage), name);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Настройка"));
     QCOMPARE(makeDialog()->LstLang->currentItem()->text(), QString::fromUtf8(name.c_str()));
   }
@@ -286,8 +286,8 @@ class ConfigDialogTest : public QObject {
     QCOMPARE(dialogs.fileRequests.at(0).nameFilters, QStringList{QStringLiteral("Programm (*)")});
     QVERIFY(dialog->CmdApply->isEnabled());
     dialog->CmdApply->click();
-    QCOMPARE(catalogue->options.get(kOptBrowser), std::string("fox.brw"));
-    QCOMPARE(catalogue->browser.program, std::string("/usr/bin/fox"));
+    QCOMPARE(catalogue->prefs.options.get(kOptBrowser), std::string("fox.brw"));
+    QCOMPARE(catalogue->prefs.browser.program, std::string("/usr/bin/fox"));
     QCOMPARE(readLines(brw), (std::optional<Lines>(Lines{"Fox", "/usr/bin/fox", "Fox"})));
   }
 };

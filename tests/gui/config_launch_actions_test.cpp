@@ -78,17 +78,17 @@ class LaunchActionsTest : public QObject {
 
   void startUpLoadsBrowserDefinition() {
     Harness h;
-    QCOMPARE(h.catalogue->browser.titleMarker, std::string("Mozilla Firefox"));
-    QCOMPARE(h.catalogue->browser.framePath, (Lines{"[Frame]", "MozillaWindowClass"}));
+    QCOMPARE(h.catalogue->prefs.browser.titleMarker, std::string("Mozilla Firefox"));
+    QCOMPARE(h.catalogue->prefs.browser.framePath, (Lines{"[Frame]", "MozillaWindowClass"}));
     QCOMPARE(controlsOf(*h.window).LblBRW->text(), QStringLiteral("Fox"));
-    QVERIFY(!h.catalogue->builtinBrowser.program.empty());
+    QVERIFY(!h.catalogue->prefs.builtinBrowser.program.empty());
   }
 
   // A definition file that is gone leaves the built-in browser, not an empty program.
   void missingDefinitionLeavesBuiltinBrowser() {
     Harness h("brw/other.brw");
-    QCOMPARE(h.catalogue->browser.program, h.catalogue->builtinBrowser.program);
-    QVERIFY(h.catalogue->browser.framePath.empty());
+    QCOMPARE(h.catalogue->prefs.browser.program, h.catalogue->prefs.builtinBrowser.program);
+    QVERIFY(h.catalogue->prefs.browser.framePath.empty());
     h.select(0);
     h.menus().mnuLVOpenUrlNewW->trigger();
     QCOMPARE(h.launcher.started.size(), size_t(1));
@@ -101,12 +101,12 @@ class LaunchActionsTest : public QObject {
     const BrowserDefinition desk{"Desk", "desk-browser", "Desk", {}, {}};
     Harness missing("brw/other.brw");
     missing.actions->setBuiltinBrowser(desk);
-    QCOMPARE(missing.catalogue->browser.program, std::string("desk-browser"));
+    QCOMPARE(missing.catalogue->prefs.browser.program, std::string("desk-browser"));
     QCOMPARE(controlsOf(*missing.window).LblBRW->text(), QStringLiteral("Desk"));
     Harness named;
     named.actions->setBuiltinBrowser(desk);
-    QCOMPARE(named.catalogue->builtinBrowser.program, std::string("desk-browser"));
-    QVERIFY(named.catalogue->browser.program != "desk-browser");
+    QCOMPARE(named.catalogue->prefs.builtinBrowser.program, std::string("desk-browser"));
+    QVERIFY(named.catalogue->prefs.browser.program != "desk-browser");
   }
 
   void openActionsHandTheAddressOver() {
@@ -148,7 +148,7 @@ class LaunchActionsTest : public QObject {
 
   void colorFonAppliesColoursAndFont() {
     Harness h;
-    auto& o = h.catalogue->options;
+    auto& o = h.catalogue->prefs.options;
     o.set(kOptBackColor, "255");          // red, in the low byte
     o.set(kOptForeColor, "-2147483633");  // the button face of the desktop palette
     o.set(kOptFontName, "MS Sans Serif");
@@ -169,7 +169,7 @@ class LaunchActionsTest : public QObject {
     Harness h;
     QCOMPARE(h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->currentIndex(), 1);
     emit h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->activated(0);
-    QCOMPARE(h.catalogue->options.get(kOptDefaultCommand), std::string("0"));
+    QCOMPARE(h.catalogue->prefs.options.get(kOptDefaultCommand), std::string("0"));
   }
 
   void configurationDeletesCommandAndRefillsBox() {

@@ -62,7 +62,7 @@ class CopySubsectionDialogTest : public QObject {
     list->setCurrentIndex(0);
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QCOMPARE(lines(2), (Lines{"#Far"}));
-    QCOMPARE(prompter.messages, QStringList{QString::fromStdString(lockedMessage(cat->language))});
+    QCOMPARE(prompter.messages, QStringList{QString::fromStdString(lockedMessage(cat->prefs.language))});
     delete dialog.data();
   }
 

@@ -176,11 +176,11 @@ class FindPanelTest : public QObject {
     h.c().CmdShowFind->click();
     QVERIFY(h.c().FrameFindsPanel->isHidden());
     QVERIFY(!menusOf(*h.window).mnu1ViewFindsPanel->isChecked());
-    QCOMPARE(h.catalogue->options.get(mevro::kOptFindPanel), std::string("2"));
+    QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptFindPanel), std::string("2"));
     h.window->commands().trigger(mevro::gui::Command::FindPanel);
     QVERIFY(!h.c().FrameFindsPanel->isHidden());
     QVERIFY(menusOf(*h.window).mnu1ViewFindsPanel->isChecked());
-    QCOMPARE(h.catalogue->options.get(mevro::kOptFindPanel), std::string("1"));
+    QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptFindPanel), std::string("1"));
     QTRY_VERIFY(h.c().TxtFind->hasFocus());
   }
 };

@@ -157,7 +157,7 @@ class KeyboardTest : public QObject {
     QVERIFY(bar.size() >= 7);
     expectOwnMnemonics(bar, QStringLiteral("menu bar"));
     // The stored texts keep no marker.
-    QCOMPARE(QString::fromUtf8(h.catalogue->language.text(mevro::Text::Exit)).contains(QLatin1Char('&')), false);
+    QCOMPARE(QString::fromUtf8(h.catalogue->prefs.language.text(mevro::Text::Exit)).contains(QLatin1Char('&')), false);
   }
 
   void recordDialogLabelsNameTheirFieldsWithOwnMnemonics() {
@@ -235,7 +235,7 @@ class KeyboardTest : public QObject {
     QTest::keyClick(h.window.get(), Qt::Key_F3);
     QVERIFY(c.FrameFindsPanel->isVisible());
     QTRY_VERIFY(c.TxtFind->hasFocus());
-    QCOMPARE(h.catalogue->options.get(mevro::kOptFindPanel), std::string("1"));
+    QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptFindPanel), std::string("1"));
     QTest::keyClicks(c.TxtFind, QStringLiteral("example"));
     // Then each F3 is a press of Find: the next match, wherever the focus is.
     QTest::keyClick(c.TxtFind, Qt::Key_F3);

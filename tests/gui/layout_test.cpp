@@ -72,7 +72,7 @@ class LayoutTest : public QObject {
       h.window->commands().trigger(c.command);
       QCOMPARE(h.checks(), c.checks);
       QCOMPARE(h.style(), c.style);
-      QCOMPARE(h.catalogue->options.get(mevro::kOptTabStyle), std::string(c.setting));
+      QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptTabStyle), std::string(c.setting));
     }
   }
 
@@ -110,7 +110,7 @@ class LayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
     h.c().LV1->header()->resizeSection(0, 300);
     h.window->commands().trigger(Command::SaveListPosition);
-    QCOMPARE(h.catalogue->options.get(mevro::kOptColumnWidth1),
+    QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptColumnWidth1),
              std::to_string(mevro::gui::pixelsToTwips(300, h.window.get())));
 
     h.window->showMaximized();
@@ -119,8 +119,8 @@ class LayoutTest : public QObject {
     QTRY_VERIFY(!h.window->isMaximized());
     QTRY_COMPARE(h.window->size(), QSize(h.px(8340), h.px(6255)));
     QTRY_COMPARE(h.left(), h.px(2000));
-    QCOMPARE(h.catalogue->options.get(mevro::kOptColumnWidth1), std::string("2440"));
-    QCOMPARE(h.catalogue->options.get(mevro::kOptColumnWidth4), std::string("2240"));
+    QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptColumnWidth1), std::string("2440"));
+    QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptColumnWidth4), std::string("2240"));
     QCOMPARE(h.c().LV1->header()->sectionSize(1), h.px(3440));
   }
 };

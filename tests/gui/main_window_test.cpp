@@ -87,7 +87,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.prompter.messages[1], QString::fromStdString("Error read " + (h.dir / "mevro.ini").string()));
     QCOMPARE(h.prompter.titles[0], QString());
     QCOMPARE(controlsOf(*h.window).TabS1->tabText(0), QStringLiteral("111"));
-    QCOMPARE(h.catalogue->options.get(mevro::kOptWindowWidth), std::string("8340"));
+    QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptWindowWidth), std::string("8340"));
   }
 
   void endingDuringStartUpWritesNothing() {
@@ -116,7 +116,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(m.mnu1FindInFile->text(), QStringLiteral("Найти Url в файле (*.htm,*html)..."));
     QCOMPARE(m.mnuLVCopyUrlClipboard->text(), QStringLiteral("Копировать Url в буфер обмена"));
     QCOMPARE(controlsOf(*h.window).ChkSecretno->text(), QStringLiteral("Не секретный"));
-    h.catalogue->options.set(mevro::kOptLanguage, "English(Default)");
+    h.catalogue->prefs.options.set(mevro::kOptLanguage, "English(Default)");
     h.window->loadLanguage();
     QCOMPARE(m.mnu1Exit->text(), QStringLiteral("Exit"));
     QCOMPARE(controlsOf(*h.window).ChkFindDescr->text(), QStringLiteral("Decription"));

@@ -36,7 +36,7 @@ struct Harness : mevro::test::WindowHarness {
     dir.write("Label.son", " 1\r\nLinks\r\n");
     dir.write("Vkl1.raz", "#News\r\n");
     openWindow();
-    catalogue->options = mevro::Settings::defaults();
+    catalogue->prefs.options = mevro::Settings::defaults();
     actions = window->findChild<ProtectionActions*>();
   }
   // Opens the table window from the menu.

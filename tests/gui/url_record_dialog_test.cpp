@@ -164,7 +164,7 @@ class UrlRecordDialogTest : public QObject {
     QCOMPARE(d->ComboSubSection->count(), 0);
     d->TxtUrl->setText(QStringLiteral("http://x.example/"));
     d->CmdOK->click();
-    QCOMPARE(h.prompter.messages, QStringList{QString::fromStdString(mevro::lockedMessage(h.catalogue->language))});
+    QCOMPARE(h.prompter.messages, QStringList{QString::fromStdString(mevro::lockedMessage(h.catalogue->prefs.language))});
     QVERIFY(d);
     QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#Far\r\n\r\nhttp://f*d**f\r\n"));
     d->close();

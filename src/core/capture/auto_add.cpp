@@ -78,7 +78,7 @@ std::string pictureFileName(const std::string& stamp, bool bmp) {
 
 RecordResult applyAutoAdd(Catalogue& catalogue, const AutoAddRequest& request) {
   RecordResult result;
-  if (std::string refused = refuseRecordTexts(request.address, request.description, &catalogue.language); !refused.empty()) {
+  if (std::string refused = refuseRecordTexts(request.address, request.description, &catalogue.prefs.language); !refused.empty()) {
     result.outcome = Outcome::failure(std::move(refused));
     return result;
   }

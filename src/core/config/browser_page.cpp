@@ -17,30 +17,30 @@ bool isExistingFile(const std::string& path) {
 }  // namespace
 
 Outcome loadBrowserDefinition(Catalogue& catalogue) {
-  catalogue.browser.framePath.clear();
-  catalogue.browser.urlPath.clear();
-  if (isDefaultChoice(catalogue.options)) {
-    catalogue.browser = catalogue.builtinBrowser;
-    catalogue.browser.framePath.clear();
-    catalogue.browser.urlPath.clear();
+  catalogue.prefs.browser.framePath.clear();
+  catalogue.prefs.browser.urlPath.clear();
+  if (isDefaultChoice(catalogue.prefs.options)) {
+    catalogue.prefs.browser = catalogue.prefs.builtinBrowser;
+    catalogue.prefs.browser.framePath.clear();
+    catalogue.prefs.browser.urlPath.clear();
     return Outcome::success();
   }
   // Setting 10 names a file of brw/ and nothing outside it.
-  const std::string& name = catalogue.options.get(kOptBrowser);
+  const std::string& name = catalogue.prefs.options.get(kOptBrowser);
   const auto file = catalogue.folder().browserFile(name);
   if (!file) return Outcome::failure(readErrorMessage(catalogue.folder().browserDir() / name));
-  return readBrowserDefinition(*file, catalogue.browser);
+  return readBrowserDefinition(*file, catalogue.prefs.browser);
 }
 
 BrowserPage fillBrowserPage(const Catalogue& catalogue) {
   BrowserPage page;
-  page.entries.push_back(defaultBrowserListEntry(catalogue.builtinBrowser));
+  page.entries.push_back(defaultBrowserListEntry(catalogue.prefs.builtinBrowser));
   for (auto& name : browserDefinitionFiles(catalogue.folder().browserDir())) page.entries.push_back(name);
-  if (!isDefaultChoice(catalogue.options)) {
+  if (!isDefaultChoice(catalogue.prefs.options)) {
     for (std::size_t i = 1; i < page.entries.size(); ++i)
-      if (page.entries[i] == catalogue.options.get(kOptBrowser)) page.selected = static_cast<int>(i);
+      if (page.entries[i] == catalogue.prefs.options.get(kOptBrowser)) page.selected = static_cast<int>(i);
   }
-  page.shownPath = catalogue.browser.program;
+  page.shownPath = catalogue.prefs.browser.program;
   page.browseEnabled = page.selected != 0;
   return page;
 }
@@ -50,7 +50,7 @@ std::optional<std::string> selectBrowser(BrowserPage& page, int index, const Cat
   if (index < 0 || static_cast<std::size_t>(index) >= page.entries.size()) return std::nullopt;
   page.selected = index;
   if (index == 0) {
-    page.shownPath = catalogue.builtinBrowser.program;
+    page.shownPath = catalogue.prefs.builtinBrowser.program;
     page.browseEnabled = false;
   } else {
     page.browseEnabled = true;
@@ -65,7 +65,7 @@ std::optional<std::string> selectBrowser(BrowserPage& page, int index, const Cat
   }
   page.shownPath.clear();
   page.pathConfirmed = false;
-  return changePathMessage(catalogue.language, shown);
+  return changePathMessage(catalogue.prefs.language, shown);
 }
 
 std::optional<std::string> chooseBrowserProgram(BrowserPage& page, std::string_view pathUtf8) {
@@ -80,16 +80,16 @@ std::optional<std::string> chooseBrowserProgram(BrowserPage& page, std::string_v
 
 Outcome applyBrowserPage(const BrowserPage& page, Catalogue& catalogue) {
   if (page.selected == 0) {
-    catalogue.options.set(kOptBrowser, "1");
+    catalogue.prefs.options.set(kOptBrowser, "1");
     return loadBrowserDefinition(catalogue);
   }
   if (!page.pathConfirmed || static_cast<std::size_t>(page.selected) >= page.entries.size())
     return Outcome::success();
-  catalogue.options.set(kOptBrowser, page.entries[static_cast<std::size_t>(page.selected)]);
+  catalogue.prefs.options.set(kOptBrowser, page.entries[static_cast<std::size_t>(page.selected)]);
   loadBrowserDefinition(catalogue);
-  catalogue.browser.program = page.shownPath;
-  return writeBrowserDefinition(catalogue.folder().browserDir() / catalogue.options.get(kOptBrowser),
-                                catalogue.browser);
+  catalogue.prefs.browser.program = page.shownPath;
+  return writeBrowserDefinition(catalogue.folder().browserDir() / catalogue.prefs.options.get(kOptBrowser),
+                                catalogue.prefs.browser);
 }
 
 std::string changePathMessage(const LanguageTable& language, std::string_view pathUtf8) {

@@ -10,8 +10,8 @@
 
 namespace mevro {
 
-// Loads the definition named by setting 10 into catalogue.browser: "1" is the desktop's
-// default browser (catalogue.builtinBrowser); any other value a file of brw/. Both paths
+// Loads the definition named by setting 10 into catalogue.prefs.browser: "1" is the desktop's
+// default browser (catalogue.prefs.builtinBrowser); any other value a file of brw/. Both paths
 // are cleared first; a missing file keeps the previous name and program.
 Outcome loadBrowserDefinition(Catalogue& catalogue);
 

@@ -21,33 +21,33 @@ std::optional<std::string> checkCommandFields(std::string_view program, std::str
 }
 
 void addCommand(Catalogue& catalogue, std::string entry) {
-  if (catalogue.commands.empty()) catalogue.commands.push_back("Mevro commands");
-  catalogue.commands.push_back(std::move(entry));
+  if (catalogue.prefs.commands.empty()) catalogue.prefs.commands.push_back("Mevro commands");
+  catalogue.prefs.commands.push_back(std::move(entry));
 }
 
 bool replaceCommand(Catalogue& catalogue, int k, std::string entry) {
-  if (k < 0 || static_cast<std::size_t>(k) + 1 >= catalogue.commands.size()) return false;
-  catalogue.commands[static_cast<std::size_t>(k) + 1] = std::move(entry);
+  if (k < 0 || static_cast<std::size_t>(k) + 1 >= catalogue.prefs.commands.size()) return false;
+  catalogue.prefs.commands[static_cast<std::size_t>(k) + 1] = std::move(entry);
   return true;
 }
 
 bool deleteCommand(Catalogue& catalogue, int k) {
-  if (!canDeleteCommand(k) || static_cast<std::size_t>(k) + 1 >= catalogue.commands.size()) return false;
-  catalogue.commands.erase(catalogue.commands.begin() + k + 1);
-  catalogue.options.set(kOptDefaultCommand, "0");
+  if (!canDeleteCommand(k) || static_cast<std::size_t>(k) + 1 >= catalogue.prefs.commands.size()) return false;
+  catalogue.prefs.commands.erase(catalogue.prefs.commands.begin() + k + 1);
+  catalogue.prefs.options.set(kOptDefaultCommand, "0");
   return true;
 }
 
 std::string defaultCommandLabel(const Catalogue& catalogue) {
-  const Lines entries = commandEntries(catalogue.commands);
-  const int k = catalogue.options.integer(kOptDefaultCommand);
+  const Lines entries = commandEntries(catalogue.prefs.commands);
+  const int k = catalogue.prefs.options.integer(kOptDefaultCommand);
   std::string command;
   if (k >= 0 && static_cast<std::size_t>(k) < entries.size())
     command = decode(entries[static_cast<std::size_t>(k)]);
   else if (!entries.empty())
     command = decode(entries.front());
-  if (catalogue.language.builtin()) return "Default command = " + command;
-  return catalogue.language.text(Text::DefaultCommand) + " = " + command;
+  if (catalogue.prefs.language.builtin()) return "Default command = " + command;
+  return catalogue.prefs.language.text(Text::DefaultCommand) + " = " + command;
 }
 
 std::string commandSampleLabel(const LanguageTable& language) {

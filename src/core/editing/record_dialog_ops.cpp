@@ -47,8 +47,8 @@ Outcome composeTyped(const LanguageTable& language, const RecordRequest& request
 RecordResult applyEdit(Catalogue& catalogue, const RecordRequest& request) {
   RecordResult result;
   UrlRecord record;
-  if (result.outcome = composeTyped(catalogue.language, request, record); !result.outcome) return result;
-  if (catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.language)), std::nullopt, false};
+  if (result.outcome = composeTyped(catalogue.prefs.language, request, record); !result.outcome) return result;
+  if (catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
   const std::string line = composeRecord(record);
   // Only the first equal line under the Subsection is the edited one: an identical
   // record elsewhere keeps its own content.
@@ -89,7 +89,7 @@ std::string refuseRecordTexts(const std::string& addressUtf8, const std::string&
 RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& request) {
   if ((request.mode == RecordMode::Edit || request.mode == RecordMode::Cut) && request.sourceSection != 0 &&
       request.sourceSection != catalogue.currentSection)
-    return {Outcome::failure(catalogue.language.text(Text::SectionChangedMeanwhile)),
+    return {Outcome::failure(catalogue.prefs.language.text(Text::SectionChangedMeanwhile)),
             std::nullopt, false};
   if (request.mode == RecordMode::Edit) return applyEdit(catalogue, request);
 
@@ -100,19 +100,19 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
     block = request.selection;
   } else {
     UrlRecord record;
-    if (result.outcome = composeTyped(catalogue.language, request, record); !result.outcome) return result;
+    if (result.outcome = composeTyped(catalogue.prefs.language, request, record); !result.outcome) return result;
     block.push_back(composeRecord(record));
     result.record = record;
   }
   const bool cut = request.mode == RecordMode::Cut;
   const bool here = request.targetSection == catalogue.currentSection;
-  if ((cut || here) && catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.language)), std::nullopt, false};
+  if ((cut || here) && catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
   if (isLockedTarget(catalogue, request.targetSection))
-    return {Outcome::failure(lockedMessage(catalogue.language)), std::nullopt, false};
+    return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
 
   if (here) {
     if (cut && firstHeader(catalogue.section.lines(), request.subsection) == std::string::npos)
-      return {Outcome::failure(notFoundMessage(catalogue.language, request.subsection, catalogue.folder().sectionFile(request.targetSection))),
+      return {Outcome::failure(notFoundMessage(catalogue.prefs.language, request.subsection, catalogue.folder().sectionFile(request.targetSection))),
               std::nullopt, false};
     if (cut) groupDel(catalogue, request.sourceSubsection, request.selection, false);
     const std::size_t h = firstHeader(catalogue.section.lines(), request.subsection);
@@ -127,7 +127,7 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
   if (!lines) return {Outcome::failure(readErrorMessage(file)), std::nullopt, false};
   const std::size_t h = firstHeader(*lines, request.subsection);
   if (h == std::string::npos) {
-    if (cut) return {Outcome::failure(notFoundMessage(catalogue.language, request.subsection, file)), std::nullopt, false};
+    if (cut) return {Outcome::failure(notFoundMessage(catalogue.prefs.language, request.subsection, file)), std::nullopt, false};
   } else {
     insertAfter(*lines, h, block);
     if (!writeLinesAtomic(file, *lines)) return {Outcome::failure(writeErrorMessage(file)), std::nullopt, false};
@@ -140,17 +140,17 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
 
 Outcome addSubsectionToSectionFile(const Catalogue& catalogue, int n, const std::string& nameUtf8) {
   if (isBlank(nameUtf8)) return Outcome::success();
-  if (isLockedTarget(catalogue, n)) return Outcome::failure(lockedMessage(catalogue.language));
+  if (isLockedTarget(catalogue, n)) return Outcome::failure(lockedMessage(catalogue.prefs.language));
   std::string name;
   std::vector<std::string> bad;
   if (!encode(flattenLineBreaks(nameUtf8), name, &bad))
-    return Outcome::failure(unrepresentableMessage(catalogue.language, bad));
+    return Outcome::failure(unrepresentableMessage(catalogue.prefs.language, bad));
   const auto file = catalogue.folder().sectionFile(n);
   auto lines = readLines(file);
   if (!lines) return Outcome::failure(readErrorMessage(file));
   const std::string wanted = foldCase(makeHeader(name));
   for (const auto& line : *lines)
-    if (foldCase(line) == wanted) return Outcome::failure(catalogue.language.text(Text::NoUniqueName));
+    if (foldCase(line) == wanted) return Outcome::failure(catalogue.prefs.language.text(Text::NoUniqueName));
   lines->push_back(makeHeader(name));
   if (!writeLinesAtomic(file, *lines)) return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();
@@ -212,10 +212,10 @@ RecordDialogFields recordDialogFields(RecordMode mode, std::size_t selected) {
 
 std::string recordDialogCaption(const Catalogue& catalogue, RecordMode mode) {
   switch (mode) {
-    case RecordMode::Add: return catalogue.language.text(Text::AddUrl, "Add Url");
-    case RecordMode::Edit: return catalogue.language.text(Text::EditUrl, "Edit Url");
-    case RecordMode::Copy: return catalogue.language.text(Text::CopyUrl, "Copy Url");
-    case RecordMode::Cut: return catalogue.language.text(Text::CutUrl, "Cut Url");
+    case RecordMode::Add: return catalogue.prefs.language.text(Text::AddUrl, "Add Url");
+    case RecordMode::Edit: return catalogue.prefs.language.text(Text::EditUrl, "Edit Url");
+    case RecordMode::Copy: return catalogue.prefs.language.text(Text::CopyUrl, "Copy Url");
+    case RecordMode::Cut: return catalogue.prefs.language.text(Text::CutUrl, "Cut Url");
   }
   return {};
 }

@@ -69,7 +69,7 @@ std::string lockedMessage(const LanguageTable& language) { return language.text(
 
 Outcome groupDel(Catalogue& catalogue, std::string_view subsection, const std::vector<std::string>& selectedLines,
                  bool deletePictures) {
-  if (catalogue.section.locked()) return Outcome::failure(lockedMessage(catalogue.language));
+  if (catalogue.section.locked()) return Outcome::failure(lockedMessage(catalogue.prefs.language));
   if (!selectedLines.empty()) {
     LineList next = rebuild(catalogue.section.lines(), subsection, pendingLines(selectedLines), nullptr, {});
     catalogue.section.change([&](LineList& lines) { lines = std::move(next); });
@@ -87,15 +87,15 @@ Question deleteRecordsQuestion(const Catalogue& catalogue, const Selection& sele
                                std::string_view focusedAddress) {
   const std::string subject =
       selection.size() > 1 ? std::to_string(selection.size()) + " records" : decode(focusedAddress);
-  return {catalogue.language.text(Text::Delete),
-          catalogue.language.text(Text::ConfirmDelete) + "\n" + subject};
+  return {catalogue.prefs.language.text(Text::Delete),
+          catalogue.prefs.language.text(Text::ConfirmDelete) + "\n" + subject};
 }
 
 Question deletePictureQuestion(const Catalogue& catalogue, std::string_view picture) {
   const auto path = catalogue.folder().picturePath(picture);
   if (!path) return {};
-  return {catalogue.language.text(Text::Delete),
-          catalogue.language.text(Text::DeletePicture) + displayPath(*path)};
+  return {catalogue.prefs.language.text(Text::Delete),
+          catalogue.prefs.language.text(Text::DeletePicture) + displayPath(*path)};
 }
 
 void deletePictureFile(const Catalogue& catalogue, std::string_view picture) {
@@ -107,7 +107,7 @@ void deletePictureFile(const Catalogue& catalogue, std::string_view picture) {
 
 Outcome moveRecordsToSubsection(Catalogue& catalogue, std::string_view source, std::string_view target,
                                 const std::vector<std::string>& selectedLines) {
-  if (catalogue.section.locked()) return Outcome::failure(lockedMessage(catalogue.language));
+  if (catalogue.section.locked()) return Outcome::failure(lockedMessage(catalogue.prefs.language));
   const Lines block(selectedLines.rbegin(), selectedLines.rend());
   LineList next = rebuild(catalogue.section.lines(), source, pendingLines(selectedLines), &target, block);
   catalogue.section.change([&](LineList& lines) { lines = std::move(next); });

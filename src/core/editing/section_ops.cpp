@@ -45,7 +45,7 @@ struct SectionChange {
   void writeFlags(const SectionTabs& tabs) {
     KeystreamGenerator generator;
     change.write(catalogue.folder().protectionFile().filename().string(),
-                 protectionFileText(tabs.protectionFlags(), catalogue.options, generator), ownerOnlyWrite());
+                 protectionFileText(tabs.protectionFlags(), catalogue.prefs.options, generator), ownerOnlyWrite());
   }
   void writeIndex(const SectionTabs& tabs) {
     change.write(catalogue.folder().indexFile().filename().string(),
@@ -131,15 +131,15 @@ EditResult removeSection(Catalogue& c, int tab, std::string description, const R
 }  // namespace
 
 InputPrompt newSectionPrompt(const Catalogue& c) {
-  return {c.language.text(Text::NewSection), c.language.text(Text::EnterName),
-          c.language.text(Text::Section) + " - " + std::to_string(c.sectionCount() + 1)};
+  return {c.prefs.language.text(Text::NewSection), c.prefs.language.text(Text::EnterName),
+          c.prefs.language.text(Text::Section) + " - " + std::to_string(c.sectionCount() + 1)};
 }
 
 EditResult newSection(Catalogue& c, std::string_view nameUtf8, FileAccess& io) {
   if (nameUtf8.empty()) return EditResult::unchanged();
   EditResult r;
   std::string name;
-  if (!encodeSectionName(c.language, nameUtf8, name, r)) return r;
+  if (!encodeSectionName(c.prefs.language, nameUtf8, name, r)) return r;
   return addSection(c, name, {"#Temp"}, io);
 }
 
@@ -194,7 +194,7 @@ EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines
 }
 
 InputPrompt renameSectionPrompt(const Catalogue& c, int tab) {
-  return {c.language.text(Text::Edit), c.language.text(Text::EnterNewName),
+  return {c.prefs.language.text(Text::Edit), c.prefs.language.text(Text::EnterNewName),
           validTab(c, tab) ? decode(c.tabs.caption(tab)) : std::string()};
 }
 
@@ -202,7 +202,7 @@ EditResult renameSection(Catalogue& c, int tab, std::string_view nameUtf8) {
   if (!validTab(c, tab) || nameUtf8.empty()) return EditResult::unchanged();
   EditResult r;
   std::string name;
-  if (!encodeSectionName(c.language, nameUtf8, name, r)) return r;
+  if (!encodeSectionName(c.prefs.language, nameUtf8, name, r)) return r;
   c.tabs.setCaption(tab, name);
   r.changed = true;
   addIndexOutcome(c, r);
@@ -210,13 +210,13 @@ EditResult renameSection(Catalogue& c, int tab, std::string_view nameUtf8) {
 }
 
 std::string deleteSectionRefusal(const Catalogue& c) {
-  if (c.sectionCount() <= 1) return c.language.text(Text::CannotRemoveOnlySection);
+  if (c.sectionCount() <= 1) return c.prefs.language.text(Text::CannotRemoveOnlySection);
   return {};
 }
 
 YesNoQuestion deleteSectionQuestion(const Catalogue& c, int tab) {
-  return {c.language.text(Text::Delete),
-          c.language.text(Text::ConfirmDelete) + "\r\n" +
+  return {c.prefs.language.text(Text::Delete),
+          c.prefs.language.text(Text::ConfirmDelete) + "\r\n" +
               (validTab(c, tab) ? decode(c.tabs.caption(tab)) : std::string())};
 }
 
@@ -237,7 +237,7 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   }
   c.section.clearModified();
   c.currentSection = 1;
-  r.messages.push_back(c.language.text(Text::SectionRemoved));
+  r.messages.push_back(c.prefs.language.text(Text::SectionRemoved));
   return r;
 }
 

@@ -59,7 +59,7 @@ bool encodeName(const LanguageTable& language, std::string_view utf8, std::strin
   return true;
 }
 
-std::string notUniqueText(const Catalogue& c) { return c.language.text(Text::NoUniqueName); }
+std::string notUniqueText(const Catalogue& c) { return c.prefs.language.text(Text::NoUniqueName); }
 
 // Saves the loaded Section after a change; a failed write is reported, the mark stays.
 EditResult savedChange(Catalogue& c) {
@@ -78,7 +78,7 @@ bool leavesNoSubsection(const LineList& lines, const std::string& name) {
 
 InputPrompt newSubsectionPrompt(const Catalogue& c) {
   const auto count = subsectionNames(c.section.lines()).size();
-  return {c.language.text(Text::AddNewSubsection), c.language.text(Text::EnterName),
+  return {c.prefs.language.text(Text::AddNewSubsection), c.prefs.language.text(Text::EnterName),
           "Subsection - " + std::to_string(count + 1)};
 }
 
@@ -86,15 +86,15 @@ EditResult newSubsection(Catalogue& c, std::string_view nameUtf8) {
   if (isBlank(nameUtf8)) return EditResult::unchanged();
   EditResult refusal;
   std::string name;
-  if (!encodeName(c.language, nameUtf8, name, refusal)) return refusal;
+  if (!encodeName(c.prefs.language, nameUtf8, name, refusal)) return refusal;
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
-  if (!c.section.change([&](LineList& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage(c.language));
+  if (!c.section.change([&](LineList& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage(c.prefs.language));
   return savedChange(c);
 }
 
 InputPrompt renameSubsectionPrompt(const Catalogue& c, int position) {
-  return {c.language.text(Text::Edit), c.language.text(Text::EnterNewName),
+  return {c.prefs.language.text(Text::Edit), c.prefs.language.text(Text::EnterNewName),
           decode(nameAt(c.section.lines(), position).value_or(""))};
 }
 
@@ -103,7 +103,7 @@ EditResult renameSubsection(Catalogue& c, int position, std::string_view newName
   if (!old || newNameUtf8.empty()) return EditResult::unchanged();
   EditResult refusal;
   std::string name;
-  if (!encodeName(c.language, newNameUtf8, name, refusal)) return refusal;
+  if (!encodeName(c.prefs.language, newNameUtf8, name, refusal)) return refusal;
   if (name == *old) return EditResult::unchanged();
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
@@ -111,19 +111,19 @@ EditResult renameSubsection(Catalogue& c, int position, std::string_view newName
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (isHeader(lines[i]) && headerName(lines[i]) == *old) lines.set(i, header);
   });
-  if (!done) return EditResult::refused(lockedMessage(c.language));
+  if (!done) return EditResult::refused(lockedMessage(c.prefs.language));
   return savedChange(c);
 }
 
 std::string deleteSubsectionRefusal(const Catalogue& c, int position) {
   const auto name = nameAt(c.section.lines(), position);
   if (!name || leavesNoSubsection(c.section.lines(), *name))
-    return c.language.text(Text::CannotDeleteOnlySubsection);
+    return c.prefs.language.text(Text::CannotDeleteOnlySubsection);
   return {};
 }
 
 YesNoQuestion deleteSubsectionQuestion(const Catalogue& c, int position) {
-  return {c.language.text(Text::Delete), c.language.text(Text::ConfirmDelete) + "\r\n" +
+  return {c.prefs.language.text(Text::Delete), c.prefs.language.text(Text::ConfirmDelete) + "\r\n" +
                                              decode(nameAt(c.section.lines(), position).value_or(""))};
 }
 
@@ -131,23 +131,23 @@ EditResult deleteSubsection(Catalogue& c, int position) {
   if (auto refusal = deleteSubsectionRefusal(c, position); !refusal.empty()) return EditResult::refused(refusal);
   const std::string name = *nameAt(c.section.lines(), position);
   const bool done = c.section.change([&](LineList& lines) { lines = withoutSubsection(lines, name); });
-  if (!done) return EditResult::refused(lockedMessage(c.language));
+  if (!done) return EditResult::refused(lockedMessage(c.prefs.language));
   return savedChange(c);
 }
 
 TransferStart beginSubsectionTransfer(const Catalogue& c, int position, TransferMode mode) {
   TransferStart start;
-  start.caption = mode == TransferMode::Copy ? c.language.text(Text::CopySubsection)
-                                             : c.language.text(Text::CutSubsection);
+  start.caption = mode == TransferMode::Copy ? c.prefs.language.text(Text::CopySubsection)
+                                             : c.prefs.language.text(Text::CutSubsection);
   const auto name = nameAt(c.section.lines(), position);
   if (!name) return start;
   // While locked the lines in memory are not the current Section's own.
   if (c.section.locked()) {
-    start.refusal = EditResult::refused(lockedMessage(c.language));
+    start.refusal = EditResult::refused(lockedMessage(c.prefs.language));
     return start;
   }
   if (mode == TransferMode::Move && leavesNoSubsection(c.section.lines(), *name)) {
-    start.refusal = EditResult::refused(c.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
+    start.refusal = EditResult::refused(c.prefs.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
     return start;
   }
   start.transfer.mode = mode;
@@ -170,22 +170,22 @@ TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfe
       c.currentSection != t.sourceSection)
     return out;
   if (isLockedTarget(c, target)) {
-    out.result = EditResult::refused(lockedMessage(c.language));
+    out.result = EditResult::refused(lockedMessage(c.prefs.language));
     out.closeDialog = false;
     return out;
   }
   const bool move = t.mode == TransferMode::Move;
   if (move) {
     if (c.section.locked()) {
-      out.result = EditResult::refused(lockedMessage(c.language));
+      out.result = EditResult::refused(lockedMessage(c.prefs.language));
       return out;
     }
     if (leavesNoSubsection(c.section.lines(), t.name)) {
-      out.result = EditResult::refused(c.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
+      out.result = EditResult::refused(c.prefs.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
       return out;
     }
     if (collectSubsection(c.section.lines(), t.name) != t.lines) {
-      out.result = EditResult::refused(c.language.text(Text::SubsectionChangedMeanwhile));
+      out.result = EditResult::refused(c.prefs.language.text(Text::SubsectionChangedMeanwhile));
       return out;
     }
   }

@@ -341,7 +341,7 @@ BookmarkImport importBookmarks(Catalogue& c, const std::filesystem::path& file, 
   if (work.stopRequested()) return out;
   work.report(1, 2);
   if (parsed.records == 0) {
-    out.result = EditResult::refused(textWith(c.language, Text::NoLinksIn, {displayPath(file)}));
+    out.result = EditResult::refused(textWith(c.prefs.language, Text::NoLinksIn, {displayPath(file)}));
     return out;
   }
   out.result = addSection(c, parsed.caption, parsed.lines);

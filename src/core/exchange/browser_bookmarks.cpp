@@ -267,12 +267,12 @@ BrowserImport readBrowserImport(const BrowserProfile& profile, const Work& work)
 EditResult addBrowserImport(Catalogue& c, const BrowserImport& import) {
   if (!import.error.empty()) return EditResult::refused(import.error);
   if (import.section.cancelled) return EditResult::unchanged();
-  if (import.section.bookmarks == 0) return EditResult::refused(c.language.text(Text::NoBookmarksFound));
+  if (import.section.bookmarks == 0) return EditResult::refused(c.prefs.language.text(Text::NoBookmarksFound));
   EditResult r = addSection(c, import.sectionName, import.section.lines);
   if (!r.changed) return r;
-  std::string message = textWith(c.language, Text::BookmarksRead, {std::to_string(import.section.bookmarks)});
+  std::string message = textWith(c.prefs.language, Text::BookmarksRead, {std::to_string(import.section.bookmarks)});
   if (import.section.renamed)
-    message += "\r\n" + textWith(c.language, Text::NamesNotInCodePage, {std::to_string(import.section.renamed)});
+    message += "\r\n" + textWith(c.prefs.language, Text::NamesNotInCodePage, {std::to_string(import.section.renamed)});
   r.messages.push_back(message);
   return r;
 }

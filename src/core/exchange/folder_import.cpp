@@ -12,10 +12,10 @@ std::optional<std::string> otherExtensionMask(std::string_view answer) {
 }
 
 InputPrompt otherExtensionPrompt(const Catalogue& c) {
-  const std::string prompt = c.language.builtin()
+  const std::string prompt = c.prefs.language.builtin()
                                  ? std::string("Enter extension\r\nExamlpe: txt")
-                                 : c.language.text(Text::EnterExtension) + "\r\n" + c.language.text(Text::Example) + ": txt";
-  return {c.language.text(Text::NewExtension), prompt, "txt"};
+                                 : c.prefs.language.text(Text::EnterExtension) + "\r\n" + c.prefs.language.text(Text::Example) + ": txt";
+  return {c.prefs.language.text(Text::NewExtension), prompt, "txt"};
 }
 
 namespace {
@@ -49,7 +49,7 @@ FolderImport walkLinks(const std::filesystem::path& folder, std::string_view mas
 }
 
 std::string readFilesMessage(const Catalogue& c, std::size_t found, std::size_t skipped, std::size_t renamed) {
-  std::string text = c.language.text(Text::FilesRead) + " " + std::to_string(found);
+  std::string text = c.prefs.language.text(Text::FilesRead) + " " + std::to_string(found);
   if (skipped) text += "\r\nNot readable, skipped: " + std::to_string(skipped);
   if (renamed) text += "\r\nNames with characters the catalogue cannot hold (shown as '?'): " + std::to_string(renamed);
   return text;

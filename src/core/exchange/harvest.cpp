@@ -276,12 +276,12 @@ Outcome saveHarvested(Catalogue& c, int n, std::size_t position, const std::vect
 }
 
 std::string pageHarvestMessage(const Catalogue& c, std::size_t mails, std::size_t urls) {
-  return c.language.text(Text::UrlsFound) + "\r\nMail - " + std::to_string(mails) + "\r\nUrl - " +
+  return c.prefs.language.text(Text::UrlsFound) + "\r\nMail - " + std::to_string(mails) + "\r\nUrl - " +
          std::to_string(urls);
 }
 
 std::string separatorProgressText(const Catalogue& c, std::size_t count) {
-  return c.language.text(Text::UrlsFound) + " - " + std::to_string(count);
+  return c.prefs.language.text(Text::UrlsFound) + " - " + std::to_string(count);
 }
 
 std::string harvestReadError(const std::string& pathUtf8) { return "Error find Url in " + pathUtf8 + " !"; }
@@ -291,8 +291,8 @@ YesNoQuestion harvestQuestion(const Catalogue& c, std::string_view subsection) {
       c.currentSection >= 1 && c.currentSection <= c.sectionCount()
           ? decode(c.tabs.caption(c.currentSection))
           : std::string();
-  return {c.language.text(Text::FindUrlInFile, "Find Url in file..."),
-          c.language.text(Text::DataWillLoadIn) + "\r\n" + section + "\\" + decode(subsection) + "\\"};
+  return {c.prefs.language.text(Text::FindUrlInFile, "Find Url in file..."),
+          c.prefs.language.text(Text::DataWillLoadIn) + "\r\n" + section + "\\" + decode(subsection) + "\\"};
 }
 
 }  // namespace mevro

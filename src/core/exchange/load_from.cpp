@@ -99,8 +99,8 @@ Lines otherSecretFlags(const fs::path& other, KeystreamGenerator* generator) {
   if (!generator) return {};
   Catalogue theirs{DataFolder(other)};
   (void)theirs.readSettings();
-  theirs.options.fillMissing();
-  const auto words = SecretWords::from(theirs.options);
+  theirs.prefs.options.fillMissing();
+  const auto words = SecretWords::from(theirs.prefs.options);
   DataFolder folder(other);
   if (!existsNoFollow(folder.file("section.rin"))) return {};
   auto flags = readProtectionFlags(folder, *generator, words.key);
@@ -117,7 +117,7 @@ bool isOtherDataFolder(const fs::path& folder) {
   return !ec && it != fs::directory_iterator();
 }
 
-std::string loadFromCaption(const Catalogue& c) { return c.language.text(Text::LoadFromMevro); }
+std::string loadFromCaption(const Catalogue& c) { return c.prefs.language.text(Text::LoadFromMevro); }
 
 LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& work, KeystreamGenerator* generator,
                               FileAccess& io) {

@@ -87,7 +87,7 @@ Lines mergeLines(const Lines& left, const Lines& right, MergeCounts* counts) {
   return merged;
 }
 
-std::string mergerCaption(const Catalogue& c) { return c.language.text(Text::MergeSections); }
+std::string mergerCaption(const Catalogue& c) { return c.prefs.language.text(Text::MergeSections); }
 
 std::string mergerLabel(std::string_view leftCaption, std::string_view rightCaption) {
   const std::string l = decode(leftCaption);
@@ -101,7 +101,7 @@ bool canMergeSections(const Catalogue& c, int left, int right) {
 EditResult mergeSections(Catalogue& c, int left, int right, const Work& work, SectionFileIo& io) {
   if (!canMergeSections(c, left, right)) return EditResult::unchanged();
   if (c.isSecret(right) && !c.isSecret(left))
-    return EditResult::refused(c.language.text(Text::SecretMergeOnly));
+    return EditResult::refused(c.prefs.language.text(Text::SecretMergeOnly));
   if (!c.section.locked()) {
     if (auto saved = c.saveSection(c.currentSection); !saved) return EditResult::refused(saved.message);
   }

@@ -117,7 +117,7 @@ std::filesystem::path reportFile(const DataFolder& folder, ReportKind kind) {
 }
 
 Outcome writeReport(const Catalogue& c, ReportKind kind, const std::filesystem::path& file) {
-  if (c.section.locked()) return Outcome::failure(c.language.text(Text::SectionSecret));
+  if (c.section.locked()) return Outcome::failure(c.prefs.language.text(Text::SectionSecret));
   const int n = c.currentSection;
   const std::string caption =
       n >= 1 && n <= c.sectionCount() ? c.tabs.caption(n) : std::string();

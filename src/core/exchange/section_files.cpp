@@ -26,7 +26,7 @@ std::string sectionFileContent(std::string_view caption, const LineList& lines) 
 }
 
 Outcome exportSection(const Catalogue& c, const fs::path& file) {
-  if (c.section.locked()) return Outcome::failure(c.language.text(Text::SectionSecret));
+  if (c.section.locked()) return Outcome::failure(c.prefs.language.text(Text::SectionSecret));
   const int n = c.currentSection;
   if (n < 1 || n > c.sectionCount()) return Outcome::failure(writeErrorMessage(file));
   const auto content = sectionFileContent(c.tabs.caption(n), c.section.lines());
@@ -67,12 +67,12 @@ YesNoQuestion importSubsectionQuestion(const Catalogue& c, std::string_view subs
   const int n = c.currentSection;
   const std::string caption =
       n >= 1 && n <= c.sectionCount() ? decode(c.tabs.caption(n)) : std::string();
-  return {c.language.text(Text::SubsectionEntry, "Load section..."),
-          c.language.text(Text::DataWillLoadIn) + "\r\n" + caption + "\\" + decode(subsection) + "\\"};
+  return {c.prefs.language.text(Text::SubsectionEntry, "Load section..."),
+          c.prefs.language.text(Text::DataWillLoadIn) + "\r\n" + caption + "\\" + decode(subsection) + "\\"};
 }
 
 EditResult importSubsection(Catalogue& c, std::string_view subsection, const fs::path& file) {
-  if (c.section.locked()) return EditResult::refused(c.language.text(Text::SectionSecret));
+  if (c.section.locked()) return EditResult::refused(c.prefs.language.text(Text::SectionSecret));
   const auto& current = c.section.lines();
   std::size_t insertAt = 0;
   bool found = false;

@@ -22,7 +22,7 @@ std::optional<Lines> readProtectionFlags(const DataFolder& folder, KeystreamGene
 }
 
 void readProtectionFile(Catalogue& catalogue, KeystreamGenerator& generator) {
-  const SecretWords words = SecretWords::from(catalogue.options);
+  const SecretWords words = SecretWords::from(catalogue.prefs.options);
   auto flags = readProtectionFlags(catalogue.folder(), generator, words.key);
   catalogue.tabs.setProtectionFlags(flags ? *flags : Lines{});
 }
@@ -43,7 +43,7 @@ std::string protectionFileText(const std::vector<std::string>& flags, const Sett
 
 Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& generator) {
   const auto path = catalogue.folder().protectionFile();
-  if (!writeFileAtomic(path, protectionFileText(catalogue.tabs.protectionFlags(), catalogue.options, generator),
+  if (!writeFileAtomic(path, protectionFileText(catalogue.tabs.protectionFlags(), catalogue.prefs.options, generator),
                        ownerOnlyWrite()))
     return Outcome::failure(writeErrorMessage(path));
   return Outcome::success();

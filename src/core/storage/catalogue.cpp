@@ -72,7 +72,7 @@ Outcome Catalogue::loadSection(int n) {
 
 std::string Catalogue::readOnlyReason() const {
   if (!section.readOnly()) return {};
-  return textWith(language, Text::ReadOnly, {readErrorMessage(folder_.sectionFile(currentSection))});
+  return textWith(prefs.language, Text::ReadOnly, {readErrorMessage(folder_.sectionFile(currentSection))});
 }
 
 Outcome Catalogue::saveSection(int n) {
@@ -133,59 +133,6 @@ Outcome Catalogue::saveSectionAndRemovePictures(int n) {
   section.clearModified();
   section.clearPicturesToRemove();
   return Outcome::success();
-}
-
-Outcome Catalogue::readSettings() {
-  const auto settingsPath = folder_.settingsFile();
-  Outcome outcome = Outcome::success();
-  auto lines = readNonBlankLines(settingsPath);
-  settingsUnread_ = !lines && !isMissingFile(settingsPath);
-  if (lines) {
-    options.entries = std::move(*lines);
-    options.fillMissing();
-  } else {
-    options = Settings::defaults();
-    outcome = Outcome::failure(readErrorMessage(settingsPath));
-  }
-  commands.clear();
-  const auto commandsPath = folder_.commandsFile();
-  auto cmds = readNonBlankLines(commandsPath);
-  commandsUnread_ = !cmds && !isMissingFile(commandsPath);
-  if (cmds) commands = std::move(*cmds);
-  else if (outcome) outcome = Outcome::failure(readErrorMessage(commandsPath));
-  return outcome;
-}
-
-Outcome Catalogue::writeSettings() {
-  options.fillMissing();
-  const auto settingsPath = folder_.settingsFile();
-  if (!settingsUnread_ && !writeLinesAtomic(settingsPath, options.entries))
-    return Outcome::failure(writeErrorMessage(settingsPath));
-  const auto commandsPath = folder_.commandsFile();
-  if (!commandsUnread_ && !writeLinesAtomic(commandsPath, commands))
-    return Outcome::failure(writeErrorMessage(commandsPath));
-  // A file that was there but could not be read keeps what it holds; the user learns that
-  // this session's changes to it were not stored.
-  if (settingsUnread_) return Outcome::failure(writeErrorMessage(settingsPath));
-  if (commandsUnread_) return Outcome::failure(writeErrorMessage(commandsPath));
-  return Outcome::success();
-}
-
-LanguageTable settingsLanguage(const DataFolder& folder) {
-  Catalogue catalogue{folder};
-  catalogue.readSettings();
-  catalogue.loadLanguage();
-  return catalogue.language;
-}
-
-void Catalogue::loadLanguage() {
-  const std::string& name = options.get(kOptLanguage);
-  const auto file = name == kBuiltinLanguage ? std::nullopt : folder_.languageFile(name);
-  if (!file) {
-    language.useBuiltin();
-    return;
-  }
-  language.load(*file);
 }
 
 }  // namespace mevro

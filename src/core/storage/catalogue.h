@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/storage/browser_definition.h"
 #include "core/storage/data_folder.h"
-#include "core/storage/language.h"
 #include "core/storage/outcome.h"
+#include "core/storage/preferences.h"
 #include "core/storage/section_tabs.h"
 #include "core/storage/section_lines.h"
-#include "core/storage/settings.h"
 
 namespace mevro {
 
@@ -30,15 +28,8 @@ class Catalogue {
   int currentSection = 1;
   // LstMassiv and its modified mark.
   SectionLines section;
-  // LstOptions and LstMevroCmd.
-  Settings options;
-  Lines commands;
-  // LstLanguage and the built-in flag.
-  LanguageTable language;
-  // The browser definition in use (setting 10) and the desktop's default browser, which
-  // setting 10 = "1" names.
-  BrowserDefinition browser;
-  BrowserDefinition builtinBrowser;
+  // Settings, user commands, language and browser definition (preferences.h).
+  Preferences prefs;
 
   int sectionCount() const { return tabs.count(); }
 
@@ -63,17 +54,11 @@ class Catalogue {
   // A failed write keeps the old file and the modified mark.
   Outcome saveSection(int n);
 
-  // ReadSettings: mevro.ini, then mevrocmd.ini whatever happened to the first. The first
-  // failing file's outcome is returned; a missing or unreadable mevro.ini gives the
-  // default settings.
-  Outcome readSettings();
-  // WriteSettings: mevro.ini, then mevrocmd.ini; stops at the first failure. A file that
-  // exists but could not be read is not written (it would lose what the user has there)
-  // and is reported with its write error after the other file is written.
-  Outcome writeSettings();
-
-  // Loads the language named by option 1 (built-in texts when it names no readable file).
-  void loadLanguage();
+  // The preferences of this data folder read, written, and the language loaded (see
+  // Preferences).
+  Outcome readSettings() { return prefs.read(folder_); }
+  Outcome writeSettings() { return prefs.write(folder_); }
+  void loadLanguage() { prefs.loadLanguage(folder_); }
 
   bool isSecret(int n) const { return tabs.isSecret(n); }
 
@@ -81,13 +66,6 @@ class Catalogue {
   Outcome saveSectionAndRemovePictures(int n);
 
   DataFolder folder_;
-  // Settings and command files that exist but could not be read at the last readSettings.
-  bool settingsUnread_ = false;
-  bool commandsUnread_ = false;
 };
-
-// The language the settings of `folder` choose, read without writing anything: for the
-// messages shown before the catalogue is opened (a busy or unfinished data folder).
-LanguageTable settingsLanguage(const DataFolder& folder);
 
 }  // namespace mevro

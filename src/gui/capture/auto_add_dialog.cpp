@@ -139,7 +139,7 @@ void AutoAddDialog::build() {
 }
 
 void AutoAddDialog::applyTexts() {
-  auto text = [this](Text id) { return fromUtf8(catalogue_.language.text(id)); };
+  auto text = [this](Text id) { return fromUtf8(catalogue_.prefs.language.text(id)); };
   setWindowTitle(text(Text::AutoAddUrl));
   LblSection->setText(text(Text::Section));
   LblSubSection->setText(text(Text::Subsection));
@@ -155,8 +155,8 @@ void AutoAddDialog::applyTexts() {
 }
 
 void AutoAddDialog::applySettings() {
-  const AutoAddSettings s = autoAddSettings(catalogue_.options);
-  const int area = catalogue_.options.integer(kOptPictureArea);
+  const AutoAddSettings s = autoAddSettings(catalogue_.prefs.options);
+  const int area = catalogue_.prefs.options.integer(kOptPictureArea);
   if (area == 1) OptFrame->setChecked(true);
   else if (area == 2) OptWindow->setChecked(true);
   else if (area == 3) OptScreen->setChecked(true);
@@ -185,11 +185,11 @@ void AutoAddDialog::rescan() {
   hide();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QTimer::singleShot(0, this, [this] {
-    window_ = frontBrowserWindow(windows_, catalogue_.browser);
+    window_ = frontBrowserWindow(windows_, catalogue_.prefs.browser);
     PageReading page;
     if (window_) {
       // Every call to the tree is bounded; a browser that hangs ends the reading.
-      page = readBrowserPage(tree_, windows_.windowProcess(window_->handle), window_->title, catalogue_.browser);
+      page = readBrowserPage(tree_, windows_.windowProcess(window_->handle), window_->title, catalogue_.prefs.browser);
       tree_.reset();
     }
     finishScan(page);
@@ -200,7 +200,7 @@ void AutoAddDialog::finishScan(const PageReading& page) {
   BrowserScan scan;
   scan.window = window_;
   scan.page = page;
-  if (autoAddSettings(catalogue_.options).titleAsDescription && window_)
+  if (autoAddSettings(catalogue_.prefs.options).titleAsDescription && window_)
     TxtOpisanie->setText(fromBytes(window_->title));
   TxtUrl->setText(fromUtf8(page.address));
   TxtUrl->setCursorPosition(0);  // the scheme and the host in view
@@ -221,7 +221,7 @@ void AutoAddDialog::finishScan(const PageReading& page) {
       prompter_.message(this, fromUtf8(taken.message), QStringLiteral("Warning"), QMessageBox::Critical);
     }
   }
-  const std::string problem = scanProblemText(catalogue_.language, scan, catalogue_.browser.titleMarker);
+  const std::string problem = scanProblemText(catalogue_.prefs.language, scan, catalogue_.prefs.browser.titleMarker);
   LblScanProblem->setText(fromUtf8(problem));
   LblScanProblem->setVisible(!problem.empty());
   // Room for the problem's lines, or none.
@@ -242,7 +242,7 @@ void AutoAddDialog::accept() {
   request.address = TxtUrl->text().toStdString();
   request.description = TxtOpisanie->text().toStdString();
   request.picture = CheckPic->isChecked() && picture_ ? &*picture_ : nullptr;
-  request.bmp = autoAddSettings(catalogue_.options).bmp;
+  request.bmp = autoAddSettings(catalogue_.prefs.options).bmp;
   const RecordResult result = applyAutoAdd(catalogue_, request);
   if (!result.outcome) {
     prompter_.message(this, fromUtf8(result.outcome.message));

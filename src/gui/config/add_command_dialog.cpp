@@ -74,7 +74,7 @@ AddCommandDialog::AddCommandDialog(Catalogue& catalogue, ConfigDialog& config, M
   OptU1->setChecked(true);
   LblPrUrl->setText(QStringLiteral("MAX"));
   if (mode_ == Mode::Edit) {
-    const Lines entries = commandEntries(catalogue_.commands);
+    const Lines entries = commandEntries(catalogue_.prefs.commands);
     if (k_ >= 0 && static_cast<std::size_t>(k_) < entries.size()) {
       const CommandFields fields = commandFields(entries[static_cast<std::size_t>(k_)]);
       TxtProg->setText(fromUtf8(fields.program));
@@ -90,7 +90,7 @@ AddCommandDialog::AddCommandDialog(Catalogue& catalogue, ConfigDialog& config, M
 }
 
 void AddCommandDialog::setCaptions() {
-  auto t = [this](Text text) { return fromUtf8(catalogue_.language.text(text)); };
+  auto t = [this](Text text) { return fromUtf8(catalogue_.prefs.language.text(text)); };
   setWindowTitle(t(Text::AddCommand));
   FrameAddProgramm->setTitle(t(Text::ChooseProgram));
   LblProg->setText(t(Text::Program));
@@ -121,7 +121,7 @@ void AddCommandDialog::confirm() {
   std::vector<std::string> missing;
   if (!toBytes(TxtProg->text(), program, &missing) || !toBytes(TxtPar1->text(), first, &missing) ||
       !toBytes(TxtPar2->text(), second, &missing))
-    return say(unrepresentableText(missing, catalogue_.language));
+    return say(unrepresentableText(missing, catalogue_.prefs.language));
   const std::string entry = composeCommandEntry(program, first, OptU1->isChecked(), second);
   if (mode_ == Mode::Add) {
     addCommand(catalogue_, entry);

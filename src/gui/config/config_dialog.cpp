@@ -73,7 +73,7 @@ ConfigDialog::~ConfigDialog() = default;
 AddCommandDialog* ConfigDialog::addCommandDialog() const { return addCommand_; }
 
 QString ConfigDialog::caption(Text text) const {
-  return fromUtf8(catalogue_.language.text(text));
+  return fromUtf8(catalogue_.prefs.language.text(text));
 }
 
 Prompter& ConfigDialog::prompter() {
@@ -92,7 +92,7 @@ void ConfigDialog::bindOption(QRadioButton* button, int option, const char* valu
   button->setProperty("value", QString::fromLatin1(value));
   connect(button, &QRadioButton::clicked, this, [this, button, option, value] {
     enableApply();
-    if (button->isChecked()) catalogue_.options.set(option, value);
+    if (button->isChecked()) catalogue_.prefs.options.set(option, value);
   });
 }
 
@@ -155,7 +155,7 @@ QWidget* ConfigDialog::buildOperationPage() {
   bindOption(OptBMP, kOptPictureFormat, "2");
   connect(CheckAutoUrl, &QCheckBox::clicked, this, [this] {
     enableApply();
-    catalogue_.options.set(kOptAutoDescription, CheckAutoUrl->isChecked() ? "1" : "2");
+    catalogue_.prefs.options.set(kOptAutoDescription, CheckAutoUrl->isChecked() ? "1" : "2");
   });
   connect(CheckPicture, &QCheckBox::clicked, this, &ConfigDialog::onCheckPicture);
   return page;
@@ -164,7 +164,7 @@ QWidget* ConfigDialog::buildOperationPage() {
 void ConfigDialog::onCheckPicture() {
   enableApply();
   const bool on = CheckPicture->isChecked();
-  catalogue_.options.set(kOptAutoPicture, on ? "1" : "2");
+  catalogue_.prefs.options.set(kOptAutoPicture, on ? "1" : "2");
   for (QWidget* w : std::initializer_list<QWidget*>{OptFrame, OptWindow, OptFullScreen, FrameJPG, OptJPG, OptBMP})
     w->setEnabled(on);
 }
@@ -172,7 +172,7 @@ void ConfigDialog::onCheckPicture() {
 void ConfigDialog::loadValues() {
   loading_ = true;
   fillCommands();
-  const auto& o = catalogue_.options;
+  const auto& o = catalogue_.prefs.options;
   for (QRadioButton* b : {OptOpenUrl, OptOpenUrlNew, OptExCom, OptExirProg, OptHideProg, OptJPG, OptBMP, OptFrame,
                           OptWindow, OptFullScreen, OptShowU, OptAddUrlM, OptAddAutoM}) {
     const bool match = o.get(b->property("option").toInt()) == b->property("value").toString().toStdString();
@@ -218,7 +218,7 @@ void ConfigDialog::setCaptions() {
   CmdEditCommand->setText(caption(Text::EditCommand));
   CmdDelCommand->setText(caption(Text::DeleteCommand));
   LblMnuCom->setText(fromUtf8(defaultCommandLabel(catalogue_)));
-  Label1->setText(fromUtf8(commandSampleLabel(catalogue_.language)));
+  Label1->setText(fromUtf8(commandSampleLabel(catalogue_.prefs.language)));
   FrameKrest->setTitle(caption(Text::CloseButtonClick));
   OptExirProg->setText(caption(Text::ExitProgram));
   OptHideProg->setText(caption(Text::HideProgram));
@@ -281,7 +281,7 @@ static std::string languageEntry(const QListWidgetItem* item) {
 
 void ConfigDialog::fillLanguages() {
   LstLang->clear();
-  const std::string& current = catalogue_.options.get(kOptLanguage);
+  const std::string& current = catalogue_.prefs.options.get(kOptLanguage);
   for (const auto& entry : languageEntries(catalogue_.folder().languageDir())) {
     auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(entry)), LstLang);
     item->setData(Qt::UserRole, QByteArray::fromStdString(entry));
@@ -305,8 +305,8 @@ void ConfigDialog::applyLanguage() {
   const int row = LstLang->currentRow();
   if (row < 0) return;
   const std::string entry = languageEntry(LstLang->item(row));
-  catalogue_.options.set(kOptLanguage, entry);
-  if (row == 0) catalogue_.language.useBuiltin();
+  catalogue_.prefs.options.set(kOptLanguage, entry);
+  if (row == 0) catalogue_.prefs.language.useBuiltin();
   if (services_.readLanguage)
     services_.readLanguage();
   else
@@ -325,7 +325,7 @@ void ConfigDialog::onEditLanguage() {
 void ConfigDialog::apply() {
   CmdApply->setEnabled(false);
   applyLanguage();
-  auto& o = catalogue_.options;
+  auto& o = catalogue_.prefs.options;
   o.set(kOptBackColor, std::to_string(exampleBack_));
   o.set(kOptForeColor, std::to_string(exampleFore_));
   std::string name;

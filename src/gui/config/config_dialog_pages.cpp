@@ -56,7 +56,7 @@ QWidget* ConfigDialog::buildActionsPage() {
 void ConfigDialog::fillCommands() {
   const QSignalBlocker block(LstCommand);
   LstCommand->clear();
-  for (const auto& entry : commandEntries(catalogue_.commands)) LstCommand->addItem(fromBytes(entry));
+  for (const auto& entry : commandEntries(catalogue_.prefs.commands)) LstCommand->addItem(fromBytes(entry));
   CmdEditCommand->setEnabled(false);
   CmdDelCommand->setEnabled(false);
   LblMnuCom->setText(fromUtf8(defaultCommandLabel(catalogue_)));
@@ -101,8 +101,8 @@ void ConfigDialog::commandReplaced(int k, const std::string& entry) {
 void ConfigDialog::onDeleteCommand() {
   const int row = LstCommand->currentRow();
   if (!canDeleteCommand(row) || row >= LstCommand->count()) return;
-  const std::string entry = commandEntries(catalogue_.commands).at(static_cast<std::size_t>(row));
-  const Prompt prompt = deleteCommandPrompt(catalogue_.language, entry);
+  const std::string entry = commandEntries(catalogue_.prefs.commands).at(static_cast<std::size_t>(row));
+  const Prompt prompt = deleteCommandPrompt(catalogue_.prefs.language, entry);
   if (!prompter().question(this, fromUtf8(prompt.title), fromUtf8(prompt.text))) return;
   CmdEditCommand->setEnabled(false);
   CmdDelCommand->setEnabled(false);

@@ -25,7 +25,7 @@ CopySubsectionDialog::CopySubsectionDialog(Catalogue& catalogue, Prompter& promp
   // The tag of the original dialog: "2" for copy, "1" for move.
   setProperty("tag", transfer_.mode == TransferMode::Copy ? QStringLiteral("2") : QStringLiteral("1"));
 
-  Frame1 = new QGroupBox(fromUtf8(catalogue_.language.text(Text::ChooseSection)), this);
+  Frame1 = new QGroupBox(fromUtf8(catalogue_.prefs.language.text(Text::ChooseSection)), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Combo1Section = new QComboBox(Frame1);
   Combo1Section->setObjectName(QStringLiteral("Combo1Section"));
@@ -48,7 +48,7 @@ CopySubsectionDialog::CopySubsectionDialog(Catalogue& catalogue, Prompter& promp
   CmdOK = new QPushButton(QStringLiteral("OK"), this);
   CmdOK->setObjectName(QStringLiteral("CmdOK"));
   CmdOK->setDefault(true);
-  CmdCancel = new QPushButton(fromUtf8(catalogue_.language.text(Text::Cancel)), this);
+  CmdCancel = new QPushButton(fromUtf8(catalogue_.prefs.language.text(Text::Cancel)), this);
   CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -57,7 +57,7 @@ CopySubsectionDialog::CopySubsectionDialog(Catalogue& catalogue, Prompter& promp
 
   // The dialog names the Subsection it copies or moves.
   LblSubsection = new QLabel(
-      fromUtf8(catalogue_.language.text(Text::Subsection)) + QStringLiteral(": ") + fromBytes(transfer_.name), this);
+      fromUtf8(catalogue_.prefs.language.text(Text::Subsection)) + QStringLiteral(": ") + fromBytes(transfer_.name), this);
   LblSubsection->setObjectName(QStringLiteral("LblSubsection"));
   LblSubsection->setTextFormat(Qt::PlainText);
 

@@ -99,8 +99,8 @@ void SectionTarget::addSubsection(const std::function<void()>& newInLoaded) {
     ComboSubSection->setCurrentIndex(count > before || chosen >= count ? count - 1 : chosen);
     return;
   }
-  const auto answer = prompter_.input(dialog_, fromUtf8(c.language.text(Text::EnterName)),
-                                      fromUtf8(c.language.text(Text::AddNewSubsection)),
+  const auto answer = prompter_.input(dialog_, fromUtf8(c.prefs.language.text(Text::EnterName)),
+                                      fromUtf8(c.prefs.language.text(Text::AddNewSubsection)),
                                       fromUtf8(proposedSubsectionName(names_.size())));
   if (!answer || answer->trimmed().isEmpty()) return;
   const Outcome added = addSubsectionToSectionFile(c, n, answer->toStdString());

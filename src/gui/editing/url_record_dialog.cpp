@@ -164,7 +164,7 @@ void UrlRecordDialog::build() {
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString UrlRecordDialog::text(Text id) const { return fromUtf8(catalogue_.language.text(id)); }
+QString UrlRecordDialog::text(Text id) const { return fromUtf8(catalogue_.prefs.language.text(id)); }
 
 void UrlRecordDialog::applyTexts() {
   const Catalogue& c = catalogue_;

@@ -29,7 +29,7 @@ FindUrlDialog::FindUrlDialog(QWidget* parent, const Catalogue& catalogue, QStrin
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(this)) {
   setObjectName(QStringLiteral("FrmFindUrl"));
-  const auto& language = catalogue_.language;
+  const auto& language = catalogue_.prefs.language;
   setWindowTitle(fromUtf8(language.text(Text::FindUrlInFile, "Find Url in file...")));
   auto* frame = new QGroupBox(fromUtf8(language.text(Text::ChooseSeparators)), this);
   frame->setObjectName(QStringLiteral("Frame2"));

@@ -57,7 +57,7 @@ BrowserWindowManager* CaptureActions::showBrowserManager() {
     delete manager_.data();
   }
   const Catalogue& catalogue = window_.catalogue();
-  manager_ = BrowserWindowManager::open(*windows_, catalogue.browser, catalogue.language, &window_);
+  manager_ = BrowserWindowManager::open(*windows_, catalogue.prefs.browser, catalogue.prefs.language, &window_);
   return manager_;
 }
 

@@ -65,7 +65,7 @@ CatalogueViews::CatalogueViews(MainWindow& window, QTabBar& tabs, ListPane& pane
   connect(&window_, &MainWindow::textsApplied, this, [this] {
     urls_->setHeaders({window_.text(Text::UrlColumn, "Address"), window_.text(Text::DescriptionColumn, "Description"), window_.text(Text::DateColumn),
                        window_.text(Text::PictureColumn)});
-    urls_->setLanguage(window_.catalogue().language);
+    urls_->setLanguage(window_.catalogue().prefs.language);
     // TV1 has no header to carry its caption, so the caption names the list for
     // assistive tools instead.
     pane_.subsectionList()->setAccessibleName(window_.text(Text::Subsections));
@@ -331,7 +331,7 @@ void CatalogueViews::dropSubsectionOnSubsection(int from, int onto) {
   if (from == onto) return;
   Catalogue& catalogue = window_.catalogue();
   if (catalogue.section.locked()) {
-    window_.report(Outcome::failure(lockedMessage(catalogue.language)));
+    window_.report(Outcome::failure(lockedMessage(catalogue.prefs.language)));
     return;
   }
   const int position = moveSubsection(catalogue, from, onto);
@@ -347,7 +347,7 @@ void CatalogueViews::dropRecordOnRecord(const std::vector<int>& rows, int onto) 
   if (dragged.line == target.line) return;
   Catalogue& catalogue = window_.catalogue();
   if (catalogue.section.locked()) {
-    window_.report(Outcome::failure(lockedMessage(catalogue.language)));
+    window_.report(Outcome::failure(lockedMessage(catalogue.prefs.language)));
     return;
   }
   if (moveRecordWithin(catalogue, dragged.line, composeRecord(dragged.record), target.line,

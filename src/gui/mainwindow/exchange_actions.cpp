@@ -191,7 +191,7 @@ void ExchangeActions::mergeSections() {
   QStringList names;
   for (const auto& c : catalogue_.tabs.captions()) names << fromBytes(c);
   info_->showMerger(fromUtf8(mergerCaption(catalogue_)), names,
-                    fromUtf8(catalogue_.language.text(Text::Cancel)));
+                    fromUtf8(catalogue_.prefs.language.text(Text::Cancel)));
   info_->disconnect(this);
   connect(info_, &InfoDialog::mergeChosen, this, &ExchangeActions::merge);
   info_->show();
@@ -206,7 +206,7 @@ void ExchangeActions::merge(int left, int right) {
 void ExchangeActions::runLong(const QString& caption, std::function<EditResult(const Work&)> work) {
   if (busy_) return;
   busy_ = true;
-  progress_ = new ProgressWindow(&window_, caption, fromUtf8(catalogue_.language.text(Text::Cancel)));
+  progress_ = new ProgressWindow(&window_, caption, fromUtf8(catalogue_.prefs.language.text(Text::Cancel)));
   connect(progress_, &ProgressWindow::cancelRequested, this, [this] { run_.requestStop(); });
   progress_->show();
   run_ = runNotedInBackground<EditResult>(

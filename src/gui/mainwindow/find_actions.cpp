@@ -44,7 +44,7 @@ FindActions::~FindActions() {
 bool FindActions::searching() const { return panel_.searching(); }
 
 void FindActions::applyPanelOption() {
-  const bool shown = catalogue_.options.get(kOptFindPanel) == "1";
+  const bool shown = catalogue_.prefs.options.get(kOptFindPanel) == "1";
   panel_.setVisible(shown);
   window_.commands().setChecked(Command::FindPanel, shown);
 }
@@ -53,7 +53,7 @@ void FindActions::togglePanel() {
   const bool show = panel_.isHidden();
   panel_.setVisible(show);
   window_.commands().setChecked(Command::FindPanel, show);
-  catalogue_.options.set(kOptFindPanel, show ? "1" : "2");
+  catalogue_.prefs.options.set(kOptFindPanel, show ? "1" : "2");
   if (show) panel_.focusText();
 }
 
@@ -62,7 +62,7 @@ void FindActions::find() {
   std::string text;
   std::vector<std::string> missing;
   if (!toBytes(panel_.text(), text, &missing)) {
-    window_.prompter().message(&window_, unrepresentableText(missing, catalogue_.language));
+    window_.prompter().message(&window_, unrepresentableText(missing, catalogue_.prefs.language));
     return;
   }
   scope_ = panel_.scope();
@@ -135,7 +135,7 @@ void FindActions::showMatch(const FindMatch& match) {
 void FindActions::removeDuplicates() {
   if (panel_.searching()) return;
   if (catalogue_.section.locked() || catalogue_.section.readOnly()) {
-    window_.report(Outcome::failure(lockedMessage(catalogue_.language)));
+    window_.report(Outcome::failure(lockedMessage(catalogue_.prefs.language)));
     return;
   }
   // Without a Subsection shown the list is empty: nothing to remove, but the check runs.

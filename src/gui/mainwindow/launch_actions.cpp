@@ -35,13 +35,13 @@ LaunchActions::LaunchActions(MainWindow& window, CatalogueViews& views, ListPane
   commands.setHandler(Command::CopyUrlToClipboard, [this] { copyUrl(); });
   commands.setHandler(Command::Options, [this] { showConfiguration(); });
   connect(pane_.recordDetails(), &RecordDetailsWidget::commandChosen, this, [this](int index) {
-    if (index >= 0) window_.catalogue().options.set(kOptDefaultCommand, std::to_string(index));
+    if (index >= 0) window_.catalogue().prefs.options.set(kOptDefaultCommand, std::to_string(index));
   });
   // The desktop's handler reports its failure after the command has returned.
   desktop_.openFailed = [self = QPointer<LaunchActions>(this)](const std::string& message) {
     if (self)
       self->window_.prompter().message(
-          &self->window_, fromUtf8(localizedLaunchMessage(self->window_.catalogue().language, message)));
+          &self->window_, fromUtf8(localizedLaunchMessage(self->window_.catalogue().prefs.language, message)));
   };
 }
 
@@ -51,7 +51,7 @@ ConfigDialog* LaunchActions::configDialog() const { return config_; }
 
 void LaunchActions::finish(const LaunchOutcome& outcome) {
   if (outcome.result == LaunchOutcome::Result::Failed) {
-    window_.prompter().message(&window_, fromUtf8(localizedLaunchMessage(window_.catalogue().language, outcome.message)));
+    window_.prompter().message(&window_, fromUtf8(localizedLaunchMessage(window_.catalogue().prefs.language, outcome.message)));
     return;
   }
   // Without a tray icon nothing would bring a hidden window back.
@@ -68,15 +68,15 @@ void LaunchActions::openUrlNewWindow() {
   const auto record = views_.selectedRecord();
   if (!record) return;
   const Catalogue& catalogue = window_.catalogue();
-  finish(openInNewWindow(catalogue.folder(), catalogue.browser, record->address, *launcher_));
+  finish(openInNewWindow(catalogue.folder(), catalogue.prefs.browser, record->address, *launcher_));
 }
 
 void LaunchActions::executeCommand() {
   const auto record = views_.selectedRecord();
   const int k = pane_.recordDetails()->currentCommand();
   const Catalogue& catalogue = window_.catalogue();
-  if (!record || k < 0 || static_cast<std::size_t>(k) + 1 >= catalogue.commands.size()) return;
-  finish(runCommand(catalogue.commands[static_cast<std::size_t>(k) + 1], record->address,
+  if (!record || k < 0 || static_cast<std::size_t>(k) + 1 >= catalogue.prefs.commands.size()) return;
+  finish(runCommand(catalogue.prefs.commands[static_cast<std::size_t>(k) + 1], record->address,
                     QDir::homePath().toStdString(), *launcher_));
 }
 
@@ -93,10 +93,10 @@ void LaunchActions::loadBrowser() {
     builtinKnown_ = true;
     // The desktop names its default browser when it gets to it; start-up goes on with
     // the fallback meanwhile.
-    catalogue.builtinBrowser = fallbackBrowserDefinition();
+    catalogue.prefs.builtinBrowser = fallbackBrowserDefinition();
     // Until a definition file is read the built-in browser stands, so a missing .brw
     // still leaves a browser to open new windows with.
-    catalogue.browser = catalogue.builtinBrowser;
+    catalogue.prefs.browser = catalogue.prefs.builtinBrowser;
     auto* query = new platform::DefaultBrowserQuery(this);
     connect(query, &platform::DefaultBrowserQuery::found, this, &LaunchActions::setBuiltinBrowser);
     query->start();
@@ -108,19 +108,19 @@ void LaunchActions::loadBrowser() {
 void LaunchActions::setBuiltinBrowser(const BrowserDefinition& browser) {
   Catalogue& catalogue = window_.catalogue();
   // The built-in browser in use (chosen, or standing in for a missing file) is replaced.
-  const bool inUse = catalogue.browser.program == catalogue.builtinBrowser.program &&
-                     catalogue.browser.name == catalogue.builtinBrowser.name;
-  catalogue.builtinBrowser = browser;
+  const bool inUse = catalogue.prefs.browser.program == catalogue.prefs.builtinBrowser.program &&
+                     catalogue.prefs.browser.name == catalogue.prefs.builtinBrowser.name;
+  catalogue.prefs.builtinBrowser = browser;
   if (inUse) {
-    catalogue.browser = browser;
-    catalogue.browser.framePath.clear();
-    catalogue.browser.urlPath.clear();
+    catalogue.prefs.browser = browser;
+    catalogue.prefs.browser.framePath.clear();
+    catalogue.prefs.browser.urlPath.clear();
   }
   showBrowserName();
 }
 
 void LaunchActions::showBrowserName() {
-  const std::string& name = window_.catalogue().browser.name;
+  const std::string& name = window_.catalogue().prefs.browser.name;
   buttons_.setBrowserName(name == kUnnamedBrowser ? window_.text(Text::WebBrowser) : fromBytes(name));
 }
 

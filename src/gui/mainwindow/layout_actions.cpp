@@ -50,7 +50,7 @@ void LayoutActions::applyMinimumSizes() {
 }
 
 void LayoutActions::applyTabStyleOption() {
-  const TabStyle style = tabStyleFromSetting(catalogue_.options.get(kOptTabStyle));
+  const TabStyle style = tabStyleFromSetting(catalogue_.prefs.options.get(kOptTabStyle));
   tabs_->setTabStyle(style);
   CommandTable& t = window_.commands();
   t.setChecked(Command::TabButtons, style == TabStyle::Tabs);
@@ -59,7 +59,7 @@ void LayoutActions::applyTabStyleOption() {
 }
 
 void LayoutActions::setTabStyle(TabStyle style) {
-  catalogue_.options.set(kOptTabStyle, tabStyleSetting(style));
+  catalogue_.prefs.options.set(kOptTabStyle, tabStyleSetting(style));
   applyTabStyleOption();
 }
 
@@ -84,7 +84,7 @@ void LayoutActions::restoreDefaultLayout() {
   QHeaderView* header = pane_.urlList()->header();
   for (int col = 0; col < 4; ++col) {
     const int twips = kDefaultColumnWidths[static_cast<std::size_t>(col)];
-    catalogue_.options.set(kOptColumnWidth1 + col, std::to_string(twips));
+    catalogue_.prefs.options.set(kOptColumnWidth1 + col, std::to_string(twips));
     header->resizeSection(col, twipsToPixels(twips, &window_));
   }
 }
@@ -92,7 +92,7 @@ void LayoutActions::restoreDefaultLayout() {
 void LayoutActions::saveColumnWidths() {
   QHeaderView* header = pane_.urlList()->header();
   for (int col = 0; col < 4; ++col)
-    catalogue_.options.set(kOptColumnWidth1 + col, std::to_string(pixelsToTwips(header->sectionSize(col), &window_)));
+    catalogue_.prefs.options.set(kOptColumnWidth1 + col, std::to_string(pixelsToTwips(header->sectionSize(col), &window_)));
 }
 
 }  // namespace mevro::gui

@@ -242,7 +242,7 @@ void LinkCheckActions::showProgress(int done, int total) {
   run_->done = done;
   run_->total = total;
   if (!progress_) return;
-  const LanguageTable& language = catalogue_.language;
+  const LanguageTable& language = catalogue_.prefs.language;
   progress_->showProgress(
       fromUtf8(textWith(language, Text::CheckedOfAddresses, {std::to_string(done), std::to_string(total)})), done);
   QStringList counts;
@@ -278,9 +278,9 @@ void LinkCheckActions::finishRun(bool interactive) {
   for (std::size_t s = 0; s < kStates.size(); ++s) {
     checked += run->counts[s];
     if (run->counts[s] > 0)
-      counts << QStringLiteral("%1: %2").arg(linkStateCaption(catalogue_.language, kStates[s])).arg(run->counts[s]);
+      counts << QStringLiteral("%1: %2").arg(linkStateCaption(catalogue_.prefs.language, kStates[s])).arg(run->counts[s]);
   }
-  const std::string summary = textWith(catalogue_.language, Text::LinksChecked,
+  const std::string summary = textWith(catalogue_.prefs.language, Text::LinksChecked,
                                        {std::to_string(checked), std::to_string(run->plan.addresses.size())});
   window_.setPanel(5, (run->stopped ? window_.text(Text::CheckStopped) + QLatin1Char(' ') : QString()) +
                           fromUtf8(summary) + QLatin1Char(' ') + counts.join(QStringLiteral(", ")));

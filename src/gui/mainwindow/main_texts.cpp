@@ -16,7 +16,7 @@
 namespace mevro::gui {
 
 void MainWindow::applyTexts() {
-  commands_->applyTexts(catalogue_.language);
+  commands_->applyTexts(catalogue_.prefs.language);
   commands_->action(Command::TrayShow)->setText(isVisible() ? text(Text::Hide) : text(Text::Show));
   findPanel_->applyTexts([this](Text id) { return text(id); });
   listPane_->recordDetails()->setCommandsToolTip(text(Text::DefaultCommand));

@@ -136,7 +136,7 @@ void MainWindow::onTrayActivated(int reason) {
 void MainWindow::trayDoubleClicked() {
   if (trayBusy_) return;
   trayBusy_ = true;
-  const int choice = catalogue_.options.integer(kOptTrayDoubleClick);
+  const int choice = catalogue_.prefs.options.integer(kOptTrayDoubleClick);
   const Command command = choice == 2 ? Command::AddUrl : Command::AutoAddUrl;
   if (catalogue_.section.locked() || choice == 1 || (choice == 3 && !commands_->offered(command)))
     toggleVisible();
@@ -272,12 +272,12 @@ void MainWindow::keepPlace() {
 
 void MainWindow::fillCommandBox() {
   std::vector<QString> commands;
-  for (std::size_t i = 1; i < catalogue_.commands.size(); ++i) commands.push_back(fromBytes(catalogue_.commands[i]));
-  listPane_->recordDetails()->setCommands(commands, catalogue_.options.integer(kOptDefaultCommand));
+  for (std::size_t i = 1; i < catalogue_.prefs.commands.size(); ++i) commands.push_back(fromBytes(catalogue_.prefs.commands[i]));
+  listPane_->recordDetails()->setCommands(commands, catalogue_.prefs.options.integer(kOptDefaultCommand));
 }
 
 void MainWindow::applyWindowSize() {
-  const auto& o = catalogue_.options;
+  const auto& o = catalogue_.prefs.options;
   const int splitterPx = twipsToPixels(o.number(kOptSplitter), this);
   if (o.get(kOptWindowHeight) == "MAX") {
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -295,7 +295,7 @@ void MainWindow::applyWindowSize() {
 }
 
 void MainWindow::storeWindowSize() {
-  auto& o = catalogue_.options;
+  auto& o = catalogue_.prefs.options;
   const auto sizes = listPane_->sizes();
   const int splitterTwips = pixelsToTwips(sizes.isEmpty() ? 0 : sizes.front(), this);
   if (isMaximized()) {
@@ -336,7 +336,7 @@ void MainWindow::exitProgram() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Without a tray nothing could bring a hidden window back, so closing always ends.
-  const bool hideToTray = catalogue_.options.get(kOptCloseButton) == "2" && trayAvailable_;
+  const bool hideToTray = catalogue_.prefs.options.get(kOptCloseButton) == "2" && trayAvailable_;
   if (hideToTray && !exiting_ && isVisible() && !isMinimized()) {
     event->ignore();
     hide();
@@ -414,7 +414,7 @@ void MainWindow::openHelp() {
 
 void MainWindow::applyAppearance() {
   const auto details = listPane_->recordDetails()->appearanceTargets();
-  gui::applyAppearance(catalogue_.options,
+  gui::applyAppearance(catalogue_.prefs.options,
                        {listPane_->urlList(), listPane_->subsectionList(), details[0], details[1]});
 }
 
@@ -423,10 +423,10 @@ void MainWindow::loadLanguage() {
   applyTexts();
 }
 
-QString MainWindow::text(Text id) const { return fromUtf8(catalogue_.language.text(id)); }
+QString MainWindow::text(Text id) const { return fromUtf8(catalogue_.prefs.language.text(id)); }
 
 QString MainWindow::text(Text id, const char* builtinEnglish) const {
-  return fromUtf8(catalogue_.language.text(id, builtinEnglish));
+  return fromUtf8(catalogue_.prefs.language.text(id, builtinEnglish));
 }
 
 void connectShutdownTriggers(MainWindow& window, platform::UnixSignals& unixSignals) {

@@ -122,11 +122,11 @@ void MainWindow::updateCommandStates() {
   t.setEnabled(Command::SaveSubsection, views_->rowCount() > 0);
 
   // Check marks: the default action of a double click on a record, and of one on the tray icon.
-  const int record = catalogue_.options.integer(kOptDoubleClickAction);
+  const int record = catalogue_.prefs.options.integer(kOptDoubleClickAction);
   t.setChecked(Command::OpenUrl, record == 1);
   t.setChecked(Command::OpenUrlNewWindow, record == 2);
   t.setChecked(Command::ExecuteCommand, record == 3);
-  const int tray = catalogue_.options.integer(kOptTrayDoubleClick);
+  const int tray = catalogue_.prefs.options.integer(kOptTrayDoubleClick);
   t.setChecked(Command::TrayShow, tray == 1);
   t.setChecked(Command::TrayAddUrl, tray == 2);
   t.setChecked(Command::TrayAutoAddUrl, tray == 3);

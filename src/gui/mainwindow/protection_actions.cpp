@@ -49,7 +49,7 @@ SecretWindow* ProtectionActions::secretWindow() const { return secretWindow_.dat
 
 SecretTable& ProtectionActions::secretTable() {
   if (!table_) {
-    table_ = std::make_shared<SecretTable>(catalogue_.folder(), generator_, SecretWords::from(catalogue_.options));
+    table_ = std::make_shared<SecretTable>(catalogue_.folder(), generator_, SecretWords::from(catalogue_.prefs.options));
     window_.report(table_->load());
   }
   return *table_;
@@ -58,7 +58,7 @@ SecretTable& ProtectionActions::secretTable() {
 void ProtectionActions::openSecretWindow() {
   if (!secretWindow_) {
     secretTable();
-    auto* w = new SecretWindow(table_, catalogue_.language, window_.prompter(), &window_);
+    auto* w = new SecretWindow(table_, catalogue_.prefs.language, window_.prompter(), &window_);
     secretWindow_ = w;
     connect(w, &SecretWindow::closed, this, [this, w] {
       // Save, Exit and the close button all end the table's state; the next use reads

@@ -135,7 +135,7 @@ void RecordActions::deleteRecords() {
 
 void RecordActions::runDefaultAction() {
   auto& commands = window_.commands();
-  switch (window_.catalogue().options.integer(kOptDoubleClickAction)) {
+  switch (window_.catalogue().prefs.options.integer(kOptDoubleClickAction)) {
     case 1: commands.trigger(Command::OpenUrl); break;
     case 2: commands.trigger(Command::OpenUrlNewWindow); break;
     case 3: commands.trigger(Command::ExecuteCommand); break;
