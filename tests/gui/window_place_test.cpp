@@ -109,6 +109,24 @@ class WindowPlaceTest : public QObject {
     QVERIFY(area.contains(QRect(h.window->pos(), h.window->size())));
   }
 
+  void aRememberedPlaceKeepsATooLargeWindowOnTheScreen() {
+    Harness h;
+    h.open();
+    const QRect area = h.window->screen()->availableGeometry();
+    h.window->move(area.right() - 40, area.top() + 10);
+    h.window->shutDown(false);
+    // The next start stores a size the screen cannot hold (another screen, a larger scale).
+    mevro::Settings s = mevro::Settings::defaults();
+    s.set(mevro::kOptWindowWidth, "90000");
+    s.set(mevro::kOptWindowHeight, "60000");
+    std::string ini;
+    for (const auto& e : s.entries) ini += e + "\r\n";
+    h.dir.write("mevro.ini", ini);
+    h.window.reset();
+    h.open();
+    QVERIFY(area.contains(QRect(h.window->pos(), h.window->size())));
+  }
+
   void firstRunFitsTheScreenAndTheColumnsFitADate() {
     Harness h;
     h.openWindow();

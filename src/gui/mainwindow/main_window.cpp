@@ -244,6 +244,8 @@ void MainWindow::restorePlace() {
         move(*place->windowPosition);
         break;
       }
+    // A window that no longer fits there (a larger scale now) is centred on its screen.
+    keepOnScreen();
   }
   if (place->section > 1 && place->section <= catalogue_.sectionCount()) views_->selectSection(place->section);
   if (catalogue_.section.locked() || place->subsection.isEmpty()) return;
