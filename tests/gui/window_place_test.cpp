@@ -28,6 +28,15 @@ struct Harness : mevro::test::WindowHarness {
               "04:05:06**J2\r\n");
     dir.write("mevrocmd.ini", "commands\r\n");
   }
+  // mevro.ini with a window size no screen holds (another screen, a larger scale).
+  void storeSizeLargerThanAnyScreen() {
+    mevro::Settings s = mevro::Settings::defaults();
+    s.set(mevro::kOptWindowWidth, "90000");
+    s.set(mevro::kOptWindowHeight, "60000");
+    std::string ini;
+    for (const auto& e : s.entries) ini += e + "\r\n";
+    dir.write("mevro.ini", ini);
+  }
   void open(bool remembers = true) {
     openWindow();
     window->setRemembersPlace(remembers);
@@ -98,12 +107,7 @@ class WindowPlaceTest : public QObject {
 
   void aStoredSizeLargerThanTheScreenIsCutToIt() {
     Harness h;
-    mevro::Settings s = mevro::Settings::defaults();
-    s.set(mevro::kOptWindowWidth, "90000");
-    s.set(mevro::kOptWindowHeight, "60000");
-    std::string ini;
-    for (const auto& e : s.entries) ini += e + "\r\n";
-    h.dir.write("mevro.ini", ini);
+    h.storeSizeLargerThanAnyScreen();
     h.open(false);
     const QRect area = h.window->screen()->availableGeometry();
     QVERIFY(area.contains(QRect(h.window->pos(), h.window->size())));
@@ -115,13 +119,7 @@ class WindowPlaceTest : public QObject {
     const QRect area = h.window->screen()->availableGeometry();
     h.window->move(area.right() - 40, area.top() + 10);
     h.window->shutDown(false);
-    // The next start stores a size the screen cannot hold (another screen, a larger scale).
-    mevro::Settings s = mevro::Settings::defaults();
-    s.set(mevro::kOptWindowWidth, "90000");
-    s.set(mevro::kOptWindowHeight, "60000");
-    std::string ini;
-    for (const auto& e : s.entries) ini += e + "\r\n";
-    h.dir.write("mevro.ini", ini);
+    h.storeSizeLargerThanAnyScreen();
     h.window.reset();
     h.open();
     QVERIFY(area.contains(QRect(h.window->pos(), h.window->size())));
