@@ -1,6 +1,7 @@
 #include "core/linkcheck/link_checker.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <stdexcept>
 #include <system_error>
 #include <unordered_map>
 
@@ -20,9 +22,78 @@ namespace {
 
 std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-void initialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened when the first check starts, not with the program: it brings some
+// thirty libraries (TLS, Kerberos, LDAP, ...) whose loading would otherwise be paid by
+// every start of the window and of every command line run. Only the calls below are used.
+struct Curl {
+  decltype(&::curl_global_init) global_init;
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_easy_reset) easy_reset;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_multi_init) multi_init;
+  decltype(&::curl_multi_setopt) multi_setopt;
+  decltype(&::curl_multi_add_handle) multi_add_handle;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle;
+  decltype(&::curl_multi_perform) multi_perform;
+  decltype(&::curl_multi_poll) multi_poll;
+  decltype(&::curl_multi_wakeup) multi_wakeup;
+  decltype(&::curl_multi_info_read) multi_info_read;
+  decltype(&::curl_multi_cleanup) multi_cleanup;
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct LoadedCurl {
+  Curl api{};
+  std::string problem;  // empty once loaded
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F& function, std::string& problem) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  if (!function && problem.empty()) problem = std::string(kCurlLibrary) + " has no " + name;
+  return function != nullptr;
+}
+
+const LoadedCurl& loadedCurl() {
+  static const LoadedCurl loaded = [] {
+    LoadedCurl l;
+    // Kept open for the rest of the process: handles may live on in a stopped check.
+    void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      l.problem = why ? why : kCurlLibrary;
+      return l;
+    }
+    Curl& c = l.api;
+    bind(library, "curl_global_init", c.global_init, l.problem);
+    bind(library, "curl_easy_init", c.easy_init, l.problem);
+    bind(library, "curl_easy_setopt", c.easy_setopt, l.problem);
+    bind(library, "curl_easy_getinfo", c.easy_getinfo, l.problem);
+    bind(library, "curl_easy_reset", c.easy_reset, l.problem);
+    bind(library, "curl_easy_cleanup", c.easy_cleanup, l.problem);
+    bind(library, "curl_multi_init", c.multi_init, l.problem);
+    bind(library, "curl_multi_setopt", c.multi_setopt, l.problem);
+    bind(library, "curl_multi_add_handle", c.multi_add_handle, l.problem);
+    bind(library, "curl_multi_remove_handle", c.multi_remove_handle, l.problem);
+    bind(library, "curl_multi_perform", c.multi_perform, l.problem);
+    bind(library, "curl_multi_poll", c.multi_poll, l.problem);
+    bind(library, "curl_multi_wakeup", c.multi_wakeup, l.problem);
+    bind(library, "curl_multi_info_read", c.multi_info_read, l.problem);
+    bind(library, "curl_multi_cleanup", c.multi_cleanup, l.problem);
+    if (l.problem.empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      l.problem = std::string(kCurlLibrary) + " could not be initialised";
+    return l;
+  }();
+  return loaded;
+}
+
+const Curl& curl() {
+  const LoadedCurl& loaded = loadedCurl();
+  if (!loaded.problem.empty()) throw std::runtime_error(*linkCheckUnavailable());
+  return loaded.api;
 }
 
 // One request at a time on one reused easy handle.
@@ -50,21 +121,20 @@ class Checker {
   Checker(const std::vector<std::string>& addresses, const LinkCheckOptions& options, const Work& work,
           const LinkResultSink& sink)
       : addresses_(addresses), options_(options), work_(work), sink_(sink) {
-    initialiseCurlOnce();
-    multi_ = curl_multi_init();
+    multi_ = curl_.multi_init();
     const long jobs = static_cast<long>(std::max<std::size_t>(options_.jobs, 1));
-    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, jobs);
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(std::max<std::size_t>(options_.perHost, 1)));
+    curl_.multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, jobs);
+    curl_.multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(std::max<std::size_t>(options_.perHost, 1)));
     slots_.resize(static_cast<std::size_t>(jobs));
   }
 
   ~Checker() {
     for (auto& slot : slots_) {
       if (!slot.easy) continue;
-      if (slot.busy) curl_multi_remove_handle(multi_, slot.easy);
-      curl_easy_cleanup(slot.easy);
+      if (slot.busy) curl_.multi_remove_handle(multi_, slot.easy);
+      curl_.easy_cleanup(slot.easy);
     }
-    curl_multi_cleanup(multi_);
+    curl_.multi_cleanup(multi_);
   }
 
   Checker(const Checker&) = delete;
@@ -72,14 +142,14 @@ class Checker {
 
   std::size_t run(std::stop_token stop) {
     // A stop request wakes the wait below at once.
-    std::stop_callback wake(stop, [this] { curl_multi_wakeup(multi_); });
+    std::stop_callback wake(stop, [this] { curl_.multi_wakeup(multi_); });
     while (!work_.stopRequested()) {
       fill();
       if (active_ == 0 && !morePending()) break;
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl_.multi_perform(multi_, &running);
       collect();
-      if (active_ > 0 && !work_.stopRequested()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      if (active_ > 0 && !work_.stopRequested()) curl_.multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
     return done_;
   }
@@ -135,32 +205,32 @@ class Checker {
 
   void configure(Slot& slot) {
     CURL* e = slot.easy;
-    curl_easy_reset(e);
-    curl_easy_setopt(e, CURLOPT_URL, slot.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &slot);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, slot.error.data());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options_.maxRedirects);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.timeout.count()));
-    if (!options_.extraCaFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.extraCaFile.c_str());
+    curl_.easy_reset(e);
+    curl_.easy_setopt(e, CURLOPT_URL, slot.url.c_str());
+    curl_.easy_setopt(e, CURLOPT_PRIVATE, &slot);
+    curl_.easy_setopt(e, CURLOPT_ERRORBUFFER, slot.error.data());
+    curl_.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curl_.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_.easy_setopt(e, CURLOPT_MAXREDIRS, options_.maxRedirects);
+    curl_.easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    curl_.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+    curl_.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+    if (!options_.extraCaFile.empty()) curl_.easy_setopt(e, CURLOPT_CAINFO, options_.extraCaFile.c_str());
     // No cookie engine: nothing is sent, nothing is kept.
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, cutAtBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &slot);
+    curl_.easy_setopt(e, CURLOPT_WRITEFUNCTION, cutAtBody);
+    curl_.easy_setopt(e, CURLOPT_WRITEDATA, &slot);
     if (slot.usingGet)
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      curl_.easy_setopt(e, CURLOPT_HTTPGET, 1L);
     else
-      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+      curl_.easy_setopt(e, CURLOPT_NOBODY, 1L);
     slot.bodyCut = false;
     slot.error[0] = '\0';
   }
 
   void start(Slot& slot, std::size_t index, LinkTarget target) {
-    if (!slot.easy) slot.easy = curl_easy_init();
+    if (!slot.easy) slot.easy = curl_.easy_init();
     slot.index = index;
     slot.host = std::move(target.host);
     slot.url = std::move(target.url);
@@ -168,11 +238,11 @@ class Checker {
     slot.busy = true;
     ++active_;
     configure(slot);
-    curl_multi_add_handle(multi_, slot.easy);
+    curl_.multi_add_handle(multi_, slot.easy);
   }
 
   void release(Slot& slot) {
-    curl_multi_remove_handle(multi_, slot.easy);
+    curl_.multi_remove_handle(multi_, slot.easy);
     slot.busy = false;
     --active_;
     --activeByHost_[slot.host];
@@ -186,25 +256,25 @@ class Checker {
 
   void collect() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_.multi_info_read(multi_, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       Slot* slot = nullptr;
-      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &slot);
+      curl_.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &slot);
       if (!slot) continue;
       const int code = static_cast<int>(message->data.result);
       long response = 0;
       long redirects = 0;
       const char* effective = nullptr;
-      curl_easy_getinfo(slot->easy, CURLINFO_RESPONSE_CODE, &response);
-      curl_easy_getinfo(slot->easy, CURLINFO_REDIRECT_COUNT, &redirects);
-      curl_easy_getinfo(slot->easy, CURLINFO_EFFECTIVE_URL, &effective);
+      curl_.easy_getinfo(slot->easy, CURLINFO_RESPONSE_CODE, &response);
+      curl_.easy_getinfo(slot->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+      curl_.easy_getinfo(slot->easy, CURLINFO_EFFECTIVE_URL, &effective);
 
       if (!slot->usingGet && headRefused(code, response) && slot->url.rfind("ftp", 0) != 0) {
         // Asked again with GET, in the same slot and within the same host limit.
-        curl_multi_remove_handle(multi_, slot->easy);
+        curl_.multi_remove_handle(multi_, slot->easy);
         slot->usingGet = true;
         configure(*slot);
-        curl_multi_add_handle(multi_, slot->easy);
+        curl_.multi_add_handle(multi_, slot->easy);
         continue;
       }
       // An FTP server's reply codes are not HTTP's: a transfer that worked is an answer.
@@ -224,6 +294,7 @@ class Checker {
   const LinkCheckOptions& options_;
   const Work& work_;
   const LinkResultSink& sink_;
+  const Curl& curl_ = curl();
   CURLM* multi_ = nullptr;
   std::vector<Slot> slots_;
   std::size_t next_ = 0;
@@ -235,6 +306,13 @@ class Checker {
 };
 
 }  // namespace
+
+std::optional<std::string> linkCheckUnavailable() {
+  const LoadedCurl& loaded = loadedCurl();
+  if (loaded.problem.empty()) return std::nullopt;
+  return "Addresses cannot be checked: libcurl (" + std::string(kCurlLibrary) +
+         ", package libcurl4) could not be loaded: " + loaded.problem;
+}
 
 std::string LinkCheckOptions::defaultUserAgent() { return std::string("Mevro/") + MEVRO_VERSION + " (link check)"; }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ using LinkResultSink = std::function<void(std::size_t index, const LinkResult& r
 // finish. Returns how many were checked.
 std::size_t checkLinks(const std::vector<std::string>& addresses, const LinkCheckOptions& options, const Work& work,
                        const LinkResultSink& sink);
+
+// Why no address can be checked here (libcurl is loaded with the first check and may be
+// missing), or nothing when checks can run. checkLinks throws std::runtime_error with
+// this text when it cannot run.
+std::optional<std::string> linkCheckUnavailable();
 
 // The state a finished transfer stands for: libcurl's result code, the last response
 // code, and whether redirects were followed. `bodyCut` marks a GET that the checker

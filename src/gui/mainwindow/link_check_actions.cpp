@@ -172,6 +172,10 @@ void LinkCheckActions::check(Scope scope) {
     window_.prompter().message(&window_, window_.text(Text::NoLinksToCheck));
     return;
   }
+  if (const auto problem = linkCheckUnavailable()) {
+    window_.prompter().message(&window_, fromUtf8(*problem));
+    return;
+  }
 
   progress_ = new ProgressWindow(&window_, window_.text(Text::CheckLinks), window_.text(Text::Cancel));
   progress_->setObjectName(QStringLiteral("FrmLinkCheck"));
