@@ -19,6 +19,8 @@ depends_on() {
 check "its dependencies are the libraries it links, found by dpkg-shlibdeps" \
     depends_on libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6
 check "it depends on Qt's X11 platform plugin, which no link names" depends_on qt6-qpa-plugins
+check "it depends on libcurl, opened only when a link check runs" \
+    bash -c 'grep -qE "(^|, )libcurl4t64 \| libcurl4( |,|$)" <<<"$1" || { echo "Depends: $1"; false; }' _ "$depends"
 
 no_lintian_error() {
     local report
