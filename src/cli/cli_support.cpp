@@ -1,5 +1,7 @@
 #include "cli/cli_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -131,7 +133,15 @@ std::optional<std::string> toFileText(const std::string& utf8) {
   return out;
 }
 
-Output::Output() : buffer_(new char[kCapacity]) {}
+Output::Output() : buffer_(new char[kCapacity]) {
+  // Into a pipe, each write of a full buffer would otherwise wait for the reader to empty
+  // the pipe's 64 KiB several times; a pipe as large as the buffer takes it at once. Where
+  // the system does not allow that size the pipe stays as it is.
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode) &&
+      ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ) < static_cast<int>(kCapacity))
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(kCapacity));
+}
 
 char* Output::room(std::size_t n) {
   if (kCapacity - used_ < n) flush();
@@ -144,7 +154,7 @@ void Output::field(std::string_view raw) {
   while (!raw.empty()) {
     const std::string_view piece = raw.substr(0, kPiece);
     raw.remove_prefix(piece.size());
-    char* start = room(piece.size() * 3);
+    char* start = room(piece.size() * 3 + kDecodeSlack);
     // A tab inside a field would split it into two columns: it is shown as a blank.
     char* end = decodeInto(start, piece, ' ');
     used_ += static_cast<std::size_t>(end - start);

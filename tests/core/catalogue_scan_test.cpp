@@ -1,6 +1,8 @@
 // The scans over a Section file's raw text (find, the Subsection list, the rows of a
 // Subsection) give exactly what the same work gives over the loaded lines.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -63,7 +65,8 @@ TEST(CatalogueScan, FindOverTheFileTextGivesTheMatchesOfTheLoadedLines) {
   std::mt19937 rng(13);
   const std::vector<std::string> texts = {"linux", encodeOrDie("мУзЫкА"), encodeOrDie("ёлка"), encodeOrDie("Ёлка"),
                                           "*", "#", "a*", " l", encodeOrDie("ж"), "x\ny"};
-  const FindFields fieldSets[] = {FindFields::all(), {true, false, false, false}, {false, false, true, true}};
+  const FindFields fieldSets[] = {FindFields::all(), {true, false, false, false}, {false, false, true, true},
+                                  {false, true, false, true}};
   for (int round = 0; round < 60; ++round) {
     const std::string text = randomText(rng, 1 + round * 3);
     const Lines lines = loaded(text);
@@ -206,8 +209,15 @@ TEST(CatalogueScan, DecodingIntoABufferTurnsEveryByteIntoItsCharacter) {
 }
 
 // The block-wise decoder against one character at a time, on runs of ASCII, tabs and high
-// bytes that start and end anywhere in a block, in a buffer of exactly the promised room.
+// bytes that start and end anywhere in a block, in a buffer of exactly the promised room,
+// with the input anywhere and with the input ending right before a page that cannot be
+// read.
 TEST(CatalogueScan, DecodingInBlocksGivesWhatDecodingByteByByteGives) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* const pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+  char* const pageEnd = static_cast<char*>(pages) + page;
   std::vector<std::string> byteAlone(256), byteAloneTabAsBlank(256);
   for (int b = 0; b < 256; ++b) {
     byteAlone[static_cast<std::size_t>(b)] = decode(std::string(1, static_cast<char>(b)));
@@ -225,12 +235,19 @@ TEST(CatalogueScan, DecodingInBlocksGivesWhatDecodingByteByByteGives) {
       for (const char c : bytes)
         expected += (tabAs == ' ' ? byteAloneTabAsBlank : byteAlone)[static_cast<unsigned char>(c)];
       // The room the decoder is promised, then guard bytes it must not touch.
-      std::string room(bytes.size() * 3 + 8, '\x5A');
-      char* const end = decodeInto(room.data(), bytes, tabAs);
-      ASSERT_EQ(std::string(room.data(), end), expected) << "round " << round;
-      ASSERT_EQ(room.substr(bytes.size() * 3), std::string(8, '\x5A')) << "round " << round;
+      const std::size_t promised = bytes.size() * 3 + kDecodeSlack;
+      ASSERT_LE(bytes.size(), page);
+      std::copy(bytes.begin(), bytes.end(), pageEnd - bytes.size());
+      for (const std::string_view input : {std::string_view(bytes), std::string_view(pageEnd - bytes.size(), bytes.size())})
+        for (const auto decoder : {&decodeInto, &decodeIntoPortable}) {
+          std::string room(promised + 8, '\x5A');
+          char* const end = decoder(room.data(), input, tabAs);
+          ASSERT_EQ(std::string(room.data(), end), expected) << "round " << round;
+          ASSERT_EQ(room.substr(promised), std::string(8, '\x5A')) << "round " << round;
+        }
     }
   }
+  ::munmap(pages, 2 * page);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/storage/codepage.h"
+#include "core/storage/cpu_features.h"
 #include "core/storage/record.h"
 #include "core/storage/text_buffer.h"
 
@@ -43,6 +44,38 @@ int commonness(unsigned char b) {
   return 0;
 }
 
+#if defined(MEVRO_X86_DISPATCH)
+// Thirty-two starting places at once, for processors with AVX2: those whose first byte
+// and whose key byte both fold to the text's are checked in full. The first place that
+// holds the text, or nullptr with `p` moved to where fewer than 32 places are left.
+MEVRO_TARGET_AVX2 const char* searchAvx2(const char*& p, const char* last, const std::string& folded,
+                                         const std::array<unsigned char, 256>& fold, std::size_t keyAt,
+                                         const std::array<unsigned char, 2>& firstBytes,
+                                         const std::array<unsigned char, 2>& keyBytes) {
+  const __m256i f0 = _mm256_set1_epi8(static_cast<char>(firstBytes[0]));
+  const __m256i f1 = _mm256_set1_epi8(static_cast<char>(firstBytes[1]));
+  const __m256i k0 = _mm256_set1_epi8(static_cast<char>(keyBytes[0]));
+  const __m256i k1 = _mm256_set1_epi8(static_cast<char>(keyBytes[1]));
+  const std::size_t m = folded.size();
+  while (last - p >= 31) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + keyAt));
+    const __m256i firstOk = _mm256_or_si256(_mm256_cmpeq_epi8(x, f0), _mm256_cmpeq_epi8(x, f1));
+    const __m256i keyOk = _mm256_or_si256(_mm256_cmpeq_epi8(y, k0), _mm256_cmpeq_epi8(y, k1));
+    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(firstOk, keyOk)));
+    while (mask) {
+      const char* q = p + __builtin_ctz(mask);
+      std::size_t k = 0;
+      while (k < m && fold[static_cast<unsigned char>(q[k])] == static_cast<unsigned char>(folded[k])) ++k;
+      if (k == m) return q;
+      mask &= mask - 1;
+    }
+    p += 32;
+  }
+  return nullptr;
+}
+#endif
+
 // Walks a Section's lines in order and keeps the Subsection, row and line counts that a
 // match reports. A row counts across every header of its Subsection's name, as the URL
 // list shows them; records before the first header belong to no Subsection. Each match
@@ -58,8 +91,8 @@ class MatchCounter {
   bool full() const { return count_ >= limit_.count; }
 
   // One non-blank line; `mayMatch` false skips the field test for a line known not to
-  // hold the text.
-  void take(std::string_view line, bool mayMatch) {
+  // hold the text; `hitAt`, when known, is where the text occurs in it.
+  void take(std::string_view line, bool mayMatch, std::size_t hitAt = std::string_view::npos) {
     const std::size_t index = index_++;
     if (isHeader(line)) {
       ++headers_;
@@ -70,7 +103,8 @@ class MatchCounter {
     }
     if (!row_) return;
     ++*row_;
-    if (mayMatch && (!limit_.after || index > *limit_.after) && query_.matchesLine(line)) {
+    if (mayMatch && (!limit_.after || index > *limit_.after) &&
+        (hitAt == std::string_view::npos ? query_.matchesLine(line) : query_.matchesLineAt(line, hitAt))) {
       match_.line = index;
       match_.subsection = headers_;
       match_.row = *row_;
@@ -108,6 +142,7 @@ FindQuery::FindQuery(std::string_view text, FindFields fields)
   for (int b = 0; b < 256; ++b)
     fold_[static_cast<std::size_t>(b)] = static_cast<unsigned char>(foldCaseByte(static_cast<char>(b)));
   impossible_ = folded_.find_first_of("\r\n") != std::string::npos;
+  starFree_ = folded_.find('*') == std::string::npos;
   if (folded_.empty()) return;
   // The second byte the scan keys on: the rarest one after the first.
   for (std::size_t k = 1; k < folded_.size(); ++k)
@@ -130,6 +165,10 @@ const char* FindQuery::search(const char* p, const char* end) const {
   if (m == 0) return p;
   if (impossible_ || static_cast<std::size_t>(end - p) < m) return end;
   const char* const last = end - m;  // the last place the text can start
+#if defined(MEVRO_X86_DISPATCH)
+  if (vectorScan_ && cpuHasAvx2())
+    if (const char* hit = searchAvx2(p, last, folded_, fold_, keyAt_, firstBytes_, lastBytes_)) return hit;
+#endif
 #if defined(__SSE2__)
   if (vectorScan_) {
     // Sixteen starting places at once: those whose first byte and whose key byte both
@@ -164,14 +203,40 @@ bool FindQuery::contains(std::string_view field) const {
   return search(field.data(), end) != end || folded_.empty();
 }
 
-bool FindQuery::matchesLine(std::string_view line) const {
-  if (!fields_.any()) return false;
-  const auto p1 = line.find('*');
+namespace {
+
+// The places of the first three '*' of a record line; false when it has fewer.
+bool splitAtStars(std::string_view line, std::size_t& p1, std::size_t& p2, std::size_t& p3) {
+  p1 = line.find('*');
   if (p1 == std::string_view::npos) return false;
-  const auto p2 = line.find('*', p1 + 1);
+  p2 = line.find('*', p1 + 1);
   if (p2 == std::string_view::npos) return false;
-  const auto p3 = line.find('*', p2 + 1);
-  if (p3 == std::string_view::npos) return false;
+  p3 = line.find('*', p2 + 1);
+  return p3 != std::string_view::npos;
+}
+
+}  // namespace
+
+bool FindQuery::matchesLine(std::string_view line) const {
+  std::size_t p1, p2, p3;
+  if (!fields_.any() || !splitAtStars(line, p1, p2, p3)) return false;
+  return fieldsContain(line, p1, p2, p3);
+}
+
+bool FindQuery::matchesLineAt(std::string_view line, std::size_t at) const {
+  std::size_t p1, p2, p3;
+  if (!fields_.any() || !splitAtStars(line, p1, p2, p3)) return false;
+  if (starFree_) {
+    const bool chosen = at < p1   ? fields_.address
+                        : at < p2 ? fields_.date
+                        : at < p3 ? fields_.picture
+                                  : fields_.description;
+    if (chosen) return true;
+  }
+  return fieldsContain(line, p1, p2, p3);
+}
+
+bool FindQuery::fieldsContain(std::string_view line, std::size_t p1, std::size_t p2, std::size_t p3) const {
   // The panel's order: address, date, description, picture.
   if (fields_.address && contains(line.substr(0, p1))) return true;
   if (fields_.date && contains(line.substr(p1 + 1, p2 - p1 - 1))) return true;
@@ -215,7 +280,7 @@ void forEachMatchInText(std::string_view text, const FindQuery& query, const std
     for (;;) {
       const char* e = lineEnd(p, end);
       const std::string_view line(p, static_cast<std::size_t>(e - p));
-      if (!isBlankLine(line)) counter.take(line, hit < e);
+      if (!isBlankLine(line)) counter.take(line, hit < e, hit < e ? static_cast<std::size_t>(hit - p) : std::string_view::npos);
       p = nextLineStart(e, end);
       if (hit < e || p == end) break;
     }

@@ -42,6 +42,10 @@ class FindQuery {
   // and one of the chosen fields contains the text. A line that cannot be split never
   // matches; with no field chosen nothing matches.
   bool matchesLine(std::string_view line) const;
+  // The same for a line known to hold the text at `at` (found by `search`): when the
+  // text holds no '*', that place lies inside one field, and if that field is chosen the
+  // line matches without searching its fields again.
+  bool matchesLineAt(std::string_view line, std::size_t at) const;
   // Case-insensitive substring test of one field.
   bool contains(std::string_view field) const;
   // The first place in [p, end) where the text starts, ignoring case; `end` when it does
@@ -50,6 +54,8 @@ class FindQuery {
 
  private:
   bool sameAt(const char* p) const;
+  // Whether a chosen field of the line, split at its first three '*', holds the text.
+  bool fieldsContain(std::string_view line, std::size_t p1, std::size_t p2, std::size_t p3) const;
 
   std::string folded_;                        // the text in lower case
   std::array<unsigned char, 256> fold_{};     // byte -> lower-case byte
@@ -58,6 +64,7 @@ class FindQuery {
   std::size_t keyAt_ = 0;
   bool vectorScan_ = false;
   bool impossible_ = false;  // a text with a line break occurs in no line
+  bool starFree_ = true;     // the text holds no '*', so an occurrence never spans two fields
   FindFields fields_;
   bool blank_ = true;
 };

@@ -1,12 +1,16 @@
 #include "core/storage/codepage.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "core/storage/cpu_features.h"
 
 namespace mevro {
 namespace {
@@ -129,9 +133,126 @@ inline char* putChar(char* out, unsigned char b, std::uint32_t tabAs) {
   return out + (u >> 24);
 }
 
+#if defined(MEVRO_X86_DISPATCH)
+// For eight bytes of which those marked in the index are two-byte characters: the byte
+// shuffle that packs their interleaved (first, second) UTF-8 bytes into place, dropping
+// the unused second byte of each one-byte character.
+struct PackTable {
+  std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
+  std::array<std::uint8_t, 256> length{};
+};
+constexpr PackTable makePackTable() {
+  PackTable t;
+  for (std::size_t m = 0; m < 256; ++m) {
+    std::size_t k = 0;
+    for (std::uint8_t i = 0; i < 8; ++i) {
+      t.shuffle[m][k++] = static_cast<std::uint8_t>(2 * i);
+      if (m >> i & 1) t.shuffle[m][k++] = static_cast<std::uint8_t>(2 * i + 1);
+    }
+    t.length[m] = static_cast<std::uint8_t>(k);
+    while (k < 16) t.shuffle[m][k++] = 0x80;  // zero
+  }
+  return t;
+}
+alignas(16) constexpr PackTable kPack = makePackTable();
+
+// Converts the first `n` (1-16) bytes of the block `x` (tabs already replaced): copied when
+// they are all ASCII, converted with vector arithmetic and two byte shuffles when they are
+// ASCII, Cyrillic letters (0xC0-0xFF) and Ё/ё. Writes at most 32 bytes at `out`; false,
+// with nothing written, for a block of other characters.
+MEVRO_TARGET_SSSE3 inline bool decodeBlockSsse3(char*& out, __m128i x, unsigned n) {
+  const unsigned inBlock = n == 16 ? 0xFFFFu : (1u << n) - 1;
+  if ((static_cast<unsigned>(_mm_movemask_epi8(x)) & inBlock) == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+    out += n;
+    return true;
+  }
+  const __m128i ascii = _mm_cmpgt_epi8(x, _mm_set1_epi8(-1));
+  const __m128i cyrillic = _mm_andnot_si128(ascii, _mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xBF))));
+  const __m128i yoLower = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xB8)));  // ё
+  const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xA8))), yoLower);  // Ё, ё
+  const __m128i twoByte = _mm_or_si128(cyrillic, yo);
+  if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ascii, twoByte))) & inBlock) != inBlock) return false;
+  // U+0410-U+043F (0xC0-0xEF) and Ё are D0 xx, U+0440-U+044F (0xF0-0xFF) and ё D1 xx;
+  // the second byte is the code page byte less 0x30, 0x70 or 0x27.
+  const __m128i upperRow = _mm_and_si128(cyrillic, _mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xEF))));
+  const __m128i lead = _mm_xor_si128(_mm_set1_epi8(static_cast<char>(0xD0)),
+                                     _mm_and_si128(_mm_or_si128(upperRow, yoLower), _mm_set1_epi8(1)));
+  const __m128i first = _mm_or_si128(_mm_and_si128(ascii, x), _mm_andnot_si128(ascii, lead));
+  __m128i sub = _mm_xor_si128(_mm_set1_epi8(0x30), _mm_and_si128(upperRow, _mm_set1_epi8(0x30 ^ 0x70)));
+  sub = _mm_xor_si128(sub, _mm_and_si128(yo, _mm_set1_epi8(0x30 ^ 0x27)));
+  const __m128i second = _mm_sub_epi8(x, sub);
+  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(twoByte)) & inBlock;
+  const unsigned low = mask & 0xFF, high = mask >> 8;
+  char* const start = out;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_shuffle_epi8(_mm_unpacklo_epi8(first, second),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[low].data()))));
+  out += kPack.length[low];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_shuffle_epi8(_mm_unpackhi_epi8(first, second),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[high].data()))));
+  // The bytes past `n` count as one-byte characters: what they wrote is dropped. (Each
+  // length is 8 plus the two-byte characters among its eight.)
+  out = start + n + kPack.length[low] + kPack.length[high] - 16;
+  return true;
+}
+
+// Byte shuffles that move the last `n` bytes of a block to its start (row n), zeros after.
+constexpr std::array<std::array<std::uint8_t, 16>, 16> makeTailShifts() {
+  std::array<std::array<std::uint8_t, 16>, 16> t{};
+  for (std::size_t n = 0; n < 16; ++n)
+    for (std::size_t i = 0; i < 16; ++i) t[n][i] = static_cast<std::uint8_t>(i < n ? i + 16 - n : 0x80);
+  return t;
+}
+alignas(16) constexpr auto kTailShift = makeTailShifts();
+
+// The whole of `p`..`end` for processors with SSSE3, sixteen bytes at a time. The last
+// bytes (fewer than sixteen) are loaded as a whole block from within the memory page
+// that holds them, so the load never touches a page the input does not reach; the bytes
+// it reads past the input are masked off and never used. A block of other characters
+// goes byte by byte through the table.
+MEVRO_TARGET_SSSE3 __attribute__((no_sanitize("address"))) char* decodeSsse3(char* out, const unsigned char* p,
+                                                                            const unsigned char* end, char tabAs) {
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i replacement = _mm_set1_epi8(tabAs);
+  const auto tab = static_cast<std::uint32_t>(static_cast<unsigned char>(tabAs));
+  constexpr std::uintptr_t kPage = 4096;
+  while (p != end) {
+    const auto n = static_cast<unsigned>(std::min<std::ptrdiff_t>(end - p, 16));
+    __m128i x;
+    if (n == 16 || (reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - 16) {
+      x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    } else {
+      // Near the end of a page: the block that ends with the input starts in that page.
+      x = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)),
+                           _mm_load_si128(reinterpret_cast<const __m128i*>(kTailShift[n].data())));
+    }
+    const __m128i isTab = _mm_cmpeq_epi8(x, tabs);
+    x = _mm_or_si128(_mm_andnot_si128(isTab, x), _mm_and_si128(isTab, replacement));
+    if (decodeBlockSsse3(out, x, n)) {
+      p += n;
+      continue;
+    }
+    for (unsigned k = 0; k < n; ++k) out = putChar(out, *p++, tab);
+  }
+  return out;
+}
+#endif
+
 }  // namespace
 
 char* decodeInto(char* out, std::string_view bytes, char tabAs) {
+#if defined(MEVRO_X86_DISPATCH)
+  if (cpuHasSsse3()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    return decodeSsse3(out, p, p + bytes.size(), tabAs);
+  }
+#endif
+  return decodeIntoPortable(out, bytes, tabAs);
+}
+
+char* decodeIntoPortable(char* out, std::string_view bytes, char tabAs) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = p + bytes.size();
   const auto tab = static_cast<std::uint32_t>(static_cast<unsigned char>(tabAs));
@@ -165,7 +286,7 @@ char* decodeInto(char* out, std::string_view bytes, char tabAs) {
 }
 
 std::string decode(std::string_view bytes) {
-  std::string out(bytes.size() * 3, '\0');
+  std::string out(bytes.size() * 3 + kDecodeSlack, '\0');
   out.resize(static_cast<std::size_t>(decodeInto(out.data(), bytes) - out.data()));
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Text of the data folder: raw 8-bit lines in Windows-1251, converted to and from
 // Unicode (UTF-8) only where text meets the screen or the terminal.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,12 @@ namespace mevro {
 // Windows-1251 bytes to UTF-8. Every byte maps to one character, so this never fails.
 std::string decode(std::string_view bytes);
 // The same into `out`, which must have room for 3 bytes per input byte (the most one
-// Windows-1251 character takes in UTF-8); returns the end of what was written. Tabs
-// become `tabAs`.
+// Windows-1251 character takes in UTF-8) and kDecodeSlack bytes more, which it may
+// overwrite; returns the end of what was written. Tabs become `tabAs`.
+inline constexpr std::size_t kDecodeSlack = 32;
 char* decodeInto(char* out, std::string_view bytes, char tabAs = '\t');
+// decodeInto as processors without SSSE3 run it (there it is what decodeInto calls).
+char* decodeIntoPortable(char* out, std::string_view bytes, char tabAs = '\t');
 
 // UTF-8 to Windows-1251. Characters the code page cannot hold are collected (as UTF-8,
 // each once, in order of appearance) into `unrepresentable` and replaced by '?' in `out`.

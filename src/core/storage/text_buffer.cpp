@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/storage/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -84,7 +86,32 @@ SectionText::~SectionText() {
   if (mapped_) ::munmap(mapped_, mappedSize_);
 }
 
+#if defined(MEVRO_X86_DISPATCH)
+namespace {
+
+// Thirty-two bytes at a time: the hit, or nullptr with `p` moved to where fewer than 32
+// bytes are left.
+MEVRO_TARGET_AVX2 const char* findEitherByteAvx2(const char*& p, const char* end, char a, char b) {
+  const __m256i va = _mm256_set1_epi8(a);
+  const __m256i vb = _mm256_set1_epi8(b);
+  while (end - p >= 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto mask =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(x, vb))));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 32;
+  }
+  return nullptr;
+}
+
+}  // namespace
+#endif
+
 const char* findEitherByte(const char* p, const char* end, char a, char b) {
+#if defined(MEVRO_X86_DISPATCH)
+  if (cpuHasAvx2())
+    if (const char* hit = findEitherByteAvx2(p, end, a, b)) return hit;
+#endif
 #if defined(__SSE2__)
   const __m128i va = _mm_set1_epi8(a);
   const __m128i vb = _mm_set1_epi8(b);
