@@ -1,7 +1,9 @@
 // Nothing the user has is written over: files that cannot be written in place or could not
 // be read, symbolic links to data files, and the write errors of every whole-file write.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "core/editing/record_dialog_ops.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/safe_write.h"
+#include "core/storage/text_buffer.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -124,6 +127,50 @@ TEST(SectionFile, AFileThatCouldNotBeReadIsReadOnlyAndNeverWrittenOver) {
   EXPECT_FALSE(cat.loadSection(3).ok);
   EXPECT_FALSE(cat.section.readOnly());
   EXPECT_EQ(cat.readOnlyReason(), "");
+}
+
+// A large Section is held as the file's own pages under a lease; another program that
+// cuts the file short meanwhile waits until the pages are copied, and the Section loses
+// nothing: every line still reads as loaded, and a save writes them all back. A file that
+// is open for writing elsewhere is read instead.
+TEST(SectionFile, ALargeSectionCutShortByAnotherProgramKeepsEveryRecord) {
+  TempDir dir;
+  std::string text = "#Big\r\n";
+  for (int i = 0; text.size() < kLeaseFrom + 4096; ++i)
+    text += "http://example.org/" + std::to_string(i) + "*01-01-2001 00:00:00**record " + std::to_string(i) + "\r\n";
+  dir.write("Vkl1.raz", text);
+  const auto path = dir / "Vkl1.raz";
+  Catalogue cat{DataFolder(dir.path())};
+  {
+    const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_TRUE(cat.loadSection(1).ok);
+    ::close(writer);
+    const TextBuffer* bytes = cat.section.lines().unchangedFileText();
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->leased(), nullptr) << "a file open for writing elsewhere is read";
+    EXPECT_EQ(bytes->view(), text);
+  }
+
+  ASSERT_TRUE(cat.loadSection(1).ok);
+  const LineList& lines = cat.section.lines();
+  const TextBuffer* bytes = lines.unchangedFileText();
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_NE(bytes->leased(), nullptr);
+  EXPECT_TRUE(bytes->leased()->stillMapped());
+
+  const pid_t cutter = ::fork();
+  ASSERT_GE(cutter, 0);
+  if (cutter == 0) _exit(::truncate(path.c_str(), 0) == 0 ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(cutter, &status, 0), cutter);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(fs::file_size(path), 0u);
+  EXPECT_FALSE(bytes->leased()->stillMapped());
+  EXPECT_EQ(bytes->view(), text);
+
+  ASSERT_TRUE(cat.section.change([](LineList& l) { l.push_back("http://added.example/*01-01-2001 00:00:00**added"); }));
+  ASSERT_TRUE(cat.saveSection(1).ok);
+  EXPECT_EQ(dir.read("Vkl1.raz"), text + "http://added.example/*01-01-2001 00:00:00**added\r\n");
 }
 
 TEST(Settings, CommandsAreReadWithoutSettingsAndAFileNotReadIsNotWritten) {

@@ -58,7 +58,7 @@ Outcome Catalogue::writeSectionIndex() {
 
 Outcome Catalogue::loadSection(int n) {
   const auto path = folder_.sectionFile(n);
-  auto text = readFileBuffer(path);
+  auto text = loadFileBuffer(path);
   if (!text) {
     const bool unreadable = !isMissingFile(path);
     if (unreadable) section.replaceFromDisk({});

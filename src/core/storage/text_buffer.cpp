@@ -18,6 +18,8 @@ namespace mevro {
 
 TextBuffer::TextBuffer(std::size_t size) : data_(new char[size == 0 ? 1 : size]), size_(size) {}
 
+TextBuffer::TextBuffer(std::unique_ptr<LeasedFile> leased) : leased_(std::move(leased)), size_(leased_->size()) {}
+
 namespace {
 
 struct Fd {
@@ -29,18 +31,15 @@ struct Fd {
 
 }  // namespace
 
-std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path) {
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-  // A file that grows while it is read is taken as far as its size said; one that
-  // shrinks, as far as it goes.
-  std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+namespace {
+
+// The rest of an open file, as far as its size said when it was opened (a file that grows
+// meanwhile) or as far as it goes (one that shrinks).
+std::optional<TextBuffer> readOpenFile(int fd, std::size_t size) {
   TextBuffer buffer(size);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(file.fd, buffer.data() + got, size - got);
+    const ssize_t n = ::read(fd, buffer.data() + got, size - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
@@ -51,6 +50,23 @@ std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path) {
   buffer.shrink(got);
   return buffer;
 }
+
+std::optional<TextBuffer> readFile(const std::filesystem::path& path, bool lease) {
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  if (lease && S_ISREG(st.st_mode) && size >= kLeaseFrom)
+    if (auto leased = LeasedFile::map(file.fd, size)) return TextBuffer(std::move(leased));
+  return readOpenFile(file.fd, size);
+}
+
+}  // namespace
+
+std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path) { return readFile(path, false); }
+
+std::optional<TextBuffer> loadFileBuffer(const std::filesystem::path& path) { return readFile(path, true); }
 
 std::optional<SectionText> SectionText::open(const std::filesystem::path& path) {
   SectionText text;

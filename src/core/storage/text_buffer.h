@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/storage/leased_file.h"
+
 namespace mevro {
 
 // A file's content, read once into memory that is never zero-filled first.
@@ -17,20 +19,33 @@ class TextBuffer {
   // A block of `size` bytes, uninitialised.
   explicit TextBuffer(std::size_t size);
 
+  // The bytes of a file mapped under a lease.
+  explicit TextBuffer(std::unique_ptr<LeasedFile> leased);
+
+  // Writable only for a block of its own (not for a leased file).
   char* data() { return data_.get(); }
-  const char* data() const { return data_.get(); }
+  const char* data() const { return leased_ ? leased_->data() : data_.get(); }
   std::size_t size() const { return size_; }
-  std::string_view view() const { return {data_.get(), size_}; }
+  std::string_view view() const { return {data(), size_}; }
   // Gives back the bytes past `size` (a read that came up short).
   void shrink(std::size_t size) { size_ = size < size_ ? size : size_; }
+  // The leased file behind the bytes, if they are one.
+  const LeasedFile* leased() const { return leased_.get(); }
 
  private:
   std::unique_ptr<char[]> data_;
+  std::unique_ptr<LeasedFile> leased_;
   std::size_t size_ = 0;
 };
 
 // Reads a whole file; nullopt when it cannot be opened or read (a folder included).
 std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path);
+
+// The same for bytes that are kept a long time (a loaded Section): a file of at least
+// `kLeaseFrom` bytes is mapped under a lease (LeasedFile) instead of being copied, which
+// spares clearing and filling fresh memory for all of it; any other file is read.
+inline constexpr std::size_t kLeaseFrom = std::size_t{1} << 20;
+std::optional<TextBuffer> loadFileBuffer(const std::filesystem::path& path);
 
 // A Section file's bytes for a search that only reads them: the file is mapped, so its
 // pages come straight from the page cache (nothing is copied or cleared first); where it
