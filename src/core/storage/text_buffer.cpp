@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "core/storage/cpu_features.h"
@@ -51,55 +52,28 @@ std::optional<TextBuffer> readOpenFile(int fd, std::size_t size) {
   return buffer;
 }
 
-std::optional<TextBuffer> readFile(const std::filesystem::path& path, bool lease) {
+// A regular file of at least `leaseFrom` bytes is mapped under a lease where it can be.
+std::optional<TextBuffer> readFile(const std::filesystem::path& path, std::size_t leaseFrom) {
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  if (lease && S_ISREG(st.st_mode) && size >= kLeaseFrom)
+  if (S_ISREG(st.st_mode) && size > 0 && size >= leaseFrom)
     if (auto leased = LeasedFile::map(file.fd, size)) return TextBuffer(std::move(leased));
   return readOpenFile(file.fd, size);
 }
 
 }  // namespace
 
-std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path) { return readFile(path, false); }
+std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path) { return readFile(path, SIZE_MAX); }
 
-std::optional<TextBuffer> loadFileBuffer(const std::filesystem::path& path) { return readFile(path, true); }
+std::optional<TextBuffer> loadFileBuffer(const std::filesystem::path& path) { return readFile(path, kLeaseFrom); }
 
 std::optional<SectionText> SectionText::open(const std::filesystem::path& path) {
-  SectionText text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      const auto size = static_cast<std::size_t>(st.st_size);
-      void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (at != MAP_FAILED) {
-        ::madvise(at, size, MADV_SEQUENTIAL);
-        text.mapped_ = at;
-        text.mappedSize_ = size;
-        text.view_ = std::string_view(static_cast<const char*>(at), size);
-      }
-    }
-    ::close(fd);
-    if (text.mapped_) return text;
-  }
-  text.read_ = readFileBuffer(path);
-  if (!text.read_) return std::nullopt;
-  text.view_ = text.read_->view();
-  return text;
-}
-
-SectionText::SectionText(SectionText&& other) noexcept
-    : mapped_(other.mapped_), mappedSize_(other.mappedSize_), read_(std::move(other.read_)), view_(other.view_) {
-  other.mapped_ = nullptr;
-  other.view_ = {};
-}
-
-SectionText::~SectionText() {
-  if (mapped_) ::munmap(mapped_, mappedSize_);
+  auto text = readFile(path, kScanLeaseFrom);
+  if (!text) return std::nullopt;
+  return SectionText(std::move(*text));
 }
 
 #if defined(MEVRO_X86_DISPATCH)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/storage/leased_file.h"
 
@@ -47,24 +48,20 @@ std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path);
 inline constexpr std::size_t kLeaseFrom = std::size_t{1} << 20;
 std::optional<TextBuffer> loadFileBuffer(const std::filesystem::path& path);
 
-// A Section file's bytes for a search that only reads them: the file is mapped, so its
-// pages come straight from the page cache (nothing is copied or cleared first); where it
-// cannot be mapped it is read.
+// A Section file's bytes for a search that only reads them: a file of some size is
+// mapped under a lease (LeasedFile), so its pages come straight from the page cache and
+// another program may still write the file meanwhile; a small one, or one that cannot be
+// leased, is read.
 class SectionText {
  public:
+  static constexpr std::size_t kScanLeaseFrom = std::size_t{64} << 10;
   // nullopt when the file cannot be opened or read.
   static std::optional<SectionText> open(const std::filesystem::path& path);
-  SectionText(SectionText&& other) noexcept;
-  SectionText& operator=(SectionText&&) = delete;
-  ~SectionText();
-  std::string_view view() const { return view_; }
+  std::string_view view() const { return bytes_.view(); }
 
  private:
-  SectionText() = default;
-  void* mapped_ = nullptr;
-  std::size_t mappedSize_ = 0;
-  std::optional<TextBuffer> read_;
-  std::string_view view_;
+  explicit SectionText(TextBuffer bytes) : bytes_(std::move(bytes)) {}
+  TextBuffer bytes_;
 };
 
 // The first byte equal to `a` or `b` in [p, end), else `end`.
