@@ -41,6 +41,22 @@ def run(argv, env=None):
     return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss * 1024
 
 
+def process_cpu(pid, tick):
+    """Cpu seconds of a running process so far: the scheduler's nanoseconds of each of its
+    threads where the kernel keeps them (/proc/PID/task/*/schedstat), else its clock ticks
+    (10 ms steps, too coarse for a start-up of a tenth of a second)."""
+    try:
+        total = 0
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        return total / 1e9
+    except (OSError, ValueError, IndexError):
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / tick
+
+
 def window_startup(app, folder, runs):
     """Cpu and wall seconds from the start of `mevro --data-dir folder` until its window is
     shown (xdotool finds a visible window of the process), medians of `runs`; needs DISPLAY."""
@@ -56,9 +72,7 @@ def window_startup(app, folder, runs):
             if found:
                 break
         wall = time.perf_counter() - start
-        with open("/proc/%d/stat" % proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        cpus.append((int(fields[11]) + int(fields[12])) / tick)
+        cpus.append(process_cpu(proc.pid, tick))
         walls.append(wall)
         proc.terminate()
         proc.wait()

@@ -12,14 +12,15 @@
 
 namespace mevro {
 
-// Where a streamed write puts its content: pieces are gathered into a block of about a
-// megabyte and written when it is full.
+// Where a streamed write puts its content: small pieces are gathered into a block of
+// about a megabyte and written when it is full; a large piece is written as it is, after
+// what was gathered before it.
 class WriteSink {
  public:
   explicit WriteSink(int fd) : fd_(fd) {}
   void append(std::string_view piece) {
-    if (buffer_.size() + piece.size() > kBlock) flush();
-    if (piece.size() >= kBlock) write(piece);
+    if (piece.size() >= kDirect || buffer_.size() + piece.size() > kBlock) flush();
+    if (piece.size() >= kDirect) write(piece);
     else buffer_ += piece;
   }
   // Writes what is gathered; false (and every later call false) once a write failed.
@@ -27,6 +28,7 @@ class WriteSink {
 
  private:
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kDirect = std::size_t{64} << 10;
   void write(std::string_view piece);
   int fd_;
   bool ok_ = true;

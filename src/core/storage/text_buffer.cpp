@@ -117,6 +117,8 @@ const char* findEitherByte(const char* p, const char* end, char a, char b) {
   return end;
 }
 
+namespace {
+
 std::uint64_t lineBreaksIn64(const char* p) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
@@ -134,6 +136,31 @@ std::uint64_t lineBreaksIn64(const char* p) {
     if (p[i] == '\r' || p[i] == '\n') breaks |= std::uint64_t{1} << i;
   return breaks;
 #endif
+}
+
+#if defined(MEVRO_X86_DISPATCH)
+MEVRO_TARGET_AVX2 void lineBreakMasksAvx2(const char* p, std::size_t blocks, std::uint64_t* masks) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  for (std::size_t b = 0; b < blocks; ++b, p += 64) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto low = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf))));
+    const auto high = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(y, cr), _mm256_cmpeq_epi8(y, lf))));
+    masks[b] = std::uint64_t{low} | std::uint64_t{high} << 32;
+  }
+}
+#endif
+
+}  // namespace
+
+void lineBreakMasks(const char* p, std::size_t blocks, std::uint64_t* masks) {
+#if defined(MEVRO_X86_DISPATCH)
+  if (cpuHasAvx2()) return lineBreakMasksAvx2(p, blocks, masks);
+#endif
+  for (std::size_t b = 0; b < blocks; ++b) masks[b] = lineBreaksIn64(p + 64 * b);
 }
 
 const char* findHeaderStart(const char* p, const char* begin, const char* end) {

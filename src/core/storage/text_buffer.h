@@ -1,6 +1,7 @@
 #pragma once
 // The bytes of a whole file held in one block, and the line walk over them. Nothing is
 // allocated per line: a line is a view into the block.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -97,8 +98,10 @@ bool forEachLineWhile(std::string_view text, F&& f) {
   return true;
 }
 
-// The CR and LF bytes among the 64 bytes at `p`: bit i is set when p[i] is one.
-std::uint64_t lineBreaksIn64(const char* p);
+// The CR and LF bytes of `blocks` blocks of 64 bytes from `p`: bit i of masks[b] is set
+// when p[64 * b + i] is one.
+inline constexpr std::size_t kLineBreakBatch = 64;
+void lineBreakMasks(const char* p, std::size_t blocks, std::uint64_t* masks);
 
 // Calls f(line) for every line of `text` (blank lines included), in order. The line
 // breaks are found 64 bytes at a time, not line by line.
@@ -106,12 +109,17 @@ template <class F>
 void forEachLine(std::string_view text, F&& f) {
   const char* start = text.data();
   const char* const end = start + text.size();
-  for (const char* block = start; end - block >= 64; block += 64) {
-    for (std::uint64_t breaks = lineBreaksIn64(block); breaks != 0; breaks &= breaks - 1) {
-      const char* const e = block + __builtin_ctzll(breaks);
-      if (e < start) continue;  // the LF of a CR LF that ended the line before
-      f(std::string_view(start, static_cast<std::size_t>(e - start)));
-      start = nextLineStart(e, end);
+  std::uint64_t masks[kLineBreakBatch];
+  for (const char* block = start; end - block >= 64;) {
+    const std::size_t blocks = std::min(kLineBreakBatch, static_cast<std::size_t>(end - block) / 64);
+    lineBreakMasks(block, blocks, masks);
+    for (std::size_t b = 0; b < blocks; ++b, block += 64) {
+      for (std::uint64_t breaks = masks[b]; breaks != 0; breaks &= breaks - 1) {
+        const char* const e = block + __builtin_ctzll(breaks);
+        if (e < start) continue;  // the LF of a CR LF that ended the line before
+        f(std::string_view(start, static_cast<std::size_t>(e - start)));
+        start = nextLineStart(e, end);
+      }
     }
   }
   forEachLineWhile(std::string_view(start, static_cast<std::size_t>(end - start)), [&](std::string_view line) {
