@@ -132,7 +132,7 @@ TEST(SectionFile, AFileThatCouldNotBeReadIsReadOnlyAndNeverWrittenOver) {
 // A large Section is held as the file's own pages under a lease; another program that
 // cuts the file short meanwhile waits until the pages are copied, and the Section loses
 // nothing: every line still reads as loaded, and a save writes them all back. A file that
-// is open for writing elsewhere is read instead.
+// is open for writing elsewhere, or that belongs to another user, is read instead.
 TEST(SectionFile, ALargeSectionCutShortByAnotherProgramKeepsEveryRecord) {
   TempDir dir;
   std::string text = "#Big\r\n";
@@ -148,6 +148,14 @@ TEST(SectionFile, ALargeSectionCutShortByAnotherProgramKeepsEveryRecord) {
     const TextBuffer* bytes = cat.section.lines().unchangedFileText();
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes->leased(), nullptr) << "a file open for writing elsewhere is read";
+    EXPECT_EQ(bytes->view(), text);
+  }
+  if (::geteuid() == 0) {
+    Unprivileged user(dir.path(), {path});
+    ASSERT_TRUE(cat.loadSection(1).ok);
+    const TextBuffer* bytes = cat.section.lines().unchangedFileText();
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->leased(), nullptr) << "a file of another owner is read";
     EXPECT_EQ(bytes->view(), text);
   }
 
