@@ -50,7 +50,7 @@ std::string randomText(std::mt19937& rng, int lines) {
 
 TextBuffer bufferOf(std::string_view text) {
   TextBuffer buffer(text.size());
-  std::copy(text.begin(), text.end(), buffer.data());
+  std::copy(text.begin(), text.end(), buffer.block());
   return buffer;
 }
 

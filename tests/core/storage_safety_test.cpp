@@ -165,6 +165,9 @@ TEST(SectionFile, ALargeSectionCutShortByAnotherProgramKeepsEveryRecord) {
   ASSERT_NE(bytes, nullptr);
   ASSERT_NE(bytes->leased(), nullptr);
   EXPECT_TRUE(bytes->leased()->stillMapped());
+  std::vector<std::string_view> pieces;
+  lines.forEachSavedPiece([&](std::string_view piece) { pieces.push_back(piece); });
+  EXPECT_EQ(pieces, std::vector<std::string_view>{bytes->view()}) << "saved as one piece of the file's own pages";
 
   const pid_t cutter = ::fork();
   ASSERT_GE(cutter, 0);

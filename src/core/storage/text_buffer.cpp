@@ -40,7 +40,7 @@ std::optional<TextBuffer> readOpenFile(int fd, std::size_t size) {
   TextBuffer buffer(size);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, buffer.data() + got, size - got);
+    const ssize_t n = ::read(fd, buffer.block() + got, size - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;

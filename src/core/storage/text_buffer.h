@@ -24,9 +24,9 @@ class TextBuffer {
   // The bytes of a file mapped under a lease.
   explicit TextBuffer(std::unique_ptr<LeasedFile> leased);
 
-  // Writable only for a block of its own (not for a leased file).
-  char* data() { return data_.get(); }
   const char* data() const { return leased_ ? leased_->data() : data_.get(); }
+  // The block of a buffer made with a size, to be filled (a leased file has none).
+  char* block() { return data_.get(); }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data(), size_}; }
   // Gives back the bytes past `size` (a read that came up short).
