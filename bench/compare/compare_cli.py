@@ -89,6 +89,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--work", default="/tmp/mevro-compare")
     ap.add_argument("--only", default="")
+    ap.add_argument("--window-runs", type=int, default=21, help="runs of each window start-up (at least --runs)")
     ap.add_argument("--app", default=os.path.join(HERE, "..", "..", "build", "default", "src", "app", "mevro"),
                     help="the window program, measured when DISPLAY is set (Xvfb and a window manager will do)")
     args = ap.parse_args()
@@ -192,7 +193,9 @@ def main():
         shutil.copytree(empty, big)
         shutil.copyfile(sections(one)[0], os.path.join(big, "Vkl1.raz"))
         e_cpu, e_wall, b_cpu, b_wall = [], [], [], []
-        for _ in range(args.runs):
+        # A start-up of a tenth of a second varies by a fifth from run to run (loading
+        # libraries, fonts, the X connection): the medians need more runs than the rest.
+        for _ in range(max(args.runs, args.window_runs)):
             c, w = window_startup(app, big, 1)
             b_cpu.append(c)
             b_wall.append(w)
