@@ -57,7 +57,7 @@ std::string bmpFileBytes(const DibSection& bitmap) {
   putLe(out, 24, 2);                                            // bits per pixel
   putLe(out, 0, 4);                                             // no compression
   putLe(out, imageSize, 4);
-  putLe(out, 0, 4 * 4);  // resolution and colour table fields
+  out.append(4 * 4, '\0');  // resolution and colour table fields
   out.append(reinterpret_cast<const char*>(bitmap.bits()), bitmap.imageSize());
   return out;
 }
