@@ -166,7 +166,7 @@ class AutoAddBrowserTest : public QObject {
     QVERIFY(d->OptWindow->isChecked());
     QVERIFY(d->picture());
     const DibSection& shot = *d->picture();
-    const Rgb centre = shot.pixel(shot.width() / 2, shot.height() / 2);
+    const PixelRgb centre = shot.pixel(shot.width() / 2, shot.height() / 2);
     QVERIFY(nearColour(QColor(centre.red, centre.green, centre.blue), kPageColour));
 
     d->ComboSection->setCurrentIndex(1);

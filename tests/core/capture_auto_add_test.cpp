@@ -161,8 +161,8 @@ TEST(AutoAddScan, TheWindowInFrontWinsAndItsPictureIsTakenOfTheChosenArea) {
     ASSERT_TRUE(scan.picture);
     EXPECT_EQ(scan.picture->width(), c.shot.width());
     EXPECT_EQ(scan.picture->height(), c.shot.height());
-    EXPECT_EQ(scan.picture->pixel(c.shot.width() / 2, c.shot.height() / 2), (Rgb{255, 0, 0}));
-    const Rgb corner = c.area == PictureArea::Frame ? Rgb{255, 0, 0} : Rgb{0, 0, 255};
+    EXPECT_EQ(scan.picture->pixel(c.shot.width() / 2, c.shot.height() / 2), (PixelRgb{255, 0, 0}));
+    const PixelRgb corner = c.area == PictureArea::Frame ? PixelRgb{255, 0, 0} : PixelRgb{0, 0, 255};
     EXPECT_EQ(scan.picture->pixel(c.shot.width() - 1, 0), corner);
     std::ifstream in(tmp, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});

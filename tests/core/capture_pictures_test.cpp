@@ -18,8 +18,8 @@ namespace {
 using test::FileSizeLimit;
 using test::TempDir;
 
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
+constexpr PixelRgb kRed{255, 0, 0};
+constexpr PixelRgb kBlue{0, 0, 255};
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
   std::uint32_t v = 0;
@@ -34,7 +34,7 @@ std::uint16_t le16(const std::string& b, std::size_t at) {
 struct Decoded {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
-  Rgb at(int x, int y) const {
+  PixelRgb at(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
@@ -51,7 +51,7 @@ Decoded decodeJpeg(const std::string& bytes) {
   tjDestroy(h);
   return d;
 }
-bool near(Rgb a, Rgb b) {
+bool near(PixelRgb a, PixelRgb b) {
   auto close = [](int x, int y) { return std::abs(x - y) < 24; };
   return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
 }
@@ -108,14 +108,14 @@ TEST(JpegFile, KeepsColourOrderAndOrientation) {
   DibSection dib(64, 32);
   dib.fill(0, 0, 32, 32, kRed);
   dib.fill(32, 0, 32, 32, kBlue);
-  dib.fill(0, 0, 64, 8, Rgb{0, 255, 0});  // a green band across the top
+  dib.fill(0, 0, 64, 8, PixelRgb{0, 255, 0});  // a green band across the top
   ASSERT_FALSE(saveJpeg(dib, dir / "a.jpg", kJpegQuality));
   const Decoded d = decodeJpeg(dir.read("a.jpg"));
   ASSERT_EQ(d.width, 64);
   ASSERT_EQ(d.height, 32);
   EXPECT_TRUE(near(d.at(4, 20), kRed));
   EXPECT_TRUE(near(d.at(60, 20), kBlue));
-  EXPECT_TRUE(near(d.at(30, 2), (Rgb{0, 255, 0})));
+  EXPECT_TRUE(near(d.at(30, 2), (PixelRgb{0, 255, 0})));
 }
 
 TEST(JpegFile, ReplacingKeepsTheOldFilesTimesAndPermissions) {

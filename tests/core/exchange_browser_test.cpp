@@ -43,7 +43,7 @@ const char* kChromiumBookmarks = R"({
 TEST(ChromiumBookmarks, NestedFoldersBecomeSubsectionsWithTheirDates) {
   const BookmarkTree tree = readChromiumBookmarks(kChromiumBookmarks);
   ASSERT_TRUE(tree.ok()) << tree.error;
-  const BookmarkSection s = bookmarkSectionLines(tree);
+  const BrowserBookmarkSection s = bookmarkSectionLines(tree);
   const std::string date = formatStamp(system_clock::time_point(microseconds(kUnix2021)));
   EXPECT_EQ(s.lines, (Lines{"#Bookmarks bar", "https://top.example/*" + date + "**Top", "#Bookmarks bar / News",
                             "https://news.example/\xEF*" + date + "**News ?", "#Bookmarks bar / News / Deep",

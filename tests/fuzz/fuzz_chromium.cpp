@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t bookmarks = 0;
   for (const auto& folder : tree.folders)
     for (const auto& bookmark : folder.bookmarks) bookmarks += bookmark.url.empty() ? 0u : 1u;
-  const BookmarkSection section = bookmarkSectionLines(tree);
+  const BrowserBookmarkSection section = bookmarkSectionLines(tree);
   fuzz::require(section.bookmarks == bookmarks, "every bookmark with an address becomes a record");
   fuzz::require(section.lines.size() >= bookmarks, "records and their headers");
   for (const auto& line : section.lines)

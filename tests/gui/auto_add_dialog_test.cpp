@@ -103,7 +103,7 @@ class AutoAddDialogTest : public QObject {
     QVERIFY(d->OptFrame->isChecked());
     QVERIFY(d->picture());
     QCOMPARE(d->picture()->width(), 300);
-    QCOMPARE(d->picture()->pixel(150, 100), (mevro::Rgb{255, 255, 0}));
+    QCOMPARE(d->picture()->pixel(150, 100), (mevro::PixelRgb{255, 255, 0}));
     QVERIFY(std::filesystem::exists(w.dir.path() / "tmp.bmp"));
     QVERIFY(!d->Image1->pixmap().isNull());
 

@@ -133,7 +133,7 @@ TEST_P(X11WindowSystemTest, CapturesWhatTheScreenShowsClippedToTheScreen) {
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width(), rect->width());
   EXPECT_EQ(shot->height(), rect->height());
-  EXPECT_EQ(shot->pixel(shot->width() / 2, shot->height() - 10), (Rgb{255, 0, 0}));
+  EXPECT_EQ(shot->pixel(shot->width() / 2, shot->height() - 10), (PixelRgb{255, 0, 0}));
 
   // A window on top is captured with the window it covers.
   const xcb_window_t blue = shownWindow(rect->left + 60, rect->top, 300, 300, kBluePixel, "blue");
@@ -141,7 +141,7 @@ TEST_P(X11WindowSystemTest, CapturesWhatTheScreenShowsClippedToTheScreen) {
   ASSERT_TRUE(display_.waitFor([&] { return indexOf(blue) < indexOf(red); }));
   EXPECT_TRUE(display_.waitFor([&] {
     const auto again = windows_->capture(*windows_->windowRect(red));
-    return again && again->pixel(again->width() - 2, again->height() - 2) == Rgb{0, 0, 255};
+    return again && again->pixel(again->width() - 2, again->height() - 2) == PixelRgb{0, 0, 255};
   }));
 
   // Off-screen parts are cut away; nothing on the screen gives nothing.

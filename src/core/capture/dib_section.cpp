@@ -33,19 +33,19 @@ void DibSection::clear() {
   height_ = 0;
 }
 
-Rgb DibSection::pixel(int x, int y) const {
+PixelRgb DibSection::pixel(int x, int y) const {
   const std::uint8_t* p = rowFromTop(y) + static_cast<std::size_t>(x) * 3;
   return {p[2], p[1], p[0]};
 }
 
-void DibSection::setPixel(int x, int y, Rgb colour) {
+void DibSection::setPixel(int x, int y, PixelRgb colour) {
   std::uint8_t* p = rowFromTop(y) + static_cast<std::size_t>(x) * 3;
   p[0] = colour.blue;
   p[1] = colour.green;
   p[2] = colour.red;
 }
 
-void DibSection::fill(int left, int top, int width, int height, Rgb colour) {
+void DibSection::fill(int left, int top, int width, int height, PixelRgb colour) {
   const int x0 = std::max(left, 0), y0 = std::max(top, 0);
   const int x1 = std::min(left + width, width_), y1 = std::min(top + height, height_);
   for (int y = y0; y < y1; ++y)

@@ -8,11 +8,11 @@
 
 namespace mevro {
 
-struct Rgb {
+struct PixelRgb {
   std::uint8_t red = 0;
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
-  bool operator==(const Rgb&) const = default;
+  bool operator==(const PixelRgb&) const = default;
 };
 
 class DibSection {
@@ -46,10 +46,10 @@ class DibSection {
   const std::uint8_t* rowFromTop(int y) const { return bits_.data() + rowOffset(y); }
 
   // One pixel, x from the left and y from the top. The caller keeps inside the bitmap.
-  Rgb pixel(int x, int y) const;
-  void setPixel(int x, int y, Rgb colour);
+  PixelRgb pixel(int x, int y) const;
+  void setPixel(int x, int y, PixelRgb colour);
   // Paints a rectangle (clipped to the bitmap) in one colour.
-  void fill(int left, int top, int width, int height, Rgb colour);
+  void fill(int left, int top, int width, int height, PixelRgb colour);
 
   bool operator==(const DibSection&) const = default;
 

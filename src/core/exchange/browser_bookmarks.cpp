@@ -223,8 +223,8 @@ BookmarkTree readProfileBookmarks(const BrowserProfile& profile) {
   return tree;
 }
 
-BookmarkSection bookmarkSectionLines(const BookmarkTree& tree, const Work& work) {
-  BookmarkSection section;
+BrowserBookmarkSection bookmarkSectionLines(const BookmarkTree& tree, const Work& work) {
+  BrowserBookmarkSection section;
   RenameCounter names;
   for (const BookmarkFolder& folder : tree.folders) {
     if (work.stopRequested()) {

@@ -73,13 +73,13 @@ BookmarkTree readFirefoxPlaces(const std::filesystem::path& placesFile);
 BookmarkTree readProfileBookmarks(const BrowserProfile& profile);
 
 // The lines of the new Section: a header per folder with bookmarks, its records after it.
-struct BookmarkSection {
+struct BrowserBookmarkSection {
   Lines lines;
   std::size_t bookmarks = 0;
   std::size_t renamed = 0;  // titles and folder names that needed '?'
   bool cancelled = false;
 };
-BookmarkSection bookmarkSectionLines(const BookmarkTree& tree, const Work& work = {});
+BrowserBookmarkSection bookmarkSectionLines(const BookmarkTree& tree, const Work& work = {});
 
 // Reads the profile and adds its Section (named after the profile's label) as the new
 // last Section; the messages end with the count of bookmarks. A read error is refused.
@@ -88,7 +88,7 @@ EditResult importBrowserProfile(Catalogue& catalogue, const BrowserProfile& prof
 // The two steps of importBrowserProfile for the window, whose reading runs off its thread.
 struct BrowserImport {
   std::string sectionName;  // raw
-  BookmarkSection section;
+  BrowserBookmarkSection section;
   std::string error;        // UTF-8; the read failed
 };
 BrowserImport readBrowserImport(const BrowserProfile& profile, const Work& work = {});
