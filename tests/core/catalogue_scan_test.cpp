@@ -238,7 +238,8 @@ TEST(CatalogueScan, DecodingInBlocksGivesWhatDecodingByteByByteGives) {
       const std::size_t promised = bytes.size() * 3 + kDecodeSlack;
       ASSERT_LE(bytes.size(), page);
       std::copy(bytes.begin(), bytes.end(), pageEnd - bytes.size());
-      for (const std::string_view input : {std::string_view(bytes), std::string_view(pageEnd - bytes.size(), bytes.size())})
+      const std::string_view atPageEnd(pageEnd - bytes.size(), bytes.size());
+      for (const std::string_view input : {std::string_view(bytes), atPageEnd})
         for (const auto decoder : {&decodeInto, &decodeIntoPortable}) {
           std::string room(promised + 8, '\x5A');
           char* const end = decoder(room.data(), input, tabAs);

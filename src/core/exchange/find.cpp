@@ -46,17 +46,17 @@ int commonness(unsigned char b) {
 
 #if defined(MEVRO_X86_DISPATCH)
 // Thirty-two starting places at once, for processors with AVX2: those whose first byte
-// and whose key byte both fold to the text's are checked in full. The first place that
-// holds the text, or nullptr with `p` moved to where fewer than 32 places are left.
-MEVRO_TARGET_AVX2 const char* searchAvx2(const char*& p, const char* last, const std::string& folded,
-                                         const std::array<unsigned char, 256>& fold, std::size_t keyAt,
+// and whose key byte both fold to the text's are checked in full by `sameAt`. The first
+// place that holds the text, or nullptr with `p` moved to where fewer than 32 places are
+// left.
+template <class SameAt>
+MEVRO_TARGET_AVX2 const char* searchAvx2(const char*& p, const char* last, std::size_t keyAt,
                                          const std::array<unsigned char, 2>& firstBytes,
-                                         const std::array<unsigned char, 2>& keyBytes) {
+                                         const std::array<unsigned char, 2>& keyBytes, const SameAt& sameAt) {
   const __m256i f0 = _mm256_set1_epi8(static_cast<char>(firstBytes[0]));
   const __m256i f1 = _mm256_set1_epi8(static_cast<char>(firstBytes[1]));
   const __m256i k0 = _mm256_set1_epi8(static_cast<char>(keyBytes[0]));
   const __m256i k1 = _mm256_set1_epi8(static_cast<char>(keyBytes[1]));
-  const std::size_t m = folded.size();
   while (last - p >= 31) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + keyAt));
@@ -65,9 +65,7 @@ MEVRO_TARGET_AVX2 const char* searchAvx2(const char*& p, const char* last, const
     auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(firstOk, keyOk)));
     while (mask) {
       const char* q = p + __builtin_ctz(mask);
-      std::size_t k = 0;
-      while (k < m && fold[static_cast<unsigned char>(q[k])] == static_cast<unsigned char>(folded[k])) ++k;
-      if (k == m) return q;
+      if (sameAt(q)) return q;
       mask &= mask - 1;
     }
     p += 32;
@@ -167,7 +165,9 @@ const char* FindQuery::search(const char* p, const char* end) const {
   const char* const last = end - m;  // the last place the text can start
 #if defined(MEVRO_X86_DISPATCH)
   if (vectorScan_ && cpuHasAvx2())
-    if (const char* hit = searchAvx2(p, last, folded_, fold_, keyAt_, firstBytes_, lastBytes_)) return hit;
+    if (const char* hit =
+            searchAvx2(p, last, keyAt_, firstBytes_, lastBytes_, [this](const char* q) { return sameAt(q); }))
+      return hit;
 #endif
 #if defined(__SSE2__)
   if (vectorScan_) {
@@ -280,9 +280,11 @@ void forEachMatchInText(std::string_view text, const FindQuery& query, const std
     for (;;) {
       const char* e = lineEnd(p, end);
       const std::string_view line(p, static_cast<std::size_t>(e - p));
-      if (!isBlankLine(line)) counter.take(line, hit < e, hit < e ? static_cast<std::size_t>(hit - p) : std::string_view::npos);
+      const bool holdsHit = hit < e;
+      if (!isBlankLine(line))
+        counter.take(line, holdsHit, holdsHit ? static_cast<std::size_t>(hit - p) : std::string_view::npos);
       p = nextLineStart(e, end);
-      if (hit < e || p == end) break;
+      if (holdsHit || p == end) break;
     }
   }
 }

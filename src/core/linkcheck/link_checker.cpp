@@ -7,10 +7,9 @@
 #include <ctime>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <stop_token>
 #include <stdexcept>
+#include <stop_token>
 #include <system_error>
 #include <unordered_map>
 
@@ -51,10 +50,9 @@ struct LoadedCurl {
 };
 
 template <typename F>
-bool bind(void* library, const char* name, F& function, std::string& problem) {
+void bind(void* library, const char* name, F& function, std::string& problem) {
   function = reinterpret_cast<F>(dlsym(library, name));
   if (!function && problem.empty()) problem = std::string(kCurlLibrary) + " has no " + name;
-  return function != nullptr;
 }
 
 const LoadedCurl& loadedCurl() {
@@ -124,7 +122,8 @@ class Checker {
     multi_ = curl_.multi_init();
     const long jobs = static_cast<long>(std::max<std::size_t>(options_.jobs, 1));
     curl_.multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, jobs);
-    curl_.multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(std::max<std::size_t>(options_.perHost, 1)));
+    curl_.multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS,
+                       static_cast<long>(std::max<std::size_t>(options_.perHost, 1)));
     slots_.resize(static_cast<std::size_t>(jobs));
   }
 

@@ -24,10 +24,10 @@ struct LeaseWatcher {
   std::mutex mutex;
   std::vector<LeasedFile*> files;
   int wakeRead = -1;
-  int wakeWrite = -1;
   bool ready = false;
 };
 
+// The pipe's write end, for the signal handler.
 int g_wakeWrite = -1;
 
 void onLeaseBreak(int) {
@@ -55,7 +55,6 @@ LeaseWatcher& leaseWatcher() {
     if (::pipe2(fds, O_CLOEXEC) != 0) return w;
     ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
     w->wakeRead = fds[0];
-    w->wakeWrite = fds[1];
     g_wakeWrite = fds[1];
     struct sigaction action {};
     action.sa_handler = onLeaseBreak;

@@ -1,7 +1,6 @@
 #include "core/storage/text_buffer.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +58,7 @@ std::optional<TextBuffer> readFile(const std::filesystem::path& path, std::size_
   struct stat st {};
   if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  if (S_ISREG(st.st_mode) && size > 0 && size >= leaseFrom)
+  if (S_ISREG(st.st_mode) && size >= leaseFrom)
     if (auto leased = LeasedFile::map(file.fd, size)) return TextBuffer(std::move(leased));
   return readOpenFile(file.fd, size);
 }
@@ -86,8 +85,8 @@ MEVRO_TARGET_AVX2 const char* findEitherByteAvx2(const char*& p, const char* end
   const __m256i vb = _mm256_set1_epi8(b);
   while (end - p >= 32) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const auto mask =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(x, vb))));
+    const auto mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(x, vb))));
     if (mask) return p + __builtin_ctz(mask);
     p += 32;
   }
