@@ -147,10 +147,18 @@ class AutoAddBrowserTest : public QObject {
     BrowserProcess page(desktop->display, desktop->bus, browser, desktop->pages.url(kPagePath));
     auto windows = desktopWindowSystem();
     atspi::AtspiTree probe;
-    QCOMPARE(readWhenReady(*windows, probe, h.catalogue->prefs.browser, encodeOrDie("Путь")).status,
+    std::optional<TopLevelWindow> browserWindow;
+    QCOMPARE(readWhenReady(*windows, probe, h.catalogue->prefs.browser, encodeOrDie("Путь"), &browserWindow).status,
              PageReading::Status::Read);
+    const std::optional<ScreenRect> browserRect = windows->windowRect(browserWindow->handle);
+    QVERIFY(browserRect);
 
+    // The user picks the command in a window that is on the screen, in front of the
+    // browser's page: it must be gone from the picture.
+    h.window->setGeometry((browserRect->left + browserRect->right) / 2 - 200,
+                          (browserRect->top + browserRect->bottom) / 2 - 150, 400, 300);
     h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
     h.window->commands().trigger(gui::Command::AutoAddUrl);
     gui::AutoAddDialog* d = actions->autoAddDialog();
     QVERIFY(d);
@@ -167,7 +175,13 @@ class AutoAddBrowserTest : public QObject {
     QVERIFY(d->picture());
     const DibSection& shot = *d->picture();
     const PixelRgb centre = shot.pixel(shot.width() / 2, shot.height() / 2);
-    QVERIFY(nearColour(QColor(centre.red, centre.green, centre.blue), kPageColour));
+    QVERIFY2(nearColour(QColor(centre.red, centre.green, centre.blue), kPageColour),
+             qPrintable(QStringLiteral("centre %1,%2,%3 of a %4x%5 picture")
+                            .arg(centre.red)
+                            .arg(centre.green)
+                            .arg(centre.blue)
+                            .arg(shot.width())
+                            .arg(shot.height())));
 
     d->ComboSection->setCurrentIndex(1);
     emit d->ComboSection->activated(1);

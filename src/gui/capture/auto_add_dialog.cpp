@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "core/editing/catalogue_view.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -181,19 +184,37 @@ void AutoAddDialog::rescan() {
   if (scanning_) return;
   scanning_ = true;
   // Neither this dialog nor the main window may stand in the picture: the scan goes on
-  // once the event loop has passed the hiding on to the window system.
+  // once the window system has taken them off the screen.
   hide();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QTimer::singleShot(0, this, [this] {
-    window_ = frontBrowserWindow(windows_, catalogue_.prefs.browser);
-    PageReading page;
-    if (window_) {
-      // Every call to the tree is bounded; a browser that hangs ends the reading.
-      page = readBrowserPage(tree_, windows_.windowProcess(window_->handle), window_->title, catalogue_.prefs.browser);
-      tree_.reset();
-    }
-    finishScan(page);
-  });
+  QTimer::singleShot(0, this, [this] { scanOnceHidden(QDeadlineTimer(kHidingWait)); });
+}
+
+bool AutoAddDialog::hiddenWindowStillShown() {
+  // The window system lists a window until it has really taken it off the screen, which
+  // may be well after Qt was told to hide it (the request is sent on the way back to the
+  // event loop, and the window manager acts on it in its own time).
+  std::unordered_set<WindowHandle> hidden;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (!w->isVisible() && w->internalWinId() != 0) hidden.insert(static_cast<WindowHandle>(w->internalWinId()));
+  if (hidden.empty()) return false;
+  const auto shown = windows_.topLevelWindows();
+  return std::any_of(shown.begin(), shown.end(), [&](const TopLevelWindow& t) { return hidden.contains(t.handle); });
+}
+
+void AutoAddDialog::scanOnceHidden(QDeadlineTimer deadline) {
+  if (!deadline.hasExpired() && hiddenWindowStillShown()) {
+    QTimer::singleShot(kHidingPoll, this, [this, deadline] { scanOnceHidden(deadline); });
+    return;
+  }
+  window_ = frontBrowserWindow(windows_, catalogue_.prefs.browser);
+  PageReading page;
+  if (window_) {
+    // Every call to the tree is bounded; a browser that hangs ends the reading.
+    page = readBrowserPage(tree_, windows_.windowProcess(window_->handle), window_->title, catalogue_.prefs.browser);
+    tree_.reset();
+  }
+  finishScan(page);
 }
 
 void AutoAddDialog::finishScan(const PageReading& page) {

@@ -4,8 +4,10 @@
 // address from the accessibility tree (a few dozen calls, each bounded, under a busy
 // cursor), takes the picture and shows the dialog again. OK stores the picture and adds
 // the record as the record dialog's Add does.
+#include <QDeadlineTimer>
 #include <QDialog>
 
+#include <chrono>
 #include <optional>
 
 #include "core/capture/auto_add.h"
@@ -74,6 +76,10 @@ class AutoAddDialog : public QDialog {
   void build();
   void applyTexts();
   void applySettings();
+  // Reads the front browser window once the program's hidden windows have left the
+  // screen (or the deadline has passed), so that neither stands in the picture.
+  void scanOnceHidden(QDeadlineTimer deadline);
+  bool hiddenWindowStillShown();
   void finishScan(const PageReading& page);
   void pictureChecked(bool on);
   PictureArea chosenArea() const;
@@ -84,6 +90,8 @@ class AutoAddDialog : public QDialog {
   WindowSystem& windows_;
   AccessibilityTree& tree_;
   SectionTarget* target_ = nullptr;
+  static constexpr std::chrono::milliseconds kHidingWait{2000};
+  static constexpr std::chrono::milliseconds kHidingPoll{10};
   bool scanning_ = false;
   std::optional<TopLevelWindow> window_;
   std::optional<DibSection> picture_;
