@@ -78,6 +78,7 @@ std::string refuseRecordTexts(const std::string& addressUtf8, const std::string&
   const LanguageTable english;
   const LanguageTable& texts = language ? *language : english;
   if (addressUtf8.find('*') != std::string::npos) return texts.text(Text::AsteriskInAddress);
+  if (addressReadsAsHeader(addressUtf8)) return texts.text(Text::AddressBeginsWithHash);
   std::vector<std::string> bad;
   std::string ignored;
   encode(addressUtf8, ignored, &bad);

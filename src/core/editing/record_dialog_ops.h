@@ -45,7 +45,7 @@ struct RecordResult {
 };
 
 // Typed texts that cannot be stored: an address with '*' (it would split into the wrong
-// fields) or characters the code page cannot hold, in the language given (English
+// fields), one beginning with '#' (the record would read as a Subsection header) or characters the code page cannot hold, in the language given (English
 // without one). Empty when acceptable.
 std::string refuseRecordTexts(const std::string& addressUtf8, const std::string& descriptionUtf8,
                               const LanguageTable* language = nullptr);

@@ -48,17 +48,19 @@ FolderImport walkLinks(const std::filesystem::path& folder, std::string_view mas
   return import;
 }
 
-std::string readFilesMessage(const Catalogue& c, std::size_t found, std::size_t skipped, std::size_t renamed) {
-  std::string text = c.prefs.language.text(Text::FilesRead) + " " + std::to_string(found);
-  if (skipped) text += "\r\nNot readable, skipped: " + std::to_string(skipped);
-  if (renamed) text += "\r\nNames with characters the catalogue cannot hold (shown as '?'): " + std::to_string(renamed);
+std::string readFilesMessage(const Catalogue& c, const WalkResult& walk) {
+  std::string text = c.prefs.language.text(Text::FilesRead) + " " + std::to_string(walk.found);
+  if (walk.skipped) text += "\r\nNot readable, skipped: " + std::to_string(walk.skipped);
+  if (walk.renamed)
+    text += "\r\nNames with characters the catalogue cannot hold (shown as '?'): " + std::to_string(walk.renamed);
+  if (walk.hashSkipped) text += "\r\n" + hashSkippedLine(c.prefs.language, walk.hashSkipped);
   return text;
 }
 
 EditResult addFolderImport(Catalogue& c, const FolderImport& import) {
   if (import.walk.cancelled || import.walk.found == 0) return EditResult::unchanged();
   EditResult r = addSection(c, import.sectionName, import.walk.lines);
-  if (r.changed) r.messages.push_back(readFilesMessage(c, import.walk.found, import.walk.skipped, import.walk.renamed));
+  if (r.changed) r.messages.push_back(readFilesMessage(c, import.walk));
   return r;
 }
 

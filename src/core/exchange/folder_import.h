@@ -44,8 +44,8 @@ FolderImport walkLinks(const std::filesystem::path& folder, std::string_view mas
 // (with what was skipped and how many names changed, when any).
 EditResult addFolderImport(Catalogue& catalogue, const FolderImport& import);
 
-// The closing message of an import: "Read files:" N, then skipped entries and changed
-// names when there were any.
-std::string readFilesMessage(const Catalogue& catalogue, std::size_t found, std::size_t skipped, std::size_t renamed);
+// The closing message of an import: "Read files:" N, then skipped entries, changed names
+// and addresses skipped for beginning with '#', when there were any.
+std::string readFilesMessage(const Catalogue& catalogue, const WalkResult& walk);
 
 }  // namespace mevro

@@ -88,8 +88,13 @@ class Walker {
       result.lines.push_back("#" + names.name(folder));
       headed = true;
     }
-    // A shortcut that names no address still counts as read; it gives no record.
+    // A shortcut that names no address still counts as read; it gives no record. Nor does
+    // one whose address begins with '#': its line would be a Subsection header.
     if (line.empty()) return;
+    if (addressReadsAsHeader(line)) {
+      ++result.hashSkipped;
+      return;
+    }
     line += '*';
     line += stamp_;
     line += "**";

@@ -74,6 +74,7 @@ struct WalkResult {
   std::size_t found = 0;     // files that matched the mask and were read
   std::size_t skipped = 0;   // folders and files that could not be read
   std::size_t renamed = 0;   // names that needed '?' for characters outside the code page
+  std::size_t hashSkipped = 0;  // addresses beginning with '#', which would read as headers
   bool cancelled = false;    // the stop token ended the walk; `lines` is then empty
 };
 

@@ -1,6 +1,11 @@
 #include "core/exchange/harvest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 
@@ -140,6 +145,31 @@ std::string recordTail(std::string_view descriptionRaw, std::string_view stamp) 
 
 }  // namespace
 
+std::optional<std::string> readHarvestInput(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::string content;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  if (ok && S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+  constexpr std::size_t kChunk = 1u << 16;
+  while (ok) {
+    const std::size_t at = content.size();
+    content.resize(at + kChunk);
+    const ssize_t n = ::read(fd, content.data() + at, kChunk);
+    if (n < 0 && errno == EINTR) {
+      content.resize(at);
+      continue;
+    }
+    content.resize(at + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return content;
+}
+
 PageAddresses harvestPage(std::string_view bytes, const Work& work) {
   PageAddresses found;
   const AddressConverter convert(bytes);
@@ -185,7 +215,7 @@ std::vector<std::string> startSeparators() { return {"http://", "https://", "ftp
 std::vector<std::string> endSeparators() { return {" ", "-", ".htm"}; }
 
 std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorChoice& choice, std::size_t limit,
-                                        const Work& work) {
+                                        const Work& work, std::size_t* hashSkipped) {
   std::vector<std::string> found;
   const AddressConverter convert(bytes);
   // The separators are typed text; a file in the code page is searched for their bytes
@@ -211,7 +241,9 @@ std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorC
       if (p2 != std::string_view::npos) {
         std::string address(line.substr(p1, p2 - p1));
         if (choice.keepEnd) address += end;
-        found.push_back(convert(address));
+        std::string stored = convert(address);
+        if (!addressReadsAsHeader(stored)) found.push_back(std::move(stored));
+        else if (hashSkipped) ++*hashSkipped;
       }
     }
     if (++lines % 1024 == 0) work.note({}, found.size());

@@ -7,6 +7,8 @@
 // cannot hold. The records go in as one batch at the top of the chosen Subsection.
 #include <cstddef>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,10 @@
 #include "core/storage/catalogue.h"
 
 namespace mevro {
+
+// The whole file to harvest, read to its end: also a pipe or a device, whose size is not
+// known beforehand. nullopt when it cannot be opened or read (a folder included).
+std::optional<std::string> readHarvestInput(const std::filesystem::path& file);
 
 // Addresses of a page (raw code-page bytes), each list in the order found.
 struct PageAddresses {
@@ -61,9 +67,12 @@ std::vector<std::string> endSeparators();
 
 // One address per line at most: from the first start separator up to the end separator
 // found from two characters after it (the end separator appended when `keepEnd`). Stops
-// after `limit` addresses or when the stop token is set; progress reports the count.
+// after `limit` addresses or when the stop token is set; progress reports the count. An
+// address beginning with '#' (a start separator "#...") is left out, since its record
+// would read as a Subsection header, and counted in `hashSkipped`.
 std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorChoice& choice,
-                                        std::size_t limit = kSeparatorRecordLimit, const Work& work = {});
+                                        std::size_t limit = kSeparatorRecordLimit, const Work& work = {},
+                                        std::size_t* hashSkipped = nullptr);
 
 // Where harvested records go in the loaded Section: right after the first header named
 // `subsection` (raw), or the top of the Section when there is none.

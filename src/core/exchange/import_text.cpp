@@ -1,8 +1,10 @@
 #include "core/exchange/import_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/storage/codepage.h"
+#include "core/storage/language.h"
 
 namespace mevro {
 namespace {
@@ -17,6 +19,23 @@ void appendPercent(std::string& out, unsigned char b) {
 bool needsEscape(unsigned char b) { return b < 0x20 || b == 0x7F || b == '*'; }
 
 }  // namespace
+
+std::string hashSkippedLine(const LanguageTable& language, std::size_t skipped) {
+  if (skipped == 0) return {};
+  return textWith(language, Text::HashAddressesSkipped, {std::to_string(skipped)});
+}
+
+void appendFolderName(std::string& path, std::string_view name) {
+  if (path.size() >= kFolderPathLimit) return;
+  if (!path.empty()) path += " / ";
+  std::size_t room = kFolderPathLimit - std::min(path.size(), kFolderPathLimit);
+  if (name.size() > room) {
+    // Cut before a continuation byte never splits a character.
+    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
+    name = name.substr(0, room);
+  }
+  path += name;
+}
 
 std::string_view trimBlanks(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");

@@ -9,6 +9,8 @@
 
 namespace mevro {
 
+class LanguageTable;
+
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 
@@ -35,6 +37,20 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
 // UTF-7 (the encoding of the Unicode section of Internet shortcut files) to UTF-8.
 std::string utf7ToUtf8(std::string_view text);
+
+// The line of an import's closing message that counts the addresses skipped because they
+// begin with '#' (their records would read as Subsection headers); empty when none were.
+std::string hashSkippedLine(const LanguageTable& language, std::size_t skipped);
+
+// Bookmark folders nest at most this deep in an import; the bookmarks of deeper folders go
+// into their ancestor at this depth, so a hostile file can neither recurse nor build
+// paths without end.
+inline constexpr std::size_t kFolderDepthLimit = 256;
+// A folder's path of names ("Menu / News") stops growing at this many bytes.
+inline constexpr std::size_t kFolderPathLimit = 4096;
+// Appends " / " and `name` (UTF-8) to a folder path, cut at kFolderPathLimit bytes on a
+// character boundary.
+void appendFolderName(std::string& path, std::string_view name);
 
 // Removes leading and trailing blanks and tabs (lines of INI-style files).
 std::string_view trimBlanks(std::string_view s);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/editing/section_ops.h"
+#include "core/exchange/import_text.h"
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
@@ -86,6 +87,7 @@ EditResult importSubsection(Catalogue& c, std::string_view subsection, const fs:
 
   Lines records;
   bool complete = true;
+  std::size_t hashSkipped = 0;
   const std::string stamp = currentStamp();
   for (const auto& line : *lines) {
     if (isBlank(line)) continue;
@@ -96,6 +98,11 @@ EditResult importSubsection(Catalogue& c, std::string_view subsection, const fs:
     }
     UrlRecord rec;
     rec.address = line.substr(0, star);
+    // Its record would read as a Subsection header and take the records after it.
+    if (addressReadsAsHeader(rec.address)) {
+      ++hashSkipped;
+      continue;
+    }
     rec.date = stamp;
     rec.description = line.substr(star + 1);
     records.push_back(composeRecord(rec));
@@ -106,6 +113,7 @@ EditResult importSubsection(Catalogue& c, std::string_view subsection, const fs:
     r.changed = true;
   }
   if (!complete) r.messages.push_back(readErrorMessage(file));
+  if (hashSkipped) r.messages.push_back(hashSkippedLine(c.prefs.language, hashSkipped));
   return r;
 }
 

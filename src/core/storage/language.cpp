@@ -219,6 +219,8 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "An organiser of web and mail addresses.",  // 206
     "Data folder:",  // 207
     "Contact: the Mevro developers, through the project's issue tracker.",  // 208
+    "An address cannot begin with \"#\": the record would be read as a Subsection header. Please change it.",  // 209
+    "Addresses beginning with \"#\" skipped (they would be read as Subsection headers):",  // 210
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -431,6 +433,8 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Органайзер веб-адресов и адресов электронной почты.",  // 206
     "Папка данных:",  // 207
     "Связь: разработчики Mevro, через систему учёта ошибок проекта.",  // 208
+    "Адрес не может начинаться с \"#\": запись была бы прочитана как заголовок подраздела. Измените его.",  // 209
+    "Пропущены адреса, начинающиеся с \"#\" (они были бы прочитаны как заголовки подразделов):",  // 210
 };
 
 Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {

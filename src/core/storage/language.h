@@ -225,10 +225,12 @@ enum class Text : int {
   AboutProgram,  // 206 "An organiser of web and mail addresses."
   DataFolderLabel,  // 207 "Data folder:"
   AboutContact,  // 208 "Contact: the Mevro developers, through the project's issue tracker."
+  AddressBeginsWithHash,  // 209 "An address cannot begin with "#": the record would be read as a Subsection header. Please change it."
+  HashAddressesSkipped,  // 210 "Addresses beginning with "#" skipped (they would be read as Subsection headers):"
 };
 
-inline constexpr int kLanguageTextCount = 209;
-static_assert(static_cast<int>(Text::AboutContact) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 211;
+static_assert(static_cast<int>(Text::HashAddressesSkipped) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }

@@ -21,6 +21,11 @@ inline bool isHeader(std::string_view line) { return !line.empty() && line.front
 // The Subsection name of a header line (everything after the '#').
 inline std::string_view headerName(std::string_view line) { return line.substr(1); }
 inline std::string makeHeader(std::string_view name) { return "#" + std::string(name); }
+// True when a record with this address would be read back as a Subsection header (its
+// line would begin with '#'): such an address is refused where it is typed and skipped
+// where it is imported, so a record never turns into a header and never moves the records
+// after it under a new Subsection. Leading blanks keep a line a record.
+inline bool addressReadsAsHeader(std::string_view address) { return isHeader(address); }
 
 // The four fields of a record line as views into it.
 struct RecordFields {
