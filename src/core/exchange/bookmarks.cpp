@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <unordered_map>
+#include <utility>
 
 #include "core/exchange/import_text.h"
 #include "core/exchange/report.h"
@@ -215,20 +216,45 @@ std::string textFromUtf8(std::string_view utf8, std::size_t& replaced) {
   return out;
 }
 
+// A folder of the file: its name (UTF-8), whether an <H3> named it, and its parent.
+struct Folder {
+  std::string name;
+  bool named = false;
+  std::size_t parent = 0;  // kNoFolder at the outermost list
+};
+constexpr std::size_t kNoFolder = static_cast<std::size_t>(-1);
+
 struct Link {
-  std::vector<std::string> path;  // folder names (UTF-8), outermost first
-  std::string address;            // UTF-8
-  std::string title;              // UTF-8
+  std::size_t folder = kNoFolder;  // the innermost open list
+  std::string address;             // UTF-8
+  std::string title;               // UTF-8
+  std::string comment;             // UTF-8, the <DD> after the link
+  std::string tags;                // UTF-8, "tag1, tag2"
   std::optional<std::int64_t> added;
 };
 
-std::string joinPath(const std::vector<std::string>& path, std::size_t from) {
-  std::string name;
-  for (std::size_t i = from; i < path.size(); ++i) {
-    if (!name.empty()) name += " / ";
-    name += path[i];
+// The TAGS attribute ("a,b , c") as "a, b, c".
+std::string tagList(std::string_view value) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    const auto comma = std::min(value.find(',', start), value.size());
+    const auto tag = trimSpaces(value.substr(start, comma - start));
+    if (!tag.empty()) {
+      if (!out.empty()) out += ", ";
+      out += tag;
+    }
+    start = comma + 1;
   }
-  return name;
+  return out;
+}
+
+// "title — comment [tags]", leaving out what is empty.
+std::string linkDescription(const Link& l) {
+  std::string text = l.title;
+  if (!l.comment.empty()) text += (text.empty() ? "" : " \u2014 ") + l.comment;
+  if (!l.tags.empty()) text += (text.empty() ? "[" : " [") + l.tags + "]";
+  return text;
 }
 
 }  // namespace
@@ -240,10 +266,15 @@ std::string addressFromUtf8(std::string_view utf8, bool* encoded) {
 }
 
 ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackCaption) {
+  ParsedBookmarks out;
   std::vector<Link> links;
-  std::vector<std::string> stack;  // open folders; the outermost list has no name
-  std::vector<bool> named;
+  // Every list of the file, flat: a deep file costs one entry per list, never a copy of
+  // its path per link.
+  std::vector<Folder> folders;
+  std::vector<std::size_t> open;  // the open lists, innermost last
+  std::size_t depth = 0;          // lists open beyond kFolderDepthLimit are not in `open`
   std::optional<std::string> pendingFolder;
+  std::size_t lastLink = kNoFolder;  // the link a <DD> would describe
   std::string title;
   std::size_t pos = 0;
   while ((pos = html.find('<', pos)) != std::string_view::npos) {
@@ -256,23 +287,27 @@ ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackC
     std::size_t nameEnd = 0;
     while (nameEnd < tag.size() && std::isalnum(static_cast<unsigned char>(tag[nameEnd]))) ++nameEnd;
     const auto name = tag.substr(0, nameEnd);
+    if (ending && !equalsIgnoringCase(name, "dl")) continue;
+    const std::size_t describes = std::exchange(lastLink, kNoFolder);
     if (equalsIgnoringCase(name, "dl")) {
       if (ending) {
-        if (!stack.empty()) {
-          stack.pop_back();
-          named.pop_back();
-        }
+        if (depth > 0 && depth-- <= kFolderDepthLimit) open.pop_back();
       } else {
-        named.push_back(pendingFolder.has_value());
-        stack.push_back(pendingFolder.value_or(std::string()));
+        if (++depth <= kFolderDepthLimit) {
+          folders.push_back({pendingFolder.value_or(std::string()), pendingFolder.has_value(),
+                             open.empty() ? kNoFolder : open.back()});
+          open.push_back(folders.size() - 1);
+        } else if (pendingFolder) {
+          ++out.flattenedFolders;
+        }
         pendingFolder.reset();
       }
-    } else if (ending) {
-      continue;
     } else if (equalsIgnoringCase(name, "h3")) {
       pendingFolder = unescape(textUntil(html, pos, "</h3"));
     } else if (equalsIgnoringCase(name, "h1") && title.empty()) {
       title = unescape(textUntil(html, pos, "</h1"));
+    } else if (equalsIgnoringCase(name, "dd") && describes != kNoFolder) {
+      links[describes].comment = unescape(textUntil(html, pos, "<"));
     } else if (equalsIgnoringCase(name, "a")) {
       Link link;
       const auto attrs = tag.substr(nameEnd);
@@ -286,21 +321,50 @@ ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackC
           link.added = v;
         }
       }
+      if (const auto tags = attribute(attrs, "tags")) link.tags = tagList(*tags);
       link.title = unescape(textUntil(html, pos, "</a"));
-      for (std::size_t i = 0; i < stack.size(); ++i)
-        if (named[i]) link.path.push_back(stack[i]);
+      link.folder = open.empty() ? kNoFolder : open.back();
       links.push_back(std::move(link));
+      lastLink = links.size() - 1;
     }
   }
 
-  ParsedBookmarks out;
+  // The outermost named folder of a list, and the path of names below it.
+  const auto outermostNamed = [&](std::size_t f) {
+    std::size_t found = kNoFolder;
+    for (; f != kNoFolder; f = folders[f].parent)
+      if (folders[f].named) found = f;
+    return found;
+  };
   // One top folder holding every link: that folder is the Section.
   bool oneTop = !links.empty();
-  for (const auto& l : links) oneTop = oneTop && !l.path.empty() && l.path.front() == links.front().path.front();
-  std::string captionUtf8 = oneTop ? links.front().path.front() : (title.empty() ? std::string(fallbackCaption) : title);
-  const std::size_t skip = oneTop ? 1 : 0;
+  std::optional<std::string_view> topName;
+  for (const auto& l : links) {
+    const std::size_t top = outermostNamed(l.folder);
+    if (top == kNoFolder || (topName && *topName != folders[top].name)) oneTop = false;
+    if (!oneTop) break;
+    topName = folders[top].name;
+  }
+  const std::string captionUtf8 = oneTop ? std::string(*topName) : (title.empty() ? std::string(fallbackCaption) : title);
   out.caption = textFromUtf8(flattenLineBreaks(captionUtf8), out.replacedCharacters);
   if (out.caption.size() > kSectionNameLimit) out.caption.resize(kSectionNameLimit);
+
+  // Each list's Subsection name, made once.
+  std::vector<std::optional<std::string>> groupOf(folders.size());
+  const auto groupName = [&](std::size_t f) -> const std::string& {
+    static const std::string none;
+    if (f == kNoFolder) return none;
+    if (!groupOf[f]) {
+      std::vector<std::size_t> chain;
+      for (std::size_t g = f; g != kNoFolder; g = folders[g].parent)
+        if (folders[g].named) chain.push_back(g);
+      std::string name;
+      for (std::size_t i = chain.size() - (oneTop && !chain.empty() ? 1 : 0); i-- > 0;)
+        appendFolderName(name, folders[chain[i]].name);
+      groupOf[f] = std::move(name);
+    }
+    return *groupOf[f];
+  };
 
   std::vector<std::string> order;
   std::unordered_map<std::string, Lines> groups;
@@ -310,10 +374,16 @@ ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackC
     UrlRecord rec;
     rec.address = addressFromUtf8(l.address, &encoded);
     if (rec.address.empty()) continue;
+    if (addressReadsAsHeader(rec.address)) {
+      ++out.hashSkipped;
+      continue;
+    }
     if (encoded) ++out.encodedAddresses;
     rec.date = l.added ? unixToStamp(*l.added) : now;
-    rec.description = textFromUtf8(flattenLineBreaks(l.title), out.replacedCharacters);
-    std::string group = joinPath(l.path, skip);
+    rec.description = textFromUtf8(flattenLineBreaks(linkDescription(l)), out.replacedCharacters);
+    out.joinedComments += l.comment.empty() ? 0 : 1;
+    out.joinedTags += l.tags.empty() ? 0 : 1;
+    std::string group = groupName(l.folder);
     if (group.empty()) group = captionUtf8;
     auto [it, isNew] = groups.try_emplace(group);
     if (isNew) order.push_back(group);
@@ -329,6 +399,22 @@ ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackC
   return out;
 }
 
+std::string bookmarkImportSummary(const LanguageTable& language, const ParsedBookmarks& parsed) {
+  std::string summary = std::to_string(parsed.records) + " links imported";
+  if (parsed.replacedCharacters > 0)
+    summary += "; " + std::to_string(parsed.replacedCharacters) +
+               " characters of descriptions the code page cannot hold became \"?\"";
+  if (parsed.joinedComments > 0)
+    summary += "; " + std::to_string(parsed.joinedComments) + " descriptions took in their comment after \" \u2014 \"";
+  if (parsed.joinedTags > 0)
+    summary += "; " + std::to_string(parsed.joinedTags) + " descriptions took in their tags in [brackets]";
+  if (parsed.flattenedFolders > 0)
+    summary += "; " + std::to_string(parsed.flattenedFolders) + " folders nested deeper than " +
+               std::to_string(kFolderDepthLimit) + " levels gave their links to the folder above them";
+  if (parsed.hashSkipped > 0) summary += "; " + hashSkippedLine(language, parsed.hashSkipped);
+  return summary;
+}
+
 BookmarkImport importBookmarks(Catalogue& c, const std::filesystem::path& file, const Work& work) {
   BookmarkImport out;
   work.report(0, 2);
@@ -341,7 +427,9 @@ BookmarkImport importBookmarks(Catalogue& c, const std::filesystem::path& file, 
   if (work.stopRequested()) return out;
   work.report(1, 2);
   if (parsed.records == 0) {
-    out.result = EditResult::refused(textWith(c.prefs.language, Text::NoLinksIn, {displayPath(file)}));
+    std::string refusal = textWith(c.prefs.language, Text::NoLinksIn, {displayPath(file)});
+    if (parsed.hashSkipped > 0) refusal += "; " + hashSkippedLine(c.prefs.language, parsed.hashSkipped);
+    out.result = EditResult::refused(refusal);
     return out;
   }
   out.result = addSection(c, parsed.caption, parsed.lines);
@@ -349,11 +437,7 @@ BookmarkImport importBookmarks(Catalogue& c, const std::filesystem::path& file, 
   if (!r.changed) return out;
   out.records = parsed.records;
   out.replacedCharacters = parsed.replacedCharacters;
-  std::string summary = std::to_string(parsed.records) + " links imported";
-  if (parsed.replacedCharacters > 0)
-    summary += "; " + std::to_string(parsed.replacedCharacters) +
-               " characters of descriptions the code page cannot hold became \"?\"";
-  r.messages.push_back(summary);
+  r.messages.push_back(bookmarkImportSummary(c.prefs.language, parsed));
   return out;
 }
 

@@ -41,13 +41,23 @@ struct ParsedBookmarks {
   std::size_t replacedCharacters = 0;
   // Addresses in which such characters were percent-encoded.
   std::size_t encodedAddresses = 0;
+  // Links whose description took in their comment (<DD>), and their tags (TAGS).
+  std::size_t joinedComments = 0;
+  std::size_t joinedTags = 0;
+  // Links skipped because their address begins with '#' (it would read as a header).
+  std::size_t hashSkipped = 0;
+  // Folders nested deeper than kFolderDepthLimit, whose links went into their ancestor.
+  std::size_t flattenedFolders = 0;
 };
 
 // Reads a bookmark file's text (UTF-8). Folders become Subsections, nested ones named
 // "A / B"; links outside any folder go under a header at the top. A file whose links
 // all lie in one top folder (as one Section exported here) gives that folder as the
 // Section, its folders as the Subsections. `fallbackCaption` names the Section when the
-// file has no title. Links without an address are skipped.
+// file has no title. Links without an address are skipped, and so are links whose
+// address begins with '#'. A link's description is its title, then " — " and its comment
+// (the <DD> after it), then its tags in brackets: "title — comment [tag1, tag2]".
+// Folders deeper than kFolderDepthLimit give their links to their ancestor at that depth.
 ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackCaption);
 
 // An address from the file for a record: characters the code page cannot hold and '*'
@@ -60,9 +70,13 @@ struct BookmarkImport {
   std::size_t replacedCharacters = 0;
 };
 
+// The closing message of a bookmark import: the records, then what was changed, joined
+// or skipped on the way.
+std::string bookmarkImportSummary(const LanguageTable& language, const ParsedBookmarks& parsed);
+
 // Imports the file as a new Section at the end (not secret), written safely, Label.son
-// rewritten and the new Section loaded as the current one. The final message counts the
-// records and the characters that became '?'.
+// rewritten and the new Section loaded as the current one. The final message is
+// bookmarkImportSummary.
 BookmarkImport importBookmarks(Catalogue& catalogue, const std::filesystem::path& file,
                                const Work& work = {});
 
