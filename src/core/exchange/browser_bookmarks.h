@@ -15,6 +15,8 @@
 #include "core/storage/catalogue.h"
 #include "core/storage/line_file.h"
 
+struct sqlite3;
+
 namespace mevro {
 
 enum class BrowserKind { Firefox, Chromium };
@@ -57,10 +59,15 @@ struct BookmarkFolder {
 };
 
 // Every folder, depth first (a folder before its subfolders), or the error that stopped
-// the reading (UTF-8).
+// the reading (UTF-8). Folders deeper than kFolderDepthLimit are read into their ancestor
+// at that depth (same path); a folder met a second time (a loop in a damaged database)
+// is read once.
 struct BookmarkTree {
   std::vector<BookmarkFolder> folders;
   std::string error;
+  std::size_t flattenedFolders = 0;  // read into their ancestor at the depth limit
+  std::size_t repeatedFolders = 0;   // met again through a loop, not read again
+  std::size_t tooDeepParts = 0;      // parts of a JSON file nested beyond all reason, skipped
   bool ok() const { return error.empty(); }
 };
 
@@ -68,7 +75,18 @@ struct BookmarkTree {
 BookmarkTree readChromiumBookmarks(std::string_view json);
 // Firefox's places.sqlite. The database is copied with its write-ahead log to a private
 // folder and read there, so a running Firefox is neither disturbed nor read half-written.
+// Copies left behind by an import that was killed are removed first.
 BookmarkTree readFirefoxPlaces(const std::filesystem::path& placesFile);
+// The bookmarks of an open places database (moz_bookmarks and moz_places); `where` names
+// it in an error.
+BookmarkTree readPlacesDatabase(sqlite3* database, const std::string& where);
+
+// The private copies of places.sqlite live in the temporary folder, in folders named
+// "mevro-places-<uid>-<pid>-XXXXXX" and readable by their owner only. Those of this user
+// whose process has ended were left by a killed import.
+std::vector<std::filesystem::path> staleBrowserCopies();
+// Removes them; the number removed.
+std::size_t removeStaleBrowserCopies();
 // The profile's bookmarks, whichever browser it belongs to.
 BookmarkTree readProfileBookmarks(const BrowserProfile& profile);
 
@@ -76,10 +94,16 @@ BookmarkTree readProfileBookmarks(const BrowserProfile& profile);
 struct BrowserBookmarkSection {
   Lines lines;
   std::size_t bookmarks = 0;
-  std::size_t renamed = 0;  // titles and folder names that needed '?'
+  std::size_t renamed = 0;      // titles and folder names that needed '?'
+  std::size_t hashSkipped = 0;  // bookmarks whose address begins with '#'
+  std::size_t flattenedFolders = 0, repeatedFolders = 0, tooDeepParts = 0;  // from the tree
   bool cancelled = false;
 };
 BrowserBookmarkSection bookmarkSectionLines(const BookmarkTree& tree, const Work& work = {});
+
+// The lines of the closing message after the count: names changed, bookmarks skipped,
+// folders flattened or met twice. Empty when there is nothing to say.
+std::string browserImportNotes(const LanguageTable& language, const BrowserBookmarkSection& section);
 
 // Reads the profile and adds its Section (named after the profile's label) as the new
 // last Section; the messages end with the count of bookmarks. A read error is refused.

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "core/exchange/browser_bookmarks.h"
 #include "core/storage/codepage.h"
 #include "core/storage/journal.h"
 #include "core/storage/line_file.h"
@@ -84,6 +85,9 @@ CheckReport checkDataFolder(const DataFolder& folder) {
                               std::string(kJournalFileName) + "); the next start in this folder finishes it");
   for (const auto& name : leftoverTemporaries(folder))
     report.problems.push_back(decode(name) + " is a temporary file left by an interrupted write");
+  for (const auto& copy : staleBrowserCopies())
+    report.problems.push_back(copy.string() + " is a private copy of browser bookmarks left by an interrupted import; "
+                              "the next browser import removes it");
 
   // The index: its count and captions.
   std::vector<std::string> captions;

@@ -25,7 +25,8 @@ struct CheckReport {
 // cannot be split into four fields; pictures a record names that image/ lacks (or names
 // that are not bare file names); files of image/ that no record names; a Vklx.raz left by
 // an interrupted Section move; an unfinished change of several files (journal.h) and the
-// temporaries of interrupted safe writes.
+// temporaries of interrupted safe writes; private copies of browser bookmarks left in the
+// temporary folder by a killed import.
 CheckReport checkDataFolder(const DataFolder& folder);
 
 }  // namespace mevro
