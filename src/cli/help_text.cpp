@@ -128,7 +128,8 @@ const std::map<std::string, std::string>& commandHelp() {
        "Usage: mevro-cli add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
        "Adds a record as the first of SUBSECTION, stamped with the current date and\n"
        "time, and prints it (address, description, date, picture). An address with\n"
-       "\"*\" and text the data folder's code page cannot hold are refused.\n"
+       "\"*\", one beginning with \"#\" (its line would read as a Subsection header)\n"
+       "and text the data folder's code page cannot hold are refused.\n"
        "A secret Section needs the secret table's password.\n"},
       {"new-section",
        "Usage: mevro-cli new-section NAME\n"
@@ -198,9 +199,13 @@ const std::map<std::string, std::string>& commandHelp() {
        "Usage: mevro-cli import-bookmarks FILE\n"
        "Adds a bookmark file (bookmarks.html) as a new Section: folders become\n"
        "Subsections (\"A / B\" for nested ones), links outside folders go under a\n"
-       "header at the top, ADD_DATE becomes the record's date. Characters the code\n"
-       "page cannot hold become \"?\" in descriptions (counted) and are\n"
-       "percent-encoded in addresses. Prints number and caption, then a summary.\n"},
+       "header at the top, ADD_DATE becomes the record's date. A link's description\n"
+       "is its title, its comment (<DD>) after \" \u2014 \" and its TAGS in brackets:\n"
+       "\"title \u2014 comment [tag1, tag2]\". Characters the code page cannot hold\n"
+       "become \"?\" in descriptions (counted) and are percent-encoded in addresses.\n"
+       "Links whose address begins with \"#\" are skipped (counted); folders deeper\n"
+       "than 256 levels give their links to the folder above them. Prints number and\n"
+       "caption, then a summary.\n"},
       {"move-section",
        "Usage: mevro-cli move-section SECTION left|right\n"
        "Swaps SECTION with its left or right neighbour.\n"},
@@ -218,7 +223,9 @@ const std::map<std::string, std::string>& commandHelp() {
        "named after the folder's full path, folders depth first in name order; a\n"
        "record per shortcut with its address and the file name as description.\n"
        "Symbolic links to folders are not followed; what cannot be read is counted\n"
-       "as skipped. Prints the new Section's number and caption, then the counts.\n"},
+       "as skipped, and so are addresses beginning with \"#\". The tree is read before\n"
+       "the data folder is locked. Prints the new Section's number and caption, then\n"
+       "the counts.\n"},
       {"links",
        "Usage: mevro-cli links DIR EXT\n"
        "Adds a Section \"Links on *.EXT\" with a record for every file of DIR and its\n"
@@ -232,8 +239,10 @@ const std::map<std::string, std::string>& commandHelp() {
        "is a web page: every address beginning with http:// or https:// (up to the\n"
        "next double quote) and every mailto: address is taken. With --separators,\n"
        "each line gives at most one address, from START up to END (END included with\n"
-       "--keep-end), at most 2000 a run. Prints the counts. A file that cannot be read\n"
-       "ends the command (exit status 1) with nothing added.\n"
+       "--keep-end), at most 2000 a run; addresses beginning with \"#\" are skipped\n"
+       "(counted). Prints the counts. FILE may be a pipe: it is read to its end before\n"
+       "the data folder is locked. A file that cannot be read ends the command (exit\n"
+       "status 1) with nothing added.\n"
        "A secret Section needs the secret table's password.\n"},
       {"import-browser",
        "Usage: mevro-cli import-browser firefox|chromium [PROFILE]\n"
@@ -242,7 +251,10 @@ const std::map<std::string, std::string>& commandHelp() {
        "bookmark a record with its title and the date it was added. PROFILE is a\n"
        "profile's name, its folder name or its path; without it the default profile.\n"
        "Firefox's database is read from a private copy, so a running Firefox is not\n"
-       "disturbed. Prints the new Section and the number of bookmarks.\n"},
+       "disturbed; copies left by a killed import are removed. Folders deeper than\n"
+       "256 levels give their bookmarks to the folder above them, a folder listed\n"
+       "inside itself is read once, bookmarks whose address begins with \"#\" are\n"
+       "skipped. Prints the new Section and the number of bookmarks.\n"},
   };
   return help;
 }

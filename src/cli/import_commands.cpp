@@ -1,6 +1,7 @@
 // The commands that bring links in: a Favorites folder, links on files, addresses
-// harvested from a file, and a browser profile's bookmarks. Like every writing command
-// they take the data folder's lock first, so none runs while the window is open on it.
+// harvested from a file, and a browser profile's bookmarks. Each reads its input first and
+// then takes the data folder's lock to write, so none writes while the window is open on
+// it and a slow input holds no other writer out.
 #include <cstdlib>
 #include <filesystem>
 
@@ -52,9 +53,10 @@ std::string withoutCarriageReturns(std::string text) {
 int runImportFavorites(const Arguments& args) {
   expectArguments(args, 1, 1);
   const fs::path folder = readableFolder(args.positional[0]);
+  // The tree is walked before the folder is locked; the lock is held only to write.
+  const FolderImport import = walkFavorites(folder);
   Session session(args);
   openForWriting(session);
-  const FolderImport import = walkFavorites(folder);
   reportNewSection(session, addFolderImport(session.catalogue(), import),
                    "no *.url file was found in " + displayPath(folder) + "; no Section was created");
   return kExitOk;
@@ -67,9 +69,9 @@ int runLinks(const Arguments& args) {
   const auto mask = otherExtensionMask(extension);
   if (!mask) usageError("the extension must be a bare extension such as txt (no blank, '*' or '.')");
   const fs::path folder = readableFolder(args.positional[0]);
+  const FolderImport import = walkLinks(folder, *mask);
   Session session(args);
   openForWriting(session);
-  const FolderImport import = walkLinks(folder, *mask);
   reportNewSection(session, addFolderImport(session.catalogue(), import),
                    "no " + *mask + " file was found in " + displayPath(folder) + "; no Section was created");
   return kExitOk;
@@ -88,11 +90,17 @@ int runHarvest(const Arguments& args) {
   }
   std::error_code ec;
   const fs::path file = fs::absolute(args.positional[0], ec);
+  // The input is read before the folder is locked: a slow input (a pipe, a slow disk)
+  // must not hold every other writer out while it trickles in.
+  const auto bytes = readHarvestInput(file);
+  if (!bytes) failure(harvestReadError(displayPath(file)));
+  std::vector<std::string> between;
+  std::size_t hashSkipped = 0;
+  if (withSeparators) between = harvestBetween(*bytes, choice, kSeparatorRecordLimit, {}, &hashSkipped);
+  const PageAddressViews page = withSeparators ? PageAddressViews() : harvestPageViews(*bytes);
+
   Session session(args);
   const auto [n, subsection] = openSubsectionForWriting(session, args.positional[1], args.positional[2]);
-
-  const auto bytes = readFile(file);
-  if (!bytes) failure(harvestReadError(displayPath(file)));
   Catalogue& c = session.catalogue();
   bool renamed = false;
   const std::string description = nameToCodePage(displayPath(file), renamed);
@@ -102,14 +110,13 @@ int runHarvest(const Arguments& args) {
   std::string message;
   Outcome saved = Outcome::success();
   if (withSeparators) {
-    const auto found = harvestBetween(*bytes, choice);
-    saved = saveHarvested(c, n, position, std::vector<std::string_view>(found.begin(), found.end()), description,
+    saved = saveHarvested(c, n, position, std::vector<std::string_view>(between.begin(), between.end()), description,
                           currentStamp());
-    message = separatorProgressText(c, found.size());
+    message = separatorProgressText(c, between.size());
+    if (hashSkipped) message += "\n" + hashSkippedLine(c.prefs.language, hashSkipped);
   } else {
-    const PageAddressViews found = harvestPageViews(*bytes);
-    saved = saveHarvested(c, n, position, found.recordOrder(), description, currentStamp());
-    message = pageHarvestMessage(c, found.mails.size(), found.urls.size());
+    saved = saveHarvested(c, n, position, page.recordOrder(), description, currentStamp());
+    message = pageHarvestMessage(c, page.mails.size(), page.urls.size());
   }
   if (!saved) failure(saved.message);
   Output().line(withoutCarriageReturns(message));
@@ -144,9 +151,11 @@ int runImportBrowser(const Arguments& args) {
     if (!chosen && !profiles.empty()) chosen = &profiles.front();
     if (!chosen) failure("no " + browser + " profile was found for this user");
   }
+  // The profile is read before the folder is locked; the lock is held only to write.
+  const BrowserImport import = readBrowserImport(*chosen);
   Session session(args);
   openForWriting(session);
-  const EditResult result = importBrowserProfile(session.catalogue(), *chosen);
+  const EditResult result = addBrowserImport(session.catalogue(), import);
   reportNewSection(session, result, "no bookmarks were found");
   return kExitOk;
 }
