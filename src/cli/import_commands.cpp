@@ -29,6 +29,13 @@ fs::path readableFolder(const std::string& text) {
   return folder;
 }
 
+std::string withoutCarriageReturns(std::string text) {
+  std::string out;
+  for (char ch : text)
+    if (ch != '\r') out += ch;
+  return out;
+}
+
 // Prints the new Section and the messages of the import; a message that is not the
 // closing count is an error of the change.
 void reportNewSection(Session& session, const EditResult& result, const std::string& whenNothing) {
@@ -38,14 +45,8 @@ void reportNewSection(Session& session, const EditResult& result, const std::str
   Output out;
   out.row({std::to_string(c.sectionCount()), c.tabs.caption(c.sectionCount())});
   for (std::size_t i = 0; i + 1 < result.messages.size(); ++i) failure(result.messages[i]);
-  if (!result.messages.empty()) out.line(result.messages.back());
-}
-
-std::string withoutCarriageReturns(std::string text) {
-  std::string out;
-  for (char ch : text)
-    if (ch != '\r') out += ch;
-  return out;
+  // The window's message breaks its lines with CR LF; a terminal takes LF.
+  if (!result.messages.empty()) out.line(withoutCarriageReturns(result.messages.back()));
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The commands that bring links in, run as a user runs them.
+#include <sys/inotify.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "cli_fixture.h"
@@ -91,6 +94,64 @@ TEST_F(Importing, ChromiumProfileOfTheUserBecomesASection) {
   EXPECT_TRUE(lines[1].starts_with("https://paper.example/*06-15-2021 ")) << lines[1];
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no firefox profile was found"), std::string::npos) << none.err;
+}
+
+TEST_F(Importing, AnAddressBeginningWithHashNeverBecomesAHeader) {
+  const auto before = readFile(dir / "Vkl1.raz");
+  CliRun r = cli({"add", "1", "Новости", "#x", "anchor"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot begin with \"#\""), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
+  EXPECT_EQ(cli({"add", "1", "Новости", " #x", "blank first"}).status, 0);
+
+  put("Fav/a.url", "[InternetShortcut]\r\nURL=#anchor\r\n");
+  put("Fav/b.url", "[InternetShortcut]\r\nURL=http://b.example/\r\n");
+  r = cli({"import-favorites", at("Fav")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.outLines(), (std::vector<std::string>{
+                              "4\tFav", "Read files: 2",
+                              "Addresses beginning with \"#\" skipped (they would be read as Subsection headers): 1"}));
+  EXPECT_EQ(fileLines("Vkl4.raz").size(), 2u);
+}
+
+// A harvest whose input is a pipe that is still being written holds no other writer out:
+// the input is read before the folder is locked.
+TEST_F(Importing, HarvestReadsASlowInputBeforeItLocksTheFolder) {
+  const fs::path fifo = source / "page.htm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // held open: no end of file yet
+  ASSERT_GE(writer, 0);
+  // The harvest's own open of the pipe is the sign that it has begun reading.
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+
+  std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", dir.string(), "harvest", fifo.string(), "1", "Почта"};
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t harvest = 0;
+  ASSERT_EQ(posix_spawn(&harvest, cargv[0], &actions, nullptr, cargv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  alignas(inotify_event) char event[sizeof(inotify_event) + 256];
+  ASSERT_GT(::read(watch, event, sizeof event), 0);
+  ::close(watch);
+
+  const CliRun add = cli({"add", "1", "Почта", "http://meanwhile.example/"});
+  const std::string page = "<a href=\"http://piped.example/\">p</a>\n";
+  ASSERT_EQ(::write(writer, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+  ::close(writer);
+  int status = 0;
+  ASSERT_EQ(::waitpid(harvest, &status, 0), harvest);
+  EXPECT_EQ(add.status, 0) << add.err;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto lines = fileLines("Vkl1.raz");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_TRUE(lines[4].starts_with("http://piped.example/*")) << lines[4];
+  EXPECT_TRUE(lines[5].starts_with("http://meanwhile.example/*")) << lines[5];
 }
 
 TEST_F(Importing, EveryImportIsRefusedWhileTheWindowHoldsTheFolder) {

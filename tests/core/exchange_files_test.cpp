@@ -134,7 +134,7 @@ TEST(Bookmarks, ForeignFilesNestedFoldersLooseLinksAndCharactersTheCodePageLacks
   EXPECT_EQ(p.lines[1], "http://loose*" + unixToStamp(1600000000) + "**Loose ? one");
   EXPECT_EQ(p.lines[2], "#Top");
   EXPECT_EQ(splitRecord(p.lines[3])->address, "http://x.org/%E2%98%83%2Ay");
-  EXPECT_EQ(splitRecord(p.lines[3])->description, "Snow ??");
+  EXPECT_EQ(splitRecord(p.lines[3])->description, "Snow ?? \x97 a description");
   EXPECT_EQ(p.lines[4], "#Top / Inner");
 }
 
