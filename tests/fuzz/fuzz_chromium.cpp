@@ -1,6 +1,9 @@
-// Chromium's Bookmarks JSON: any text is either refused with an error or read into
-// folders whose Section lines are single lines, one header per folder with bookmarks.
+// Chromium's Bookmarks JSON: any text, nested however deep, is either refused with an
+// error or read in bounded memory into folders whose Section lines are single lines, one
+// header per folder with bookmarks, and no record line reads as a header.
 #include "core/exchange/browser_bookmarks.h"
+#include "core/exchange/import_text.h"
+#include "core/storage/record.h"
 #include "fuzz_folder.h"
 
 using namespace mevro;
@@ -11,14 +14,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(tree.folders.empty(), "a refused file gives no folders");
     return 0;
   }
-  // A bookmark without an address is no record.
+  // A bookmark without an address is no record, nor one whose address begins with '#'.
   std::size_t bookmarks = 0;
-  for (const auto& folder : tree.folders)
+  for (const auto& folder : tree.folders) {
+    fuzz::require(folder.path.size() <= kFolderPathLimit, "paths stay bounded");
     for (const auto& bookmark : folder.bookmarks) bookmarks += bookmark.url.empty() ? 0u : 1u;
+  }
   const BrowserBookmarkSection section = bookmarkSectionLines(tree);
-  fuzz::require(section.bookmarks == bookmarks, "every bookmark with an address becomes a record");
-  fuzz::require(section.lines.size() >= bookmarks, "records and their headers");
-  for (const auto& line : section.lines)
+  fuzz::require(section.bookmarks + section.hashSkipped == bookmarks, "every bookmark with an address is counted");
+  fuzz::require(section.lines.size() >= section.bookmarks, "records and their headers");
+  std::size_t records = 0;
+  for (const auto& line : section.lines) {
     fuzz::require(line.find_first_of("\r\n") == std::string::npos, "a Section line is one line");
+    records += isHeader(line) ? 0u : 1u;
+  }
+  fuzz::require(records == section.bookmarks, "no record reads as a header");
   return 0;
 }
