@@ -10,14 +10,9 @@ using namespace mevro;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ParsedBookmarks parsed = parseBookmarks(fuzz::bytes(data, size), "fuzz");
-  std::size_t records = 0;
-  for (const auto& line : parsed.lines) {
-    fuzz::require(line.find_first_of("\r\n") == std::string::npos, "a Section line is one line");
-    if (isHeader(line)) continue;
-    fuzz::require(splitRecord(line).has_value(), "a record splits into its fields");
-    ++records;
-  }
-  fuzz::require(records == parsed.records, "no record reads as a header");
+  fuzz::requireSectionLines(parsed.lines, parsed.records);
+  for (const auto& line : parsed.lines)
+    fuzz::require(isHeader(line) || splitRecord(line).has_value(), "a record splits into its fields");
   fuzz::require(parsed.lines.empty() || isHeader(parsed.lines.front()), "the first line is a header");
   return 0;
 }

@@ -3,7 +3,6 @@
 // header per folder with bookmarks, and no record line reads as a header.
 #include "core/exchange/browser_bookmarks.h"
 #include "core/exchange/import_text.h"
-#include "core/storage/record.h"
 #include "fuzz_folder.h"
 
 using namespace mevro;
@@ -23,11 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const BrowserBookmarkSection section = bookmarkSectionLines(tree);
   fuzz::require(section.bookmarks + section.hashSkipped == bookmarks, "every bookmark with an address is counted");
   fuzz::require(section.lines.size() >= section.bookmarks, "records and their headers");
-  std::size_t records = 0;
-  for (const auto& line : section.lines) {
-    fuzz::require(line.find_first_of("\r\n") == std::string::npos, "a Section line is one line");
-    records += isHeader(line) ? 0u : 1u;
-  }
-  fuzz::require(records == section.bookmarks, "no record reads as a header");
+  fuzz::requireSectionLines(section.lines, section.bookmarks);
   return 0;
 }

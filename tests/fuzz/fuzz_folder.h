@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/storage/data_folder.h"
+#include "core/storage/record.h"
 
 namespace mevro::fuzz {
 
@@ -55,6 +56,18 @@ inline void require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "round trip broken: %s\n", what);
   std::abort();
+}
+
+// The lines of a new Section: each a single line, and as many records (lines that do not
+// read as headers) as the import counted, so that no record turned into a header.
+template <class SectionLines>
+inline void requireSectionLines(const SectionLines& lines, std::size_t records) {
+  std::size_t seen = 0;
+  for (const auto& line : lines) {
+    require(line.find_first_of("\r\n") == std::string::npos, "a Section line is one line");
+    seen += isHeader(line) ? 0u : 1u;
+  }
+  require(seen == records, "no record reads as a header");
 }
 
 }  // namespace mevro::fuzz

@@ -12,7 +12,6 @@
 
 #include "core/exchange/browser_bookmarks.h"
 #include "core/exchange/import_text.h"
-#include "core/storage/record.h"
 #include "fuzz_folder.h"
 
 using namespace mevro;
@@ -87,11 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(tree.folders.size() <= folderRows, "every folder row is read at most once");
   for (const auto& folder : tree.folders) fuzz::require(folder.path.size() <= kFolderPathLimit, "paths stay bounded");
   const BrowserBookmarkSection section = bookmarkSectionLines(tree);
-  std::size_t records = 0;
-  for (const auto& line : section.lines) {
-    fuzz::require(line.find_first_of("\r\n") == std::string::npos, "a Section line is one line");
-    records += isHeader(line) ? 0u : 1u;
-  }
-  fuzz::require(records == section.bookmarks, "no record reads as a header");
+  fuzz::requireSectionLines(section.lines, section.bookmarks);
   return 0;
 }
