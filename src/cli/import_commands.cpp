@@ -91,7 +91,7 @@ int runHarvest(const Arguments& args) {
   Session session(args);
   const auto [n, subsection] = openSubsectionForWriting(session, args.positional[1], args.positional[2]);
 
-  const auto bytes = readFile(file);
+  const auto bytes = readInputFile(file);
   if (!bytes) failure(harvestReadError(displayPath(file)));
   Catalogue& c = session.catalogue();
   bool renamed = false;
