@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mevro-cli on a data folder that is not as the program left it: a journal that points out
 // of the folder, temporaries of killed writes, and a file-size limit on the process.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include "cli_fixture.h"
 #include "core/storage/folder_lock.h"
 #include "core/storage/journal.h"
@@ -12,42 +9,7 @@
 namespace mevro::clitest {
 namespace {
 
-class Storage : public CliTest {
- protected:
-  // Runs mevro-cli with the default action for SIGXFSZ (a test runner may ignore it) and
-  // the current file-size limit; the exit status, or -signal for a process a signal ended.
-  int runWithDefaultSignals(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", dir.string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    int status = -1000;
-    if (posix_spawn(&pid, cargv[0], &actions, &attributes, cargv.data(), environ) == 0) {
-      int wstatus = 0;
-      waitpid(pid, &wstatus, 0);
-      status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
-  }
-
-  fs::path errFile = temp.path().string() + ".err";
-};
+using Storage = CliTest;
 
 TEST_F(Storage, AJournalLeadingOutOfTheFolderIsRefusedAndNothingIsMoved) {
   test::TempDir outside{"mevro-outside"};
@@ -92,18 +54,16 @@ TEST_F(Storage, TemporariesOfKilledWritesGoWithTheNextCommandUnlessAWriterIsAtWo
 TEST_F(Storage, AWritePastTheFileSizeLimitIsAnErrorWriteAndKeepsTheOldFile) {
   const auto before = readFile(dir / "Vkl1.raz");
   ASSERT_TRUE(before);
-  int status = 0;
+  CliRun run;
   {
     // Section 1 is larger than this; the message is not.
     test::FileSizeLimit limit(before->size() - 16);
-    status = runWithDefaultSignals({"add", "1", "Почта", "http://new.example/"});
+    run = cliWithDefaultSignals({"add", "1", "Почта", "http://new.example/"});
   }
-  EXPECT_EQ(status, 1) << "not ended by SIGXFSZ";
-  const std::string err = readFile(errFile).value_or("");
-  EXPECT_NE(err.find("Error write " + (dir / "Vkl1.raz").string()), std::string::npos) << err;
+  EXPECT_EQ(run.status, 1) << "not ended by SIGXFSZ";
+  EXPECT_NE(run.err.find("Error write " + (dir / "Vkl1.raz").string()), std::string::npos) << run.err;
   EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
   EXPECT_TRUE(leftoverTemporaries(DataFolder(dir)).empty());
-  fs::remove(errFile);
 }
 
 }  // namespace
