@@ -70,7 +70,8 @@ class Watched : public FileAccess {
     const fs::path parent = path.parent_path();
     std::error_code ec;
     const bool inside = parent == root_ || (parent.parent_path() == root_ && !fs::is_symlink(parent, ec));
-    fuzz::require(inside && fs::canonical(parent, ec) == parent, "a step of recovery left the data folder");
+    // A folder that is not there holds nothing to rename: the step fails on its own.
+    fuzz::require(inside && fs::weakly_canonical(parent, ec) == parent, "a step of recovery left the data folder");
   }
   fs::path root_;
 };
