@@ -66,6 +66,9 @@ Arguments parseArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported as any
+  // failed write, the old file kept, instead of ending the program halfway.
+  std::signal(SIGXFSZ, SIG_IGN);
   const Arguments args = parseArguments(argc, argv);
   if (args.help) {
     std::fputs(kUsage, stdout);
@@ -111,8 +114,7 @@ int main(int argc, char** argv) {
 
   mevro::gui::Prompter prompter;
   const mevro::DataFolder folder(root);
-  std::error_code ec;
-  std::filesystem::create_directories(root, ec);
+  mevro::createPrivateFolder(root);
 
   // The window holds the data folder's lock for its whole run, so that mevro-cli never
   // writes beside it. A command-line writer at work is waited for briefly.

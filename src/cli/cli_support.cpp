@@ -209,11 +209,19 @@ void Session::open() {
   if (!std::filesystem::is_directory(folder().root(), ec))
     failure("the data folder " + displayPath(folder().root()) + " does not exist");
   // A change cut short by a crash is finished before anything is read; that needs the
-  // lock, which a writing command holds already.
-  if (!lock_ && !unfinishedChange(folder()).empty()) {
-    lock_.emplace(FolderLock::acquire(folder().root(), kLockHolderCli, std::chrono::seconds(waitSeconds_)));
-    if (!lock_->held())
-      failure("a change of the data folder " + displayPath(folder().root()) + " is in progress; try again");
+  // lock, which a writing command holds already. Temporaries that killed writes left are
+  // removed too, but only when no other writer holds the lock (its own temporaries look
+  // the same): a reading command does not wait for it.
+  if (!lock_ && !recovered_) {
+    const bool pending = !unfinishedChange(folder()).empty();
+    if (pending || !leftoverTemporaries(folder()).empty()) {
+      auto lock = pending ? FolderLock::acquire(folder().root(), kLockHolderCli, std::chrono::seconds(waitSeconds_))
+                          : FolderLock::tryAcquire(folder().root(), kLockHolderCli);
+      if (!lock.held() && pending)
+        failure("a change of the data folder " + displayPath(folder().root()) + " is in progress; try again");
+      // Held only while the folder is put right: reading needs no lock.
+      if (lock.held()) recover();
+    }
   }
   if (lock_ && !recovered_) recover();
   if (const Outcome index = catalogue_.readSectionIndex(); !index) failure(index.message);
@@ -294,7 +302,7 @@ std::string Session::resolveSubsectionIn(std::string_view text, int n, const std
 
 std::optional<std::string> Session::passwordFromFile() {
   if (!passwordFile_) return std::nullopt;
-  const auto content = readFile(*passwordFile_);
+  const auto content = readInputFile(*passwordFile_);
   if (!content) failure(readErrorMessage(*passwordFile_));
   // The password is the first line, without its line ending.
   const auto end = content->find_first_of("\r\n");

@@ -93,7 +93,7 @@ int runHarvest(const Arguments& args) {
   const fs::path file = fs::absolute(args.positional[0], ec);
   // The input is read before the folder is locked: a slow input (a pipe, a slow disk)
   // must not hold every other writer out while it trickles in.
-  const auto bytes = readHarvestInput(file);
+  const auto bytes = readInputFile(file);
   if (!bytes) failure(harvestReadError(displayPath(file)));
   std::vector<std::string> between;
   std::size_t hashSkipped = 0;

@@ -1,4 +1,5 @@
 // mevro-cli: the catalogue of a Mevro data folder from the command line.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -53,6 +54,9 @@ std::string oneLine(std::string text) {
 
 int main(int argc, char** argv) {
   using namespace mevro::cli;
+  // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported as any
+  // failed write, the old file kept, instead of ending the program halfway.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     const Arguments args = parseArguments(argc, argv);
     if (args.command == "help") {

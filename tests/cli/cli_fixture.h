@@ -3,6 +3,7 @@
 // catalogue with Cyrillic text (written in Windows-1251, as the files are).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,12 +90,15 @@ class CliTest : public ::testing::Test {
   // Runs mevro-cli with --data-dir first, the given arguments, stdin from /dev/null.
   CliRun cli(std::initializer_list<std::string> args) const { return runWith(args, true); }
   CliRun cliNoDataDir(std::initializer_list<std::string> args) const { return runWith(args, false); }
+  // The same with SIGXFSZ at its default action, which ends the process (a test runner
+  // may ignore it, and an ignored signal stays ignored in the program it starts).
+  CliRun cliWithDefaultSignals(std::initializer_list<std::string> args) const { return runWith(args, true, true); }
 
   test::TempDir temp{"mevro-cli"};
   fs::path dir;
 
  private:
-  CliRun runWith(std::initializer_list<std::string> args, bool withDataDir) const {
+  CliRun runWith(std::initializer_list<std::string> args, bool withDataDir, bool defaultSignals = false) const {
     std::vector<std::string> argv = {MEVRO_CLI_BINARY};
     if (withDataDir) argv.insert(argv.end(), {"--data-dir", dir.string()});
     argv.insert(argv.end(), args.begin(), args.end());
@@ -109,13 +113,23 @@ class CliTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (defaultSignals) {
+      sigset_t defaults;
+      sigemptyset(&defaults);
+      sigaddset(&defaults, SIGXFSZ);
+      posix_spawnattr_setsigdefault(&attributes, &defaults);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
     pid_t pid = 0;
     CliRun run;
-    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) == 0) {
+    if (posix_spawn(&pid, cargv[0], &actions, &attributes, cargv.data(), environ) == 0) {
       int wstatus = 0;
       waitpid(pid, &wstatus, 0);
       run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     run.out = readFile(outFile).value_or("");
     run.err = readFile(errFile).value_or("");

@@ -20,9 +20,8 @@ namespace {
 
 using Snapshot = std::map<std::string, std::string>;
 
-// Temporaries of killed writes and changes are not the catalogue: a reading command leaves
-// them (it takes no lock unless a change waits to be finished) and the next writer
-// removes them.
+// Temporaries of killed writes and changes are not the catalogue: the next command removes
+// them once no writer holds the folder.
 bool isTemporary(const std::string& name) {
   return name.rfind(".mevro-journal.", 0) == 0 ||
          (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.' && name.rfind(".mevro", 0) != 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
@@ -85,6 +86,32 @@ TEST_F(CatalogueCheckTest, AnIndexShortOfCaptionsOrMissingIsAProblem) {
   fs::remove(dir / "Label.son");
   report = checkDataFolder(DataFolder(dir));
   EXPECT_TRUE(has(report, "Label.son cannot be read"));
+}
+
+TEST_F(CatalogueCheckTest, ASecretSectionsProblemsNameItsFileAndLineButNothingOfItsRecords) {
+  write("Label.son", {" 2", "Open", "Hidden"});
+  write("Vkl1.raz", {"#S", "http://open*d*open-gone.jpg*"});
+  write("Vkl2.raz", {"#S", "http://private*d*private-gone.jpg*", "http://private*d*../private.jpg*",
+                     "http://private*d*private-shown.jpg*"});
+  touchPicture("private-shown.jpg");
+  Catalogue catalogue{DataFolder(dir)};
+  catalogue.prefs.options = Settings::defaults();
+  catalogue.tabs.setCaptions({"Open", "Hidden"});
+  catalogue.tabs.setSecret(2, true);
+  KeystreamGenerator generator;
+  ASSERT_TRUE(writeProtectionFile(catalogue, generator).ok);
+
+  const auto report = checkDataFolder(DataFolder(dir));
+  EXPECT_EQ(report.problems, (std::vector<std::string>{
+                                 "Vkl1.raz line 2: the picture open-gone.jpg is missing from image/",
+                                 "Vkl2.raz line 2: the picture is missing from image/",
+                                 "Vkl2.raz line 3: the picture name is not a file name of image/",
+                             }));
+  // A section.rin that cannot be read hides which Sections are secret: none is named.
+  fs::remove(dir / "section.rin");
+  fs::create_directories(dir / "section.rin");
+  for (const auto& problem : checkDataFolder(DataFolder(dir)).problems)
+    EXPECT_EQ(problem.find(".jpg"), std::string::npos) << problem;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "core/config/colour.h"
@@ -33,24 +34,117 @@ bool mentions(const std::vector<std::string>& lines, const std::string& part) {
 
 }  // namespace
 
+// Every name in the folder, with the content of each file and the target of each link.
+std::map<std::string, std::string> listing(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().lexically_relative(root).generic_string();
+    if (it->is_symlink()) files[name] = "-> " + fs::read_symlink(it->path()).string();
+    else if (it->is_regular_file()) files[name] = readFile(it->path()).value_or("?");
+    else files[name] = "<folder>";
+  }
+  return files;
+}
+
 TEST(Recovery, AJournalNamingFilesOutsideTheFolderOrInAnUnknownFormIsNeverFollowed) {
-  TempDir dir;
-  dir.write("outside/victim", "keep");
-  dir.write("data/Vkl1.raz", "#a\r\n");
-  const DataFolder folder(dir / "data");
-  for (const char* journal :
-       {"Mevro journal 1\r\nabout\tx\r\nphase\tapply-2\r\nplace\t.mevro-journal.1\t../outside/victim\r\n",
-        "Mevro journal 1\r\nabout\tx\r\nphase\tapply-2\r\nplace\t../outside/victim\tVkl1.raz\r\n",
-        "Mevro journal 9\r\nphase\tapply-2\r\n", "garbage"}) {
-    dir.write("data/.mevro-journal.1", "evil");
-    dir.write("data/.mevro-journal", journal);
+  const std::string head = "Mevro journal 1\r\nabout\tx\r\nphase\t";
+  struct Case {
+    const char* what;
+    std::string journal;
+    const char* link = nullptr;  // a name in the data folder that links to the outside folder
+    const char* linkTo = "outside";
+    bool unreadable = false;  // refused as unreadable rather than as leading out
+  };
+  const std::vector<Case> cases = {
+      {"a parent folder", head + "apply-2\r\nplace\t.mevro-journal.1\t../outside/precious.txt\r\n", nullptr,
+       "outside", true},
+      {"a parent folder as the stage", head + "apply-2\r\nplace\t../outside/precious.txt\tVkl1.raz\r\n", nullptr,
+       "outside", true},
+      {"an absolute name", head + "apply-1\r\naside\t.mevro-journal.1\t" + "/tmp/outside/precious.txt\r\n", nullptr,
+       "outside", true},
+      {"a parent inside image", head + "apply-1\r\naside\t.mevro-journal.1\timage/../../outside/precious.txt\r\n",
+       nullptr, "outside", true},
+      {"a linked image folder", head + "apply-1\r\naside\t.mevro-journal.2\timage/precious.txt\r\n", "image"},
+      {"a linked IMAGE folder", head + "apply-1\r\naside\t.mevro-journal.2\tIMAGE/precious.txt\r\n", "IMAGE"},
+      {"a file written into a linked Image folder",
+       head + "apply-2\r\nwrite\t.mevro-journal.1\tImage/planted.txt\t\r\n", "Image"},
+      {"undoing through a linked image folder", head + "undo-1\r\naside\t.mevro-journal.1\timage/planted.txt\r\n",
+       "image"},
+      {"a new content that is a link", head + "apply-2\r\nwrite\t.mevro-journal.3\tVkl2.raz\t\r\n",
+       ".mevro-journal.3", "outside/precious.txt"},
+      {"a folder set aside", head + "apply-1\r\naside\t.mevro-journal.2\tlanguage\r\n"},
+      {"an unknown form", "Mevro journal 9\r\nphase\tapply-2\r\n", nullptr, "outside", true},
+      {"garbage", "garbage", nullptr, "outside", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("outside/precious.txt", "keep");
+    dir.write("data/Vkl1.raz", "#a\r\n");
+    dir.write("data/.mevro-journal.1", "new content");
+    dir.write("data/language/English.lng", "x\r\n");
+    if (std::string(c.link ? c.link : "") != "image") dir.write("data/image/a.jpg", "jpg");
+    if (c.link) fs::create_symlink(dir / c.linkTo, dir / "data" / c.link);
+    dir.write("data/.mevro-journal", c.journal);
+    const DataFolder folder(dir / "data");
+    const auto before = listing(dir.path());
+
     const Recovery r = recoverDataFolder(folder);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find(".mevro-journal"), std::string::npos) << r.message;
-    EXPECT_EQ(dir.read("outside/victim"), "keep");
-    EXPECT_EQ(dir.read("data/Vkl1.raz"), "#a\r\n");
-    EXPECT_TRUE(mentions(checkDataFolder(folder).problems, "(unreadable)"));
+    if (!c.unreadable) {
+      EXPECT_NE(r.message.find("nothing was changed"), std::string::npos) << r.message;
+    }
+    EXPECT_EQ(listing(dir.path()), before) << "nothing is renamed, inside the folder or out";
+    EXPECT_FALSE(checkDataFolder(folder).problems.empty());
   }
+
+  // The journal itself behind a link is not followed either.
+  TempDir dir;
+  dir.write("outside/journal", head + "apply-2\r\nwrite\t.mevro-journal.1\tVkl2.raz\t\r\n");
+  dir.write("data/.mevro-journal.1", "x");
+  fs::create_symlink(dir / "outside/journal", dir / "data/.mevro-journal");
+  const auto before = listing(dir.path());
+  EXPECT_FALSE(recoverDataFolder(DataFolder(dir / "data")).ok);
+  EXPECT_EQ(listing(dir.path()), before);
+}
+
+TEST(Recovery, ALinkedDataFileIsMovedAsALinkAndWhatItPointsToStaysWhereItIs) {
+  TempDir dir;
+  dir.write("synced/Vkl2.raz", "#Linked\r\n");
+  dir.write("data/Vkl1.raz", "#One\r\n");
+  fs::create_symlink(dir / "synced/Vkl2.raz", dir / "data/Vkl2.raz");
+  // Swapping Sections 1 and 2, cut short after both were set aside.
+  dir.write("data/.mevro-journal",
+            "Mevro journal 1\r\nabout\tmove\r\nphase\tapply-2\r\naside\t.mevro-journal.1\tVkl1.raz\r\n"
+            "aside\t.mevro-journal.2\tVkl2.raz\r\nplace\t.mevro-journal.1\tVkl2.raz\r\n"
+            "place\t.mevro-journal.2\tVkl1.raz\r\n");
+  fs::rename(dir / "data/Vkl1.raz", dir / "data/.mevro-journal.1");
+  fs::rename(dir / "data/Vkl2.raz", dir / "data/.mevro-journal.2");
+  const Recovery r = recoverDataFolder(DataFolder(dir / "data"));
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.finishedChange, "move");
+  EXPECT_TRUE(fs::is_symlink(dir / "data/Vkl1.raz"));
+  EXPECT_EQ(dir.read("data/Vkl1.raz"), "#Linked\r\n");
+  EXPECT_EQ(dir.read("data/Vkl2.raz"), "#One\r\n");
+  EXPECT_EQ(dir.read("synced/Vkl2.raz"), "#Linked\r\n");
+}
+
+TEST(Recovery, AChangeNeverRenamesThroughALinkedPictureFolder) {
+  TempDir dir;
+  dir.write("outside/05-06-2004 1.jpg", "theirs");
+  dir.write("data/Vkl1.raz", "#a\r\n");
+  fs::create_symlink(dir / "outside", dir / "data/image");
+  const auto before = listing(dir / "outside");
+  FolderChange change(DataFolder(dir / "data"), "remove a picture");
+  change.write("Vkl1.raz", "#b\r\n");
+  change.setAside("image/05-06-2004 1.jpg");
+  const auto result = change.run();
+  EXPECT_FALSE(result.done());
+  EXPECT_EQ(result.message, "Error write " + (dir / "data/image/05-06-2004 1.jpg").string());
+  EXPECT_EQ(dir.read("data/Vkl1.raz"), "#a\r\n");
+  EXPECT_EQ(listing(dir / "outside"), before);
+  EXPECT_TRUE(leftoverTemporaries(DataFolder(dir / "data")).empty());
 }
 
 TEST(Recovery, MessagesBeforeTheCatalogueOpensSpeakTheChosenLanguage) {
@@ -82,10 +176,14 @@ TEST(Recovery, StaleTemporariesAreReportedByCheckAndRemovedByTheNextOpenerOnly) 
   TempDir dir;
   const DataFolder folder(dir.path());
   ASSERT_TRUE(createFirstRunCatalogue(folder).ok);
-  const std::vector<std::string> ours = {".Vkl1.raz.a1B2c3", ".Label.son.XyZ123", ".section.rin.000000",
-                                         "language/.English.lng.q1w2e3", ".mevro-journal.3"};
+  const std::vector<std::string> ours = {".Vkl1.raz.a1B2c3",       ".Label.son.XyZ123",
+                                         ".section.rin.000000",     "language/.English.lng.q1w2e3",
+                                         ".mevro-journal.3",        "..mevro-journal.12.Ab3dE9",
+                                         "..mevro-journal.aB1cD2",  "image/.05-06-2004 1.jpg.q1W2e3",
+                                         "image/.cat.bmp.000aaa"};
   const std::vector<std::string> theirs = {".bashrc.backup", ".notes.txt.abc123", "Vkl1.raz.a1B2c3",
-                                           "language/.English.lng"};
+                                           "language/.English.lng", "..mevro-journal.x.Ab3dE9",
+                                           "image/05-06-2004 1.jpg", "image/cat.bmp.000aaa"};
   for (const auto& name : ours) dir.write(name, "left");
   for (const auto& name : theirs) dir.write(name, "mine");
 

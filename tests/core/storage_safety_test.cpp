@@ -8,9 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <future>
 
 #include "core/config/browser_page.h"
 #include "core/editing/record_dialog_ops.h"
+#include "core/editing/section_ops.h"
+#include "core/exchange/catalogue_check.h"
+#include "core/secret/protection.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/safe_write.h"
 #include "core/storage/text_buffer.h"
@@ -140,6 +146,7 @@ TEST(SectionFile, ALargeSectionCutShortByAnotherProgramKeepsEveryRecord) {
     text += "http://example.org/" + std::to_string(i) + "*01-01-2001 00:00:00**record " + std::to_string(i) + "\r\n";
   dir.write("Vkl1.raz", text);
   const auto path = dir / "Vkl1.raz";
+  ::chmod(path.c_str(), 0644);  // readable by the other user below
   Catalogue cat{DataFolder(dir.path())};
   {
     const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -291,6 +298,112 @@ TEST(DataFolder, ARelativeFolderIsMadeAbsolute) {
   EXPECT_EQ(resolveDataFolder(std::string("rel/dir"), nullptr, nullptr, "/h"), cwd / "rel" / "dir");
   EXPECT_EQ(resolveDataFolder(std::nullopt, "./e/../f", nullptr, "/h"), cwd / "f");
   EXPECT_EQ(resolveDataFolder(std::nullopt, nullptr, "x", "/h"), cwd / "x" / "mevro");
+}
+
+// Runs `read` on a thread of its own; true when it returned within a few seconds. A read
+// that still waits for a writer of the FIFO `fifo` is then given one, so that it ends.
+bool returnsWithoutWaiting(const fs::path& fifo, const std::function<void()>& read) {
+  auto done = std::async(std::launch::async, read);
+  if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+  while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  return false;
+}
+
+TEST(SafeRead, AFifoUnderADataFileNameIsRefusedAtOnceAsAnUnreadableFile) {
+  TempDir dir;
+  for (const char* name : {"Vkl1.raz", "Label.son", "mevro.ini", "fifo"})
+    ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+  fs::create_symlink(dir / "fifo", dir / "Vkl2.raz");
+  Catalogue cat{DataFolder(dir.path())};
+  Outcome index, section, linked, settings;
+  EXPECT_TRUE(returnsWithoutWaiting(dir / "Label.son", [&] { index = cat.readSectionIndex(); }));
+  EXPECT_EQ(index.message, "Error read " + (dir / "Label.son").string());
+  EXPECT_TRUE(returnsWithoutWaiting(dir / "Vkl1.raz", [&] { section = cat.loadSection(1); }));
+  EXPECT_EQ(section.message, "Error read " + (dir / "Vkl1.raz").string());
+  EXPECT_TRUE(cat.section.readOnly()) << "what could not be read is never written over";
+  EXPECT_TRUE(returnsWithoutWaiting(dir / "fifo", [&] { linked = cat.loadSection(2); }));
+  EXPECT_EQ(linked.message, "Error read " + (dir / "Vkl2.raz").string());
+  EXPECT_TRUE(returnsWithoutWaiting(dir / "mevro.ini", [&] { settings = cat.readSettings(); }));
+  EXPECT_FALSE(settings.ok);
+
+  // Every shared reader, the leased one included.
+  const fs::path fifo = dir / "fifo";
+  std::vector<bool> read;
+  EXPECT_TRUE(returnsWithoutWaiting(fifo, [&] {
+    read = {readFile(fifo).has_value(),       readLines(fifo).has_value(),      readNonBlankLines(fifo).has_value(),
+            readFileBuffer(fifo).has_value(), loadFileBuffer(fifo).has_value(), SectionText::open(fifo).has_value()};
+  }));
+  EXPECT_EQ(read, std::vector<bool>(6, false));
+
+  // A file the user names for one command may be a pipe (a shell's <(...)): it is read.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "pw\n", 3), 3);
+  ::close(ends[1]);
+  EXPECT_EQ(readInputFile("/proc/self/fd/" + std::to_string(ends[0])), "pw\n");
+  ::close(ends[0]);
+  EXPECT_FALSE(readInputFile(dir.path()));
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(Permissions, WhatTheProgramCreatesIsItsOwnersAloneAndARewriteKeepsTheFilesMode) {
+  TempDir dir;
+  const DataFolder folder(dir / "parent" / "data");
+  const mode_t umask = ::umask(022);
+  const bool created = createFirstRunCatalogue(folder).ok;
+  ::umask(umask);
+  ASSERT_TRUE(created);
+  EXPECT_EQ(modeOf(folder.root()), 0700u);
+  for (const auto& entry : fs::recursive_directory_iterator(folder.root()))
+    EXPECT_EQ(modeOf(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();
+
+  Catalogue cat{folder};
+  ASSERT_TRUE(cat.readSectionIndex().ok);
+  ASSERT_TRUE(cat.readSettings().ok);
+  ASSERT_TRUE(cat.loadSection(1).ok);
+  // The user's own modes stay, through a plain save and through a change of several files.
+  ::chmod((dir / "parent/data/Vkl1.raz").c_str(), 0644);
+  ::chmod((dir / "parent/data/Label.son").c_str(), 0640);
+  cat.section.change([](LineList& l) { l.push_back("#More"); });
+  ASSERT_TRUE(cat.saveSection(1).ok);
+  ASSERT_TRUE(newSection(cat, "Two").changed);
+  EXPECT_EQ(modeOf(dir / "parent/data/Vkl1.raz"), 0644u);
+  EXPECT_EQ(modeOf(dir / "parent/data/Label.son"), 0640u);
+  EXPECT_EQ(modeOf(dir / "parent/data/Vkl2.raz"), 0600u);
+
+  // A Section marked secret, or saved while secret, is its owner's alone.
+  cat.currentSection = 1;
+  ASSERT_TRUE(setCurrentSectionSecret(cat, true).ok);
+  EXPECT_EQ(modeOf(dir / "parent/data/Vkl1.raz"), 0600u);
+  ::chmod((dir / "parent/data/Vkl2.raz").c_str(), 0644);
+  cat.tabs.setSecret(2, true);
+  cat.section.setLocked(false);
+  ASSERT_TRUE(cat.loadSection(2).ok);
+  cat.currentSection = 2;
+  cat.section.change([](LineList& l) { l.push_back("#Private"); });
+  ASSERT_TRUE(cat.saveSection(2).ok);
+  EXPECT_EQ(modeOf(dir / "parent/data/Vkl2.raz"), 0600u);
+
+  // The check says where others may still read.
+  KeystreamGenerator generator;
+  ASSERT_TRUE(writeProtectionFile(cat, generator).ok);
+  EXPECT_TRUE(checkDataFolder(folder).ok()) << checkDataFolder(folder).problems.front();
+  ::chmod(folder.root().c_str(), 0755);
+  ::chmod((dir / "parent/data/Vkl2.raz").c_str(), 0640);
+  const auto problems = checkDataFolder(folder).problems;
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0], "The data folder " + folder.root().string() +
+                             " may be read by other users (permissions 0755; chmod 700 makes it yours alone)");
+  EXPECT_EQ(problems[1],
+            "Vkl2.raz holds a secret Section but other users may read it (permissions 0640; chmod 600 makes it yours "
+            "alone)");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/capture/browser_windows.h"
 #include "core/capture/picture_files.h"
 #include "core/storage/codepage.h"
+#include "core/storage/data_folder.h"
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
 
@@ -93,8 +94,7 @@ RecordResult applyAutoAdd(Catalogue& catalogue, const AutoAddRequest& request) {
   fs::path stored;
   if (request.picture) {
     add.picture = pictureFileName(add.stamp, request.bmp);
-    std::error_code ec;
-    fs::create_directories(catalogue.folder().imageDir(), ec);
+    createPrivateFolder(catalogue.folder().imageDir());
     stored = catalogue.folder().imageDir() / add.picture;
     if (request.bmp) {
       if (Outcome written = writeBmpFile(*request.picture, stored); !written) {

@@ -1,12 +1,19 @@
 #include "core/exchange/catalogue_check.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <unordered_set>
 
 #include "core/exchange/browser_bookmarks.h"
+#include "core/secret/keystream.h"
+#include "core/secret/protection.h"
+#include "core/secret/secret_table.h"
 #include "core/storage/codepage.h"
+#include "core/storage/preferences.h"
 #include "core/storage/journal.h"
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
@@ -34,7 +41,41 @@ std::optional<long> sectionFileNumber(const std::string& name) {
 
 std::string fileName(const fs::path& p) { return decode(p.filename().string()); }
 
-void checkSectionFile(const DataFolder& folder, int n, const std::string& caption, CheckReport& report,
+// The Sections marked secret in section.rin, read with the key word of the settings (no
+// password needed). A section.rin that exists but cannot be read hides which ones are:
+// every Section then counts as secret, so that the report shows nothing of any.
+std::vector<bool> secretSections(const DataFolder& folder, int count) {
+  std::vector<bool> secret(static_cast<std::size_t>(std::max(count, 0)) + 1, false);
+  Preferences prefs;
+  (void)prefs.read(folder);
+  KeystreamGenerator generator;
+  const auto flags = readProtectionFlags(folder, generator, SecretWords::from(prefs.options).key);
+  const bool unknown = !flags && !isMissingFile(folder.protectionFile());
+  for (int n = 1; n <= count; ++n) {
+    const auto i = static_cast<std::size_t>(n - 1);
+    secret[static_cast<std::size_t>(n)] = unknown || (flags && i < flags->size() && (*flags)[i] == "1");
+  }
+  return secret;
+}
+
+// Group and other permission bits that let other users read `path` (a folder: list or
+// enter it); 0 when there are none or it cannot be looked at.
+unsigned openToOthers(const fs::path& path, bool folder) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  const unsigned bits = folder ? (S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH) : (S_IRGRP | S_IROTH);
+  return (st.st_mode & bits) ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+}
+
+std::string octal(unsigned mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", mode);
+  return text;
+}
+
+// A secret Section's problems name its file and line only: no address and no picture name
+// of its records appears without the password.
+void checkSectionFile(const DataFolder& folder, int n, const std::string& caption, bool secret, CheckReport& report,
                       std::unordered_set<std::string>& named) {
   const fs::path path = folder.sectionFile(n);
   std::error_code ec;
@@ -49,6 +90,11 @@ void checkSectionFile(const DataFolder& folder, int n, const std::string& captio
     return;
   }
   const std::string shown = fileName(path);
+  if (secret) {
+    if (const unsigned mode = openToOthers(path, false))
+      report.problems.push_back(shown + " holds a secret Section but other users may read it (permissions " +
+                                octal(mode) + "; chmod 600 makes it yours alone)");
+  }
   for (std::size_t i = 0; i < lines->size(); ++i) {
     const std::string& line = (*lines)[i];
     if (isBlank(line) || isHeader(line)) continue;
@@ -62,13 +108,15 @@ void checkSectionFile(const DataFolder& folder, int n, const std::string& captio
     if (record->picture.empty()) continue;
     const auto picture = folder.picturePath(record->picture);
     if (!picture) {
-      report.problems.push_back(where + ": the picture name \"" + decode(record->picture) +
-                                "\" is not a file name of image/");
+      report.problems.push_back(where + (secret ? std::string(": the picture name") : ": the picture name \"" +
+                                                                                       decode(record->picture) + "\"") +
+                                " is not a file name of image/");
       continue;
     }
     named.insert(record->picture);
     if (!fs::is_regular_file(*picture, ec))
-      report.problems.push_back(where + ": the picture " + decode(record->picture) + " is missing from image/");
+      report.problems.push_back(where + ": the picture " + (secret ? std::string() : decode(record->picture) + " ") +
+                                "is missing from image/");
   }
 }
 
@@ -109,11 +157,18 @@ CheckReport checkDataFolder(const DataFolder& folder) {
                                 std::to_string(captions.size()) + " captions");
   }
 
+  // Who else may read the folder.
+  if (const unsigned mode = openToOthers(folder.root(), true))
+    report.problems.push_back("The data folder " + displayPath(folder.root()) +
+                              " may be read by other users (permissions " + octal(mode) +
+                              "; chmod 700 makes it yours alone)");
+
   // The Section files of the index, their records and the pictures they name.
   std::unordered_set<std::string> named;
+  const std::vector<bool> secret = secretSections(folder, report.sections);
   for (int n = 1; n <= report.sections; ++n)
     checkSectionFile(folder, n, static_cast<std::size_t>(n) <= captions.size() ? captions[static_cast<std::size_t>(n - 1)] : std::string(),
-                     report, named);
+                     secret[static_cast<std::size_t>(n)], report, named);
 
   // Section files that no tab owns, and the scratch file of a Section move.
   std::set<std::string> strays;

@@ -2,7 +2,7 @@
 // A read-only check of a whole data folder, for a folder copied from another machine or
 // left behind by an interrupted operation. Nothing is changed; every problem found is one
 // line of text (UTF-8). The report names files, line numbers and picture file names but
-// never the text of a record, so it shows nothing of a secret Section.
+// never the text of a record; of a secret Section it names the file and line only.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,7 +26,8 @@ struct CheckReport {
 // that are not bare file names); files of image/ that no record names; a Vklx.raz left by
 // an interrupted Section move; an unfinished change of several files (journal.h) and the
 // temporaries of interrupted safe writes; private copies of browser bookmarks left in the
-// temporary folder by a killed import.
+// temporary folder by a killed import; a data folder, or a secret Section's file, that
+// other users may read.
 CheckReport checkDataFolder(const DataFolder& folder);
 
 }  // namespace mevro

@@ -1,11 +1,7 @@
 #include "core/exchange/harvest.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
 #include <cstring>
 
@@ -144,31 +140,6 @@ std::string recordTail(std::string_view descriptionRaw, std::string_view stamp) 
 }
 
 }  // namespace
-
-std::optional<std::string> readHarvestInput(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  std::string content;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  if (ok && S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-  constexpr std::size_t kChunk = 1u << 16;
-  while (ok) {
-    const std::size_t at = content.size();
-    content.resize(at + kChunk);
-    const ssize_t n = ::read(fd, content.data() + at, kChunk);
-    if (n < 0 && errno == EINTR) {
-      content.resize(at);
-      continue;
-    }
-    content.resize(at + static_cast<std::size_t>(n > 0 ? n : 0));
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-  }
-  ::close(fd);
-  if (!ok) return std::nullopt;
-  return content;
-}
 
 PageAddresses harvestPage(std::string_view bytes, const Work& work) {
   PageAddresses found;

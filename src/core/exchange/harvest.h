@@ -19,10 +19,6 @@
 
 namespace mevro {
 
-// The whole file to harvest, read to its end: also a pipe or a device, whose size is not
-// known beforehand. nullopt when it cannot be opened or read (a folder included).
-std::optional<std::string> readHarvestInput(const std::filesystem::path& file);
-
 // Addresses of a page (raw code-page bytes), each list in the order found.
 struct PageAddresses {
   std::vector<std::string> urls;

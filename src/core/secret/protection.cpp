@@ -1,5 +1,7 @@
 #include "core/secret/protection.h"
 
+#include <sys/stat.h>
+
 #include "core/secret/cipher.h"
 #include "core/secret/secret_table.h"
 #include "core/storage/codepage.h"
@@ -51,12 +53,18 @@ Outcome writeProtectionFile(const Catalogue& catalogue, KeystreamGenerator& gene
 
 Outcome setCurrentSectionSecret(Catalogue& catalogue, bool secret) {
   const int n = catalogue.currentSection;
+  const bool was = catalogue.isSecret(n);
+  if (catalogue.tabs.contains(n)) catalogue.tabs.setSecret(n, secret);
   if (secret && n >= 1) {
     // The lines of a locked Section are written by nothing else (Section commands take
-    // them for another Section's), so its unsaved changes reach the disk before the lock.
-    if (Outcome saved = catalogue.saveSection(n); !saved) return saved;
+    // them for another Section's), so its unsaved changes reach the disk before the lock,
+    // into a file that is its owner's alone.
+    if (Outcome saved = catalogue.saveSection(n); !saved) {
+      if (catalogue.tabs.contains(n)) catalogue.tabs.setSecret(n, was);
+      return saved;
+    }
+    ::chmod(catalogue.folder().sectionFile(n).c_str(), S_IRUSR | S_IWUSR);
   }
-  if (catalogue.tabs.contains(n)) catalogue.tabs.setSecret(n, secret);
   if (secret) lockCurrentSection(catalogue);
   return Outcome::success();
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/storage/codepage.h"
+#include "core/storage/data_folder.h"
 #include "core/storage/safe_write.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +50,7 @@ Outcome readBrowserDefinition(const fs::path& file, BrowserDefinition& definitio
 }
 
 Outcome writeBrowserDefinition(const fs::path& file, const BrowserDefinition& definition) {
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
+  createPrivateFolder(file.parent_path());
   if (!writeLinesAtomic(file, browserDefinitionLines(definition)))
     return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();

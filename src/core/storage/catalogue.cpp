@@ -81,9 +81,10 @@ Outcome Catalogue::saveSection(int n) {
   // The file is written straight from the line views: nothing the size of the Section is
   // built next to them.
   const auto path = folder_.sectionFile(n);
-  const bool written = writeFileAtomicStreamed(path, [&](WriteSink& out) {
-    section.lines().forEachSavedPiece([&](std::string_view piece) { out.append(piece); });
-  });
+  // A secret Section's file is its owner's alone, whatever it was before.
+  const bool written = writeFileAtomicStreamed(
+      path, [&](WriteSink& out) { section.lines().forEachSavedPiece([&](std::string_view piece) { out.append(piece); }); },
+      isSecret(n) ? ownerOnlyWrite() : WriteOptions{});
   if (!written) return Outcome::failure(writeErrorMessage(path));
   section.clearModified();
   return Outcome::success();
@@ -113,7 +114,7 @@ Outcome Catalogue::saveSectionAndRemovePictures(int n) {
     });
   }
   FolderChange change(folder_, "save " + path.filename().string() + " and remove the pictures of its removed records");
-  change.write(path.filename().string(), std::move(content));
+  change.write(path.filename().string(), std::move(content), isSecret(n) ? ownerOnlyWrite() : WriteOptions{});
   for (const auto& picture : pictures) {
     if (picture.find('\t') != std::string::npos) continue;
     const auto file = folder_.picturePath(picture);

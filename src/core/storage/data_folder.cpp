@@ -1,5 +1,8 @@
 #include "core/storage/data_folder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "core/launch/shipped_browsers.h"
@@ -96,13 +99,24 @@ bool isNewDataFolder(const fs::path& root) {
   return !ec;
 }
 
+bool createPrivateFolder(const fs::path& dir) {
+  std::error_code ec;
+  if (dir.has_parent_path() && dir.parent_path() != dir) fs::create_directories(dir.parent_path(), ec);
+  // mkdir takes the mode through the umask, which may only take bits away from 0700.
+  if (::mkdir(dir.c_str(), 0700) == 0) return true;
+  if (errno != EEXIST) return false;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
 Outcome createFirstRunCatalogue(const DataFolder& folder) {
   std::error_code ec;
-  fs::create_directories(folder.root(), ec);
-  if (ec) return Outcome::failure(writeErrorMessage(folder.root()));
+  if (!createPrivateFolder(folder.root())) return Outcome::failure(writeErrorMessage(folder.root()));
   for (const char* sub : {"image", "language", "brw"}) {
-    fs::create_directories(folder.root() / sub, ec);
-    if (ec) return Outcome::failure(writeErrorMessage(folder.root() / sub));
+    if (!createPrivateFolder(folder.root() / sub)) return Outcome::failure(writeErrorMessage(folder.root() / sub));
   }
   struct FileContent {
     fs::path path;

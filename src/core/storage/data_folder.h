@@ -60,13 +60,18 @@ std::filesystem::path findIgnoringCase(const std::filesystem::path& dir, std::st
 std::filesystem::path resolveDataFolder(const std::optional<std::string>& commandLine, const char* mevroDataDir,
                                         const char* xdgDataHome, const char* home);
 
+// Creates the folder `dir` when it is missing: owner-only (0700), whatever the umask; any
+// missing parent as the system makes it. A folder that exists keeps its permissions. False
+// (errno set) when it cannot be made or something else stands under its name.
+bool createPrivateFolder(const std::filesystem::path& dir);
+
 // True when the folder does not exist, or holds neither Label.son nor any Vkl*.raz
 // (whatever else it holds: a first run cut short, the lock file, settings).
 bool isNewDataFolder(const std::filesystem::path& root);
 
 // Creates a working catalogue in a new folder: the index with one Section, its file with
 // one Subsection, settings and commands, the image, language and brw folders, and the
-// shipped language and browser files. Files already there are kept; Label.son is written
+// shipped language and browser files, all of them owner-only. Files already there are kept; Label.son is written
 // last, so a run cut short is simply run again.
 Outcome createFirstRunCatalogue(const DataFolder& folder);
 

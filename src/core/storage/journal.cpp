@@ -1,9 +1,13 @@
 #include "core/storage/journal.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "core/storage/line_file.h"
+#include "core/storage/record.h"
 
 namespace mevro {
 namespace fs = std::filesystem;
@@ -123,20 +127,83 @@ std::optional<Journal> parseJournal(std::string_view text) {
   return j;
 }
 
+// The options of the change's own files (the journal, the stages): a link planted under
+// such a name is replaced, never written through.
+WriteOptions changeFile(WriteOptions options) {
+  options.followLink = false;
+  return options;
+}
+
+// Where the names of a change are on disk. The renames run inside the real data folder
+// (its path with every link resolved) and never through a symbolic link: a name stands
+// directly in the folder, or in its picture folder (image/, in whatever letter case) when
+// that is a real folder of it. A file under a name may itself be a link (a linked data
+// file): a rename moves the link, never what it points to.
+class FolderNames {
+ public:
+  explicit FolderNames(const fs::path& root) {
+    std::error_code ec;
+    real_ = fs::canonical(root, ec);
+    if (ec) real_.clear();
+  }
+  bool found() const { return !real_.empty(); }
+  fs::path root() const { return real_; }
+  fs::path at(const std::string& name) const { return real_ / name; }
+
+  // The first name of `j` that a rename must not go through, or nullopt when every one is
+  // safe. `stages` checks the stage files too (recovery; a running change writes its own).
+  std::optional<std::string> refused(const Journal& j, bool stages) const {
+    for (const auto& e : j.entries) {
+      if (!safeName(e.name)) return e.name;
+      if (!stages) continue;
+      // A set-aside file may be a link; new contents and copies are files the change wrote.
+      if (!safeFile(e.stage, e.kind != 'w')) return e.stage;
+      if (!e.backup.empty() && !safeFile(e.backup, false)) return e.backup;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // What may stand under a name that is renamed: nothing, a file or (when allowed) a link.
+  bool safeFile(const std::string& name, bool linkAllowed) const {
+    struct stat st {};
+    if (::lstat(at(name).c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) || (linkAllowed && S_ISLNK(st.st_mode));
+  }
+  bool safeName(const std::string& name) const {
+    if (!isBareName(name)) return false;
+    if (const auto slash = name.find('/'); slash != std::string::npos) {
+      struct stat st {};
+      const fs::path dir = at(name.substr(0, slash));
+      if (::lstat(dir.c_str(), &st) != 0) {
+        if (errno != ENOENT) return false;
+      } else if (!S_ISDIR(st.st_mode)) {
+        return false;
+      }
+    }
+    return safeFile(name, true);
+  }
+
+  fs::path real_;
+};
+
 // Runs the phases of a journal from the one it names; every step looks at the disk first,
 // so running a phase again after a crash does only what is left. Returns the path of the
 // file whose step failed, or empty.
 class Runner {
  public:
-  Runner(const DataFolder& folder, FileAccess& io, Journal& journal) : folder_(folder), io_(io), j_(journal) {}
+  Runner(const DataFolder& folder, const FolderNames& names, FileAccess& io, Journal& journal)
+      : folder_(folder), names_(names), io_(io), j_(journal) {}
 
-  fs::path at(const std::string& name) const { return folder_.root() / name; }
+  // The path of a name for the file system, and as shown in messages.
+  fs::path at(const std::string& name) const { return names_.at(name); }
+  fs::path shown(const std::string& name) const { return folder_.root() / name; }
   bool exists(const std::string& name) { return io_.exists(at(name)); }
   bool rename(const std::string& from, const std::string& to) { return io_.rename(at(from), at(to)); }
 
   bool saveJournal() {
-    if (!io_.write(at(std::string(kJournalFileName)), journalText(j_), ownerOnlyWrite())) return false;
-    io_.syncFolder(folder_.root());
+    if (!io_.write(at(std::string(kJournalFileName)), journalText(j_), changeFile(ownerOnlyWrite()))) return false;
+    io_.syncFolder(names_.root());
     return true;
   }
   bool setPhase(Phase p) {
@@ -152,18 +219,18 @@ class Runner {
   fs::path apply1() {
     for (const auto& e : j_.entries) {
       if (e.kind != 'a' || exists(e.stage) || !exists(e.name)) continue;
-      if (!rename(e.name, e.stage)) return at(e.name);
+      if (!rename(e.name, e.stage)) return shown(e.name);
     }
-    io_.syncFolder(folder_.root());
+    io_.syncFolder(names_.root());
     return {};
   }
   // Step 4: place, in order. A stage that is gone has been placed already.
   fs::path apply2() {
     for (const auto& e : j_.entries) {
       if (e.kind == 'a' || !exists(e.stage)) continue;
-      if (!rename(e.stage, e.name)) return at(e.name);
+      if (!rename(e.stage, e.name)) return shown(e.name);
     }
-    io_.syncFolder(folder_.root());
+    io_.syncFolder(names_.root());
     return {};
   }
   // Undoing step 4, last placed first: a target that holds its new content (its stage is
@@ -173,12 +240,12 @@ class Runner {
       const auto& e = *it;
       if (e.kind == 'a') continue;
       if (e.kind == 'w' && !e.backup.empty()) {
-        if (exists(e.backup) && !rename(e.backup, e.name)) return at(e.name);
+        if (exists(e.backup) && !rename(e.backup, e.name)) return shown(e.name);
       } else if (!exists(e.stage) && exists(e.name)) {
-        if (!rename(e.name, e.stage)) return at(e.name);
+        if (!rename(e.name, e.stage)) return shown(e.name);
       }
     }
-    io_.syncFolder(folder_.root());
+    io_.syncFolder(names_.root());
     return {};
   }
   // Undoing step 3: every set-aside file takes its name back.
@@ -186,9 +253,9 @@ class Runner {
     for (auto it = j_.entries.rbegin(); it != j_.entries.rend(); ++it) {
       const auto& e = *it;
       if (e.kind != 'a' || !exists(e.stage) || exists(e.name)) continue;
-      if (!rename(e.stage, e.name)) return at(e.name);
+      if (!rename(e.stage, e.name)) return shown(e.name);
     }
-    io_.syncFolder(folder_.root());
+    io_.syncFolder(names_.root());
     return {};
   }
   // The stages left (dropped files, unused contents, copies for undo), then the journal.
@@ -200,7 +267,7 @@ class Runner {
     }
     if (!ok) return false;
     if (!io_.remove(at(std::string(kJournalFileName)))) return false;
-    io_.syncFolder(folder_.root());
+    io_.syncFolder(names_.root());
     return true;
   }
 
@@ -215,30 +282,34 @@ class Runner {
     switch (j_.phase) {
       case Phase::Apply1:
         if (!(failed = apply1()).empty()) return {failed};
-        if (!setPhase(Phase::Apply2)) return {at(std::string(kJournalFileName))};
+        if (!setPhase(Phase::Apply2)) return {shown(std::string(kJournalFileName))};
         [[fallthrough]];
       case Phase::Apply2:
         if (!(failed = apply2()).empty()) return {failed};
         break;
       case Phase::Undo2:
         if (!(failed = undo2()).empty()) return {failed};
-        if (!setPhase(Phase::Undo1)) return {at(std::string(kJournalFileName))};
+        if (!setPhase(Phase::Undo1)) return {shown(std::string(kJournalFileName))};
         [[fallthrough]];
       case Phase::Undo1:
         if (!(failed = undo1()).empty()) return {failed};
         break;
     }
-    if (!cleanUp()) return {at(std::string(kJournalFileName)), true};
+    if (!cleanUp()) return {shown(std::string(kJournalFileName)), true};
     return {};
   }
 
  private:
   const DataFolder& folder_;
+  const FolderNames& names_;
   FileAccess& io_;
   Journal& j_;
 };
 
 bool isOurTemporaryBase(std::string_view base, std::string_view folder) {
+  // A stage of a change, and a picture (the folder holds nothing else of the program's).
+  if (folder.empty() && isStageName(base)) return true;
+  if (folder == "image") return base[0] != '.' && isSafePictureName(base);
   std::string lower(base);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -298,9 +369,19 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
                                displayPath(journalPath) + "); open the folder again"};
   Journal journal;
   journal.description = description_;
+  for (const auto& item : items_)
+    journal.entries.push_back({item.kind == Item::Kind::Aside   ? 'a'
+                               : item.kind == Item::Kind::Place ? 'p'
+                                                                : 'w',
+                               item.stage, item.name, {}});
+  // Every rename stays inside the real data folder: a name behind a link is not changed.
+  const FolderNames names(root);
+  if (!names.found()) return {State::Undone, writeErrorMessage(root)};
+  if (const auto refused = names.refused(journal, false)) return {State::Undone, writeErrorMessage(root / *refused)};
+
   std::vector<std::string> written;
   auto abandon = [&](const fs::path& failed) {
-    for (const auto& s : written) io.remove(root / s);
+    for (const auto& s : written) io.remove(names.at(s));
     return Result{State::Undone, writeErrorMessage(failed)};
   };
   auto setAsideName = [&](const std::string& name) {
@@ -309,27 +390,30 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
   };
 
   // 1. Prepare: new contents and, for a target replaced in place, a copy of the old one.
-  for (auto& item : items_) {
-    if (item.kind == Item::Kind::Write) {
-      if (!io.write(root / item.stage, item.content, item.options)) return abandon(root / item.name);
-      written.push_back(item.stage);
-      if (!setAsideName(item.name) && io.exists(root / item.name)) {
-        const auto old = io.read(root / item.name);
-        item.backup = nextStage();
-        if (!old || !io.write(root / item.backup, *old, item.options)) return abandon(root / item.name);
-        written.push_back(item.backup);
-      }
+  // New content takes the permissions of the file it replaces, as a rewrite in place would.
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Item& item = items_[i];
+    if (item.kind != Item::Kind::Write) continue;
+    WriteOptions options = changeFile(item.options);
+    const bool replaced = !setAsideName(item.name) && io.exists(names.at(item.name));
+    struct stat target {};
+    if (replaced && !options.ownerOnly && ::stat(names.at(item.name).c_str(), &target) == 0)
+      options.newFilePerms = static_cast<fs::perms>(target.st_mode & 07777);
+    if (!io.write(names.at(item.stage), item.content, options)) return abandon(root / item.name);
+    written.push_back(item.stage);
+    if (replaced) {
+      const auto old = io.read(names.at(item.name));
+      item.backup = nextStage();
+      if (!old || !io.write(names.at(item.backup), *old, options)) return abandon(root / item.name);
+      written.push_back(item.backup);
+      journal.entries[i].backup = item.backup;
     }
-    journal.entries.push_back({item.kind == Item::Kind::Aside   ? 'a'
-                               : item.kind == Item::Kind::Place ? 'p'
-                                                                : 'w',
-                               item.stage, item.name, item.backup});
   }
 
   // 2. Commit.
-  Runner runner(folder_, io, journal);
+  Runner runner(folder_, names, io, journal);
   if (!runner.saveJournal()) {
-    io.remove(journalPath);
+    io.remove(names.at(std::string(kJournalFileName)));
     return abandon(journalPath);
   }
 
@@ -351,9 +435,10 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
 
 std::string unfinishedChange(const DataFolder& folder) {
   const fs::path path = folder.root() / std::string(kJournalFileName);
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(path, ec))) return {};
-  const auto text = readFile(path);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  // Recovery reads nothing but a plain file under the journal's name.
+  const auto text = S_ISREG(st.st_mode) ? readFile(path) : std::nullopt;
   const auto journal = text ? parseJournal(*text) : std::nullopt;
   if (!journal) return "(unreadable)";
   return journal->description.empty() ? std::string("(no description)") : journal->description;
@@ -362,16 +447,21 @@ std::string unfinishedChange(const DataFolder& folder) {
 std::vector<std::string> leftoverTemporaries(const DataFolder& folder) {
   std::vector<std::string> found;
   const bool journal = !unfinishedChange(folder).empty();
-  for (const char* sub : {"", "language", "brw"}) {
-    const fs::path dir = *sub ? folder.root() / sub : folder.root();
+  for (const char* kind : {"", "language", "brw", "image"}) {
+    // A folder of the data folder in whatever letter case, and only a real one: nothing is
+    // ever removed through a link.
+    const fs::path dir = *kind ? findIgnoringCase(folder.root(), kind) : folder.root();
+    const std::string prefix = *kind ? dir.filename().string() + "/" : std::string();
+    struct stat st {};
+    if (*kind && (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) continue;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
-      std::error_code tec;
-      if (!it->is_regular_file(tec) && !it->is_symlink(tec)) continue;
+      if (name[0] != '.') continue;  // every temporary and stage name starts with a dot
       // The stages of a change that is waiting to be finished are not leftovers.
-      const bool ours = isSafeWriteTemporary(name, sub) || (!*sub && !journal && isStageName(name));
-      if (ours) found.push_back(*sub ? std::string(sub) + "/" + name : name);
+      const bool ours = isSafeWriteTemporary(name, kind) || (!*kind && !journal && isStageName(name));
+      std::error_code tec;
+      if (ours && (it->is_regular_file(tec) || it->is_symlink(tec))) found.push_back(prefix + name);
     }
   }
   std::sort(found.begin(), found.end());
@@ -384,15 +474,31 @@ Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& langua
   Recovery r;
   const fs::path journalPath = folder.root() / std::string(kJournalFileName);
   if (io.exists(journalPath)) {
-    const auto text = io.read(journalPath);
+    // The journal is a file the program wrote: anything else under its name (a link, a
+    // FIFO) is not read, and nothing it could say is done.
+    struct stat st {};
+    const bool plainFile = ::lstat(journalPath.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    const auto text = plainFile ? io.read(journalPath) : std::nullopt;
     auto journal = text ? parseJournal(*text) : std::nullopt;
     if (!journal) {
       r.ok = false;
       r.message = textWith(language, Text::UnreadableChange, {displayPath(journalPath)});
       return r;
     }
+    // Nothing is renamed unless every name of the change lies inside the real data folder.
+    const FolderNames names(folder.root());
+    const auto refused = names.found() ? names.refused(*journal, true) : std::optional<std::string>("");
+    if (refused) {
+      r.ok = false;
+      r.message = textWith(language, Text::UnfinishedChange,
+                           {journal->description, displayPath(folder.root() / *refused) +
+                                                      " is outside the data folder, behind a symbolic link, or no "
+                                                      "plain file; nothing was changed (" +
+                                                      displayPath(journalPath) + ")"});
+      return r;
+    }
     const bool undoing = journal->phase == Phase::Undo1 || journal->phase == Phase::Undo2;
-    Runner runner(folder, io, *journal);
+    Runner runner(folder, names, io, *journal);
     if (const auto outcome = runner.finish(); !outcome.failed.empty()) {
       r.ok = false;
       r.message = textWith(language, Text::UnfinishedChange, {journal->description, writeErrorMessage(outcome.failed)});

@@ -109,7 +109,9 @@ struct Recovery {
 
 // Run by whoever opens the data folder, under its lock, before anything else is read:
 // finishes (or completes the undoing of) a change interrupted by a crash, then removes the
-// temporaries that interrupted safe writes and changes left behind.
+// temporaries that interrupted safe writes and changes left behind. A journal that names
+// anything outside the real data folder (through a symbolic link, or a name that is no
+// file of it) is refused: nothing is renamed, and the message says so.
 // Its message is in `language` (English without one).
 Recovery recoverDataFolder(const DataFolder& folder, FileAccess& io = defaultFileAccess());
 Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& language, FileAccess& io = defaultFileAccess());
@@ -118,7 +120,9 @@ Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& langua
 // there is none; "(unreadable)" when the journal cannot be read.
 std::string unfinishedChange(const DataFolder& folder);
 // Stale temporaries of safe writes and stage files of changes in the data folder (and its
-// language and brw folders): paths relative to the data folder.
+// language, brw and image folders, where they are real folders): paths relative to the
+// data folder. Only a holder of the folder lock may remove them: a running writer's
+// temporaries look the same.
 std::vector<std::string> leftoverTemporaries(const DataFolder& folder);
 
 }  // namespace mevro

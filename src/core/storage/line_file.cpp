@@ -1,10 +1,11 @@
 #include "core/storage/line_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 #include "core/storage/codepage.h"
 #include "core/storage/text_buffer.h"
@@ -29,21 +30,51 @@ std::string joinLines(const Lines& lines) {
   return out;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string content;
-  in.seekg(0, std::ios::end);
-  const auto size = in.tellg();
-  if (size > 0) {
-    content.resize(static_cast<std::size_t>(size));
-    in.seekg(0, std::ios::beg);
-    in.read(content.data(), size);
-    if (!in) return std::nullopt;
+namespace {
+
+// The whole content of an open file, which it closes: a regular file of `sizeHint` bytes
+// is read in one go (one byte more shows its end), a stream to its end.
+std::optional<std::string> readToEnd(int fd, std::size_t sizeHint) {
+  std::string content(std::max<std::size_t>(sizeHint + 1, 4096), '\0');
+  std::size_t got = 0;
+  for (;;) {
+    if (got == content.size()) content.resize(content.size() * 2);
+    const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
+  ::close(fd);
+  content.resize(got);
   return content;
+}
+
+}  // namespace
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  const int fd = openRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return readToEnd(fd, st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+}
+
+std::optional<std::string> readInputFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return readToEnd(fd, S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
 }
 
 std::optional<Lines> readLines(const std::filesystem::path& path) {

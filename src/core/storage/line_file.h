@@ -19,8 +19,13 @@ Lines splitLines(std::string_view content);
 // Joins lines, each followed by CR LF.
 std::string joinLines(const Lines& lines);
 
-// Reads a whole file; nullopt when it cannot be opened or read.
+// Reads a whole file; nullopt when it cannot be opened or read. Only a regular file (or a
+// link to one) is read: a FIFO, a device or a folder under the name is refused at once.
 std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Reads a file the user names for one command (a password file, a page to harvest): a
+// pipe (a shell's <(...)) is read to its end as well as a regular file; a folder is refused.
+std::optional<std::string> readInputFile(const std::filesystem::path& path);
 
 // Reads a file into its lines (blank ones included); nullopt on failure.
 std::optional<Lines> readLines(const std::filesystem::path& path);

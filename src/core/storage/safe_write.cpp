@@ -70,10 +70,13 @@ bool writeFileAtomic(const fs::path& path, std::string_view content, const Write
 
 bool writeFileAtomicStreamed(const fs::path& linkOrFile, const std::function<void(WriteSink&)>& produce,
                              const WriteOptions& options) {
-  const fs::path path = writeTarget(linkOrFile);
+  const fs::path path = options.followLink ? writeTarget(linkOrFile) : linkOrFile;
   // A folder standing where the file should be is a failure, not something to replace.
   struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  bool exists = ::stat(path.c_str(), &existing) == 0;
+  // A link that is not to be followed is no file of ours: the new file takes its place.
+  struct stat self {};
+  if (!options.followLink && ::lstat(path.c_str(), &self) == 0 && S_ISLNK(self.st_mode)) exists = false;
   if (exists && !S_ISREG(existing.st_mode)) {
     errno = EISDIR;
     return false;

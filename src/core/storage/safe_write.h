@@ -4,7 +4,7 @@
 // A failed or interrupted write leaves the previous file as it was.
 //
 // A symbolic link is followed: the temporary is made beside the link's target and renamed
-// over the target, so the link stays a link. An existing file that the user could not
+// over the target, so the link stays a link (unless the options say otherwise). An existing file that the user could not
 // write in place (its permissions, a read-only mount) is not replaced: the write fails
 // with EACCES or EROFS, as an ordinary write would.
 #include <filesystem>
@@ -17,10 +17,13 @@ namespace mevro {
 
 struct WriteOptions {
   // Permission bits for a file that does not exist yet; an existing file keeps its own.
-  std::filesystem::perms newFilePerms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                        std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+  // What the program creates is its owner's alone.
+  std::filesystem::perms newFilePerms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
   // When true the file is made owner-only whatever it was before (secret files).
   bool ownerOnly = false;
+  // When false a symbolic link standing under the name is replaced by the new file, never
+  // written through (the program's own bookkeeping files, which are never links).
+  bool followLink = true;
 };
 
 // Writes `content` as the whole new content of `path`. Returns false on any failure,

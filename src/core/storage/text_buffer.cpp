@@ -53,17 +53,32 @@ std::optional<TextBuffer> readOpenFile(int fd, std::size_t size) {
 
 // A regular file of at least `leaseFrom` bytes is mapped under a lease where it can be.
 std::optional<TextBuffer> readFile(const std::filesystem::path& path, std::size_t leaseFrom) {
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  Fd file{openRegularFile(path)};
   if (file.fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (::fstat(file.fd, &st) != 0) return std::nullopt;
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  if (S_ISREG(st.st_mode) && size >= leaseFrom)
+  if (size >= leaseFrom)
     if (auto leased = LeasedFile::map(file.fd, size)) return TextBuffer(std::move(leased));
   return readOpenFile(file.fd, size);
 }
 
 }  // namespace
+
+int openRegularFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  int error = 0;
+  if (::fstat(fd, &st) != 0) error = errno;
+  else if (!S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    error = errno;
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
 
 std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path) { return readFile(path, SIZE_MAX); }
 

@@ -40,7 +40,14 @@ class TextBuffer {
   std::size_t size_ = 0;
 };
 
-// Reads a whole file; nullopt when it cannot be opened or read (a folder included).
+// Opens a regular file for reading (a symbolic link to one included) without ever waiting:
+// a FIFO, a device, a socket or a folder under the name is refused, -1 with errno set, as
+// an unreadable file is (opening a FIFO would wait for a writer for ever). The descriptor
+// is close-on-exec and blocking.
+int openRegularFile(const std::filesystem::path& path);
+
+// Reads a whole file; nullopt when it cannot be opened or read (a folder, a FIFO or any
+// other file that is not a regular one included).
 std::optional<TextBuffer> readFileBuffer(const std::filesystem::path& path);
 
 // The same for bytes that are kept a long time (a loaded Section): a file of at least

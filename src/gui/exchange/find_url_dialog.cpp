@@ -100,7 +100,7 @@ void FindUrlDialog::start() {
       this,
       [path, choice](const Work& work) {
         RunResult result;
-        const auto bytes = readHarvestInput(path);
+        const auto bytes = readInputFile(path);
         if (!bytes) {
           result.error = QString::fromStdString(harvestReadError(displayPath(path)));
           return result;

@@ -190,7 +190,7 @@ void ImportActions::findUrlInHtmlFile() {
       this,
       [path](const Work& work) {
         PageRun r;
-        const auto bytes = readHarvestInput(path);
+        const auto bytes = readInputFile(path);
         if (!bytes) {
           r.error = QString::fromStdString(harvestReadError(displayPath(path)));
           return r;
