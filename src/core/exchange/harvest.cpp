@@ -1,6 +1,5 @@
 #include "core/exchange/harvest.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cstring>
