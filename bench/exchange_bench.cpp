@@ -100,7 +100,7 @@ void BookmarkFile100kOutAndIn(benchmark::State& state) {
   const fs::path d = benchFolder("mevro-bookmark-bench");
   const mevro::LineList lines(section(0));
   for (auto _ : state) {
-    mevro::exportBookmarks({{"S", &lines}}, d / "b.html");
+    mevro::exportBookmarks({{"S", &lines, false}}, d / "b.html");
     const auto html = mevro::readFile(d / "b.html");
     benchmark::DoNotOptimize(mevro::parseBookmarks(*html, "b"));
   }
@@ -136,7 +136,7 @@ void BookmarkImportBesideBuku(benchmark::State& state) {
   mevro::Lines some = section(0);
   some.resize(10'000);
   const mevro::LineList lines(some);
-  mevro::exportBookmarks({{"S", &lines}}, d / "b.html");
+  mevro::exportBookmarks({{"S", &lines, false}}, d / "b.html");
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     fs::remove_all(d / "data");

@@ -83,7 +83,7 @@ int runExportSubsection(const Arguments& args) {
   std::vector<UrlRecord> records;
   for (const auto& row : rows.rows) records.push_back(row.record);
   if (records.empty()) failure("the Subsection has no records; nothing was written");
-  if (const Outcome written = exportSubsection(records, args.positional[2]); !written) failure(written.message);
+  if (const Outcome written = exportSubsection(records, args.positional[2], session.catalogue().isSecret(n)); !written) failure(written.message);
   return kExitOk;
 }
 
@@ -167,7 +167,7 @@ int runExportBookmarks(const Arguments& args) {
   }
   std::vector<BookmarkSection> sections;
   for (std::size_t i = 0; i < numbers.size(); ++i)
-    sections.push_back({c.tabs.caption(numbers[i]), &contents[i]});
+    sections.push_back({c.tabs.caption(numbers[i]), &contents[i], c.isSecret(numbers[i])});
   if (const Outcome written = exportBookmarks(sections, args.positional.back()); !written) failure(written.message);
   return kExitOk;
 }

@@ -31,6 +31,30 @@ TEST_F(Exchange, SectionFileRoundTripGivesTheSameLinesLessBlankOnes) {
   EXPECT_EQ(index(), (Lines{" 2", "Main", "Main"}));
 }
 
+// A file the user saves elsewhere may be read by others, as saved files usually are; the
+// records of a secret Section never leave the program readable by anyone else.
+TEST_F(Exchange, ExportsAreOwnerOnlyJustForSecretSections) {
+  open({{"Main", {"#A", "http://a*01-01-2020 10:00:00**x*y"}}});
+  const auto modeOf = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+  const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  const std::vector<UrlRecord> rows = {{"http://1", "01-01-2001 01:01:01", "", "one"}};
+  const LineList& sectionLines = cat->section.lines();
+  for (const bool secret : {false, true}) {
+    SCOPED_TRACE(secret ? "secret" : "plain");
+    cat->tabs.setSecret(1, secret);
+    const fs::path out = temp / (secret ? "secret" : "plain");
+    fs::create_directories(out);
+    ASSERT_TRUE(exportSection(*cat, out / "s.obs").ok);
+    ASSERT_TRUE(exportSubsection(rows, out / "s.obm", secret).ok);
+    ASSERT_TRUE(exportBookmarks({{"Main", &sectionLines, secret}}, out / "b.html").ok);
+    writeReport(*cat, ReportKind::Html, out / "r.htm");
+    for (const char* name : {"s.obs", "s.obm", "b.html", "r.htm"})
+      EXPECT_EQ(modeOf(out / name), secret ? ownerOnly : shared) << name;
+  }
+}
+
 TEST_F(Exchange, ASectionFileMustStartWithAHeaderLine) {
   open({{"Main", {"#A"}}});
   temp.write("bad.obs", "Main\r\n#A\r\n");

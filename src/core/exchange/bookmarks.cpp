@@ -109,7 +109,9 @@ std::string bookmarkFileContent(const std::vector<BookmarkSection>& sections) {
 }
 
 Outcome exportBookmarks(const std::vector<BookmarkSection>& sections, const std::filesystem::path& file) {
-  if (!writeFileAtomic(file, bookmarkFileContent(sections))) return Outcome::failure(writeErrorMessage(file));
+  const bool secret = std::any_of(sections.begin(), sections.end(), [](const BookmarkSection& s) { return s.secret; });
+  if (!writeFileAtomic(file, bookmarkFileContent(sections), exportWrite(secret)))
+    return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();
 }
 

@@ -21,6 +21,7 @@ namespace mevro {
 struct BookmarkSection {
   std::string caption;
   const LineList* lines = nullptr;
+  bool secret = false;  // a secret Section's records: the file is written owner-only
 };
 
 // The record date MM-DD-YYYY hh:mm:ss (local time) as Unix time; nullopt when it is not

@@ -124,7 +124,7 @@ Outcome writeReport(const Catalogue& c, ReportKind kind, const std::filesystem::
   const ReportText report = kind == ReportKind::Html
                                 ? htmlReport(caption, c.section.lines(), currentStamp().substr(0, 10))
                                 : textReport(caption, c.section.lines());
-  if (!writeFileAtomic(file, report.content)) return Outcome::failure(writeErrorMessage(file));
+  if (!writeFileAtomic(file, report.content, exportWrite(c.isSecret(n)))) return Outcome::failure(writeErrorMessage(file));
   if (!report.complete) return Outcome::failure({});
   return Outcome::success();
 }

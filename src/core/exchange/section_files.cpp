@@ -31,7 +31,7 @@ Outcome exportSection(const Catalogue& c, const fs::path& file) {
   const int n = c.currentSection;
   if (n < 1 || n > c.sectionCount()) return Outcome::failure(writeErrorMessage(file));
   const auto content = sectionFileContent(c.tabs.caption(n), c.section.lines());
-  if (!writeFileAtomic(file, content)) return Outcome::failure(writeErrorMessage(file));
+  if (!writeFileAtomic(file, content, exportWrite(c.isSecret(n)))) return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();
 }
 
@@ -58,9 +58,9 @@ std::string subsectionFileContent(const std::vector<UrlRecord>& records) {
   return out;
 }
 
-Outcome exportSubsection(const std::vector<UrlRecord>& records, const fs::path& file) {
+Outcome exportSubsection(const std::vector<UrlRecord>& records, const fs::path& file, bool secret) {
   if (records.empty()) return Outcome::success();
-  if (!writeFileAtomic(file, subsectionFileContent(records))) return Outcome::failure(writeErrorMessage(file));
+  if (!writeFileAtomic(file, subsectionFileContent(records), exportWrite(secret))) return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();
 }
 

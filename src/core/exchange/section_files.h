@@ -34,7 +34,8 @@ EditResult importSection(Catalogue& catalogue, const std::filesystem::path& file
 // The .obm content: one "address*description" line per record.
 std::string subsectionFileContent(const std::vector<UrlRecord>& records);
 // Writes it to `file`. Nothing is written for no records (the command ends quietly).
-Outcome exportSubsection(const std::vector<UrlRecord>& records, const std::filesystem::path& file);
+Outcome exportSubsection(const std::vector<UrlRecord>& records, const std::filesystem::path& file,
+                         bool secret = false);
 
 // "Load section...", "Data will be load in:" CR LF Section \ Subsection \.
 YesNoQuestion importSubsectionQuestion(const Catalogue& catalogue, std::string_view subsectionName);

@@ -47,6 +47,13 @@ fs::path writeTarget(const fs::path& path) {
 
 }  // namespace
 
+WriteOptions exportWrite(bool secret) {
+  if (secret) return ownerOnlyWrite();
+  WriteOptions o;
+  o.newFilePerms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  return o;
+}
+
 WriteOptions ownerOnlyWrite() {
   WriteOptions o;
   o.newFilePerms = fs::perms::owner_read | fs::perms::owner_write;

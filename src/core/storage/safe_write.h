@@ -36,4 +36,9 @@ bool writeLinesAtomic(const std::filesystem::path& path, const Lines& lines, con
 // Owner-only options, for the secret files.
 WriteOptions ownerOnlyWrite();
 
+// Options for a file the user asked for outside the program's own bookkeeping (an export,
+// a report): a new file may be read by others, as files a user saves usually are, unless
+// it holds a secret Section's records, which stay owner-only.
+WriteOptions exportWrite(bool secret);
+
 }  // namespace mevro

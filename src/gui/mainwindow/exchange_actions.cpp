@@ -104,7 +104,7 @@ void ExchangeActions::saveSubsection() {
   // The rows in the order the list shows them.
   std::vector<UrlRecord> records;
   for (const RecordRow& row : model->rows()) records.push_back(row.record);
-  if (const Outcome written = exportSubsection(records, *file); !written) window_.report(written);
+  if (const Outcome written = exportSubsection(records, *file, catalogue_.isSecret(catalogue_.currentSection)); !written) window_.report(written);
 }
 
 void ExchangeActions::loadSection() {
@@ -137,7 +137,7 @@ void ExchangeActions::saveBookmarks() {
   }
   const int n = catalogue_.currentSection;
   const std::vector<BookmarkSection> sections = {
-      {catalogue_.tabs.caption(n), &catalogue_.section.lines()}};
+      {catalogue_.tabs.caption(n), &catalogue_.section.lines(), catalogue_.isSecret(n)}};
   if (const Outcome written = exportBookmarks(sections, *file); !written) window_.report(written);
 }
 
