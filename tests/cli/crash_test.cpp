@@ -38,6 +38,13 @@ Snapshot snapshot(const fs::path& root) {
   return s;
 }
 
+// The data folder with its pictures.
+Snapshot snapshotWithPictures(const fs::path& root) {
+  Snapshot s = snapshot(root);
+  for (const auto& [name, content] : snapshot(root / "image")) s["image/" + name] = content;
+  return s;
+}
+
 // The files in which `now` differs from both.
 std::string differences(const Snapshot& now, const Snapshot& before, const Snapshot& after) {
   std::string text;
@@ -78,6 +85,26 @@ class CrashTest : public CliTest {
       const bool flagged = static_cast<std::size_t>(n) <= flags.size() && flags[static_cast<std::size_t>(n - 1)] == "1";
       EXPECT_TRUE(flagged) << when << ": the secret Section is Vkl" << n << ".raz under an open flag";
     }
+  }
+
+  // Another data folder: two Sections whose records name some of its `pictures` pictures
+  // of `size` bytes each; one has the name of a picture of ours, with other content.
+  fs::path makeOtherFolder(int pictures, std::size_t size) {
+    const fs::path other = dir.string() + "-other";
+    fs::remove_all(other);
+    fs::create_directories(other / "image");
+    writeFileAtomic(other / "Label.son", " 2\r\nFirst\r\nSecond\r\n");
+    std::string first = "#F\r\n", second = "#S\r\n";
+    for (int i = 0; i < pictures; ++i) {
+      const std::string name = "p" + std::to_string(i) + ".jpg";
+      writeFileAtomic(other / "image" / name, std::string(size, static_cast<char>('a' + i % 26)));
+      (i % 2 ? first : second) += "http://o/" + std::to_string(i) + "*01-01-2020 10:00:00*" + name + "*o\r\n";
+    }
+    writeFileAtomic(other / "Vkl1.raz", first);
+    writeFileAtomic(other / "Vkl2.raz", second);
+    fs::create_directories(dir / "image");
+    writeFileAtomic(dir / "image" / "p0.jpg", "ours");
+    return other;
   }
 
   // Starts mevro-cli on `folder`; the caller waits for it.
@@ -165,6 +192,49 @@ TEST_F(CrashTest, CommandsKilledAtRandomMomentsLeaveTheFolderBeforeOrAfter) {
   EXPECT_TRUE(leftoverTemporaries(DataFolder(dir)).empty());
 }
 
+TEST_F(CrashTest, LoadFromKilledAtRandomMomentsBringsAllItsSectionsAndPicturesOrNone) {
+  makeCatalogue();
+  const fs::path other = makeOtherFolder(200, 2000);
+  // Every round starts from the same folder; the folder after comes from one full run.
+  const fs::path pristine = dir.string() + "-before";
+  fs::remove_all(pristine);
+  fs::copy(dir, pristine, fs::copy_options::recursive);
+  const Snapshot before = snapshotWithPictures(dir);
+  long polls = 0;
+  ASSERT_EQ(finish(start(dir, {"load-from", other.string()}), &polls), 0);
+  const Snapshot after = snapshotWithPictures(dir);
+  ASSERT_EQ(after.size(), before.size() + 200 + 2);  // p0.jpg comes as p0-1.jpg
+
+  std::mt19937 random(20260202);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+  int kills = 0;
+  int cutShort = 0;  // kills that left stages or a change for the next start
+  for (int round = 0; round < 24 && std::chrono::steady_clock::now() < deadline; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(dir);
+    fs::copy(pristine, dir, fs::copy_options::recursive);
+    const pid_t pid = start(dir, {"load-from", other.string()});
+    const long killAt = std::uniform_int_distribution<long>(0, polls)(random);
+    int wstatus = 0;
+    bool ended = false;
+    for (long i = 0; i < killAt && !ended; ++i) ended = waitpid(pid, &wstatus, WNOHANG) == pid;
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      ++kills;
+    }
+    if (!unfinishedChange(DataFolder(dir)).empty() || !leftoverTemporaries(DataFolder(dir)).empty()) ++cutShort;
+    EXPECT_EQ(finish(start(dir, {"sections"})), 0);
+    const Snapshot now = snapshotWithPictures(dir);
+    EXPECT_TRUE(now == before || now == after)
+        << "neither before nor after: " << differences(now, before, after).substr(0, 400);
+  }
+  EXPECT_GE(kills, 6);
+  std::printf("%d kills, %d of them in the middle of the load\n", kills, cutShort);
+  fs::remove_all(pristine);
+  fs::remove_all(other);
+}
+
 TEST_F(CrashTest, AWriteFailingHalfwayChangesNothingAndKeepsTheSecretSectionLocked) {
   // Every write past a few bytes fails, as on a full disk: section.rin and the Section
   // files still fit, the index write or the journal does not.
@@ -183,6 +253,18 @@ TEST_F(CrashTest, AWriteFailingHalfwayChangesNothingAndKeepsTheSecretSectionLock
     expectSecretProtected("after the failure");
     EXPECT_NE(cli({"list", "Two"}).status, 0);  // no password given: still secret
   }
+
+  // Pictures larger than what a write may hold: nothing of another folder arrives.
+  const fs::path other = makeOtherFolder(3, 8000);
+  const Snapshot withPictures = snapshotWithPictures(dir);
+  int status = 0;
+  {
+    test::FileSizeLimit full(4096);
+    status = finish(start(dir, {"load-from", other.string()}));
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(snapshotWithPictures(dir), withPictures);
+  fs::remove_all(other);
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ EditResult newSection(Catalogue& c, std::string_view nameUtf8, FileAccess& io) {
   return addSection(c, name, {"#Temp"}, io);
 }
 
-EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileAccess& io) {
-  if (sections.empty()) return EditResult::unchanged();
+EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileAccess& io, const FileCopies& copies) {
+  if (sections.empty() && copies.files.empty()) return EditResult::unchanged();
   const int first = c.sectionCount() + 1;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const auto path = c.folder().sectionFile(first + static_cast<int>(i));
@@ -157,15 +157,22 @@ EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileA
     tabs.append(std::move(name), section.secret);
   }
   const int last = first + static_cast<int>(sections.size()) - 1;
-  SectionChange change(c, first == last ? "new Section " + std::to_string(first)
-                                        : "new Sections " + std::to_string(first) + " to " + std::to_string(last));
+  SectionChange change(c, first > last    ? std::string("new pictures")
+                          : first == last ? "new Section " + std::to_string(first)
+                                          : "new Sections " + std::to_string(first) + " to " + std::to_string(last));
   // The flags come first: a secret Section's file never stands under a number whose flag
   // is not yet written.
   change.writeFlags(tabs);
+  // The pictures come before the records that name them.
+  for (const auto& file : copies.files) change.change.copy(file.target, file.source);
+  if (copies.onCopy) change.change.onCopy(copies.onCopy);
   for (std::size_t i = 0; i < sections.size(); ++i)
     change.change.write(fileName(c, first + static_cast<int>(i)), std::move(sections[i].content));
   change.writeIndex(tabs);
-  return runSectionChange(c, change, std::move(tabs), "Error write" + displayPath(c.folder().sectionFile(first)), io);
+  // A picture that could not be read, or a stop, speaks for itself.
+  const std::string failure =
+      copies.files.empty() ? "Error write" + displayPath(c.folder().sectionFile(first)) : std::string();
+  return runSectionChange(c, change, std::move(tabs), failure, io);
 }
 
 EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines, FileAccess& io) {

@@ -278,16 +278,20 @@ FolderChange::FolderChange(const DataFolder& folder, std::string description)
 std::string FolderChange::nextStage() { return std::string(kJournalFileName) + "." + std::to_string(++stages_); }
 
 FolderChange::Aside FolderChange::setAside(std::string name) {
-  items_.push_back({Item::Kind::Aside, nextStage(), std::move(name), {}, {}, {}});
+  items_.push_back({Item::Kind::Aside, nextStage(), std::move(name), {}, {}, {}, {}});
   return items_.size() - 1;
 }
 
 void FolderChange::place(Aside file, std::string target) {
-  items_.push_back({Item::Kind::Place, items_.at(file).stage, std::move(target), {}, {}, {}});
+  items_.push_back({Item::Kind::Place, items_.at(file).stage, std::move(target), {}, {}, {}, {}});
 }
 
 void FolderChange::write(std::string target, std::string content, const WriteOptions& options) {
-  items_.push_back({Item::Kind::Write, nextStage(), std::move(target), {}, std::move(content), options});
+  items_.push_back({Item::Kind::Write, nextStage(), std::move(target), {}, std::move(content), options, {}});
+}
+
+void FolderChange::copy(std::string target, fs::path source, const WriteOptions& options) {
+  items_.push_back({Item::Kind::Write, nextStage(), std::move(target), {}, {}, options, std::move(source)});
 }
 
 FolderChange::Result FolderChange::run(FileAccess& io) {
@@ -299,10 +303,11 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
   Journal journal;
   journal.description = description_;
   std::vector<std::string> written;
-  auto abandon = [&](const fs::path& failed) {
+  auto abandonWith = [&](std::string message) {
     for (const auto& s : written) io.remove(root / s);
-    return Result{State::Undone, writeErrorMessage(failed)};
+    return Result{State::Undone, std::move(message)};
   };
+  auto abandon = [&](const fs::path& failed) { return abandonWith(writeErrorMessage(failed)); };
   auto setAsideName = [&](const std::string& name) {
     return std::any_of(items_.begin(), items_.end(),
                        [&](const Item& i) { return i.kind == Item::Kind::Aside && i.name == name; });
@@ -310,7 +315,15 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
 
   // 1. Prepare: new contents and, for a target replaced in place, a copy of the old one.
   for (auto& item : items_) {
-    if (item.kind == Item::Kind::Write) {
+    if (item.kind == Item::Kind::Write && !item.source.empty()) {
+      if (onCopy_ && !onCopy_(item.name)) return abandonWith({});
+      // A copy never replaces a file: its target was free when the change was planned.
+      if (io.exists(root / item.name)) return abandon(root / item.name);
+      const auto bytes = io.read(item.source);
+      if (!bytes) return abandonWith(readErrorMessage(item.source));
+      if (!io.write(root / item.stage, *bytes, item.options)) return abandon(root / item.name);
+      written.push_back(item.stage);
+    } else if (item.kind == Item::Kind::Write) {
       if (!io.write(root / item.stage, item.content, item.options)) return abandon(root / item.name);
       written.push_back(item.stage);
       if (!setAsideName(item.name) && io.exists(root / item.name)) {
