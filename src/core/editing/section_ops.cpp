@@ -83,8 +83,9 @@ EditResult runSectionChange(Catalogue& c, SectionChange& change, SectionTabs tab
   }
   c.tabs = std::move(tabs);
   indexWritten(c);
-  EditResult r{true, {}};
-  if (!result.message.empty()) r.messages.push_back(result.message);
+  EditResult r{true, {}, {}};
+  // The change is done; only its cleaning up is left to the next opener.
+  if (!result.message.empty()) r.warnings.push_back(result.message);
   return r;
 }
 
@@ -188,11 +189,11 @@ EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines
   // The tab change to the new Section: the Section shown so far is written first; if
   // that fails it stays loaded, so its changes are not lost.
   if (auto saved = saveLoaded(c); !saved) {
-    r.messages.push_back(saved.message);
+    r.warnings.push_back(saved.message);
     return r;
   }
   if (auto loaded = c.loadSection(n); !loaded) {
-    r.messages.push_back(loaded.message);
+    r.warnings.push_back(loaded.message);
     c.section.replaceFromDisk({});
   }
   c.section.clearModified();
@@ -238,8 +239,10 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   EditResult r = removeSection(c, tab, "delete Section " + std::to_string(tab) + " of " + std::to_string(c.sectionCount()),
                                nullptr, io);
   if (!r.changed) return r;
+  // The Section is gone whatever happens now: a Section 1 that cannot be read is shown
+  // empty, and said so as a warning.
   if (auto loaded = c.loadSection(1); !loaded) {
-    r.messages.push_back(loaded.message);
+    r.warnings.push_back(loaded.message);
     c.section.replaceFromDisk({});
   }
   c.section.clearModified();
@@ -282,8 +285,9 @@ EditResult moveSection(Catalogue& c, int tab, MoveDirection direction, SectionFi
     c.currentSection = p;
   } else {
     if (c.currentSection == p) c.currentSection = k;
+    // The files have moved: a moved Section that cannot be read now is a warning.
     if (auto loaded = c.loadSection(p); !loaded) {
-      r.messages.push_back(loaded.message);
+      r.warnings.push_back(loaded.message);
       c.section.replaceFromDisk({});
     }
     c.section.clearModified();

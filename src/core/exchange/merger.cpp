@@ -131,8 +131,9 @@ EditResult mergeSections(Catalogue& c, int left, int right, const Work& work, Se
   const int shown = left > right ? left - 1 : left;
   c.currentSection = shown;
   applySectionProtection(c);
+  // The merger is done: a Section that cannot be read now is a warning.
   if (auto loaded = c.loadSection(shown); !loaded) {
-    r.messages.push_back(loaded.message);
+    r.warnings.push_back(loaded.message);
     c.section.replaceFromDisk({});
   }
   c.section.clearModified();
