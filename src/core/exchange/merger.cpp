@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/linkcheck/link_plan.h"
 #include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
@@ -137,6 +138,8 @@ EditResult mergeSections(Catalogue& c, int left, int right, const Work& work, Se
     c.section.replaceFromDisk({});
   }
   c.section.clearModified();
+  // Records that came into a secret Section leave the link check's results.
+  if (c.isSecret(shown)) (void)pruneLinkResults(c);
   return r;
 }
 

@@ -1,5 +1,6 @@
 #include "core/secret/protection.h"
 
+#include "core/linkcheck/link_plan.h"
 #include "core/secret/cipher.h"
 #include "core/secret/secret_table.h"
 #include "core/storage/codepage.h"
@@ -58,6 +59,9 @@ Outcome setCurrentSectionSecret(Catalogue& catalogue, bool secret) {
   }
   if (catalogue.tabs.contains(n)) catalogue.tabs.setSecret(n, secret);
   if (secret) lockCurrentSection(catalogue);
+  // The link check's results lose the addresses only secret Sections hold now. The marking
+  // stands either way: a results file that cannot be rewritten is removed.
+  if (secret) (void)pruneLinkResults(catalogue);
   return Outcome::success();
 }
 
