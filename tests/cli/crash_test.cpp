@@ -125,6 +125,16 @@ class CrashTest : public CliTest {
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
+  // Kills `pid` unless it ends within `checks` checks of whether it still runs; true when
+  // it was killed.
+  bool killAfter(pid_t pid, long checks) {
+    int wstatus = 0;
+    for (long i = 0; i < checks; ++i)
+      if (waitpid(pid, &wstatus, WNOHANG) == pid) return false;
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+    return true;
+  }
   // Runs to the end; the exit status, -1 for a signal. `polls` counts the checks made
   // while it ran.
   int finish(pid_t pid, long* polls = nullptr) {
@@ -164,15 +174,7 @@ TEST_F(CrashTest, CommandsKilledAtRandomMomentsLeaveTheFolderBeforeOrAfter) {
 
     // The same command killed after a random number of checks of whether it still runs.
     const pid_t pid = start(dir, args);
-    const long killAt = std::uniform_int_distribution<long>(0, polls + polls / 4)(random);
-    int wstatus = 0;
-    bool ended = false;
-    for (long i = 0; i < killAt && !ended; ++i) ended = waitpid(pid, &wstatus, WNOHANG) == pid;
-    if (!ended) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      ++kills;
-    }
+    if (killAfter(pid, std::uniform_int_distribution<long>(0, polls + polls / 4)(random))) ++kills;
     expectSecretProtected("after the kill");
     if (!unfinishedChange(DataFolder(dir)).empty()) ++midChange;
 
@@ -214,15 +216,7 @@ TEST_F(CrashTest, LoadFromKilledAtRandomMomentsBringsAllItsSectionsAndPicturesOr
     fs::remove_all(dir);
     fs::copy(pristine, dir, fs::copy_options::recursive);
     const pid_t pid = start(dir, {"load-from", other.string()});
-    const long killAt = std::uniform_int_distribution<long>(0, polls)(random);
-    int wstatus = 0;
-    bool ended = false;
-    for (long i = 0; i < killAt && !ended; ++i) ended = waitpid(pid, &wstatus, WNOHANG) == pid;
-    if (!ended) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      ++kills;
-    }
+    if (killAfter(pid, std::uniform_int_distribution<long>(0, polls)(random))) ++kills;
     if (!unfinishedChange(DataFolder(dir)).empty() || !leftoverTemporaries(DataFolder(dir)).empty()) ++cutShort;
     EXPECT_EQ(finish(start(dir, {"sections"})), 0);
     const Snapshot now = snapshotWithPictures(dir);
