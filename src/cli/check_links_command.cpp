@@ -113,7 +113,7 @@ ProgressCallback terminalProgress() {
   };
 }
 
-// Merges the new results into linkcheck.txt, leaving out addresses that only secret
+// Merges the new results into linkcheck.txt, which keeps only addresses that open
 // Sections hold. The file is written under the folder lock; with the window open the
 // results are only printed.
 void keepResults(Session& session, const Plan& plan, const std::vector<std::optional<LinkResult>>& results) {
@@ -122,7 +122,7 @@ void keepResults(Session& session, const Plan& plan, const std::vector<std::opti
     std::cerr << "mevro-cli: the results were not kept: " << lock.message() << '\n';
     return;
   }
-  if (const Outcome saved = keepLinkResults(session.folder(), plan.links, results); !saved)
+  if (const Outcome saved = keepLinkResults(session.catalogue(), plan.links, results); !saved)
     std::cerr << "mevro-cli: the results were not kept: " << saved.message << '\n';
 }
 

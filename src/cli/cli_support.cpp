@@ -55,6 +55,15 @@ bool takesValue(const std::string& name) {
 void usageError(const std::string& message) { throw CliError(kExitUsage, message); }
 void failure(const std::string& message) { throw CliError(kExitFailure, message); }
 
+void warnings(const std::vector<std::string>& messages) {
+  std::fflush(stdout);
+  for (std::string m : messages) {
+    for (char& c : m)
+      if (c == '\r' || c == '\n') c = ' ';
+    std::cerr << "mevro-cli: warning: " << m << '\n';
+  }
+}
+
 std::optional<std::string> Arguments::option(const std::string& name) const {
   const auto it = options.find(name);
   if (it == options.end()) return std::nullopt;

@@ -28,6 +28,9 @@ struct CliError : std::runtime_error {
 };
 [[noreturn]] void usageError(const std::string& message);
 [[noreturn]] void failure(const std::string& message);
+// Trouble after a change that stands (the command still succeeds): each message goes to
+// standard error as one line, "warning: " first.
+void warnings(const std::vector<std::string>& messages);
 
 // The command line after the global options: the command, its positional arguments and
 // its options (name without the dashes -> value).

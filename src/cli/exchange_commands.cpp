@@ -29,7 +29,8 @@ int loadReadable(Session& session, const std::string& text) {
   return n;
 }
 
-// Every message of a result that is not `information` ends the command.
+// Every message of a result that is not `information` ends the command; the warnings of a
+// change that stands go to standard error.
 void failOnMessages(const EditResult& result, const std::string& whenNothingChanged,
                     const std::vector<std::string>& information = {}) {
   std::string errors;
@@ -42,6 +43,7 @@ void failOnMessages(const EditResult& result, const std::string& whenNothingChan
   }
   if (!errors.empty()) failure(errors);
   if (!result.changed) failure(whenNothingChanged);
+  warnings(result.warnings);
 }
 
 void printNewSection(Session& session) {

@@ -45,6 +45,7 @@ void reportNewSection(Session& session, const EditResult& result, const std::str
   Output out;
   out.row({std::to_string(c.sectionCount()), c.tabs.caption(c.sectionCount())});
   for (std::size_t i = 0; i + 1 < result.messages.size(); ++i) failure(result.messages[i]);
+  warnings(result.warnings);
   // The window's message breaks its lines with CR LF; a terminal takes LF.
   if (!result.messages.empty()) out.line(withoutCarriageReturns(result.messages.back()));
 }

@@ -23,13 +23,16 @@ std::string joined(const std::vector<std::string>& messages) {
 
 // The outcome of a window operation. A refusal ends the command; so does a change that
 // came with a message (a file of the change could not be written), which must not pass
-// for success. Only `information` (the window's own notice of success) is printed.
+// for success. A change that stands succeeds, its warnings (a Section that cannot be read
+// afterwards) on standard error. Only `information` (the window's own notice of success)
+// is printed.
 void finish(const EditResult& result, const std::string& whenNothingChanged, const std::string& information = {}) {
   if (!result.changed) failure(result.messages.empty() ? whenNothingChanged : joined(result.messages));
   std::vector<std::string> errors;
   for (const auto& m : result.messages)
     if (m != information) errors.push_back(m);
   if (!errors.empty()) failure(joined(errors));
+  warnings(result.warnings);
   if (!information.empty()) Output().line(information);
 }
 

@@ -89,6 +89,22 @@ TEST_F(CheckLinks, ASecretSectionNeedsThePasswordAndStaysOutOfTheResultsFile) {
   EXPECT_TRUE(kept().count(ok()));
 }
 
+TEST_F(CheckLinks, TheNextCheckForgetsAddressesDeletedOrMadeSecretAndOnlyTheOwnerReadsTheFile) {
+  ASSERT_EQ(cli({"check-links"}).status, 1);
+  ASSERT_TRUE(kept().count(hidden()));
+  ASSERT_TRUE(kept().count(missing()));
+  // The dead record is deleted and Section 2 is made secret; then one Subsection is checked.
+  writeCp1251("Vkl1.raz", {"#Хорошие", record(ok()), record(moved()), "#Плохие", record(ok())});
+  protect({"0", "1"}, "Пароль");
+  ASSERT_EQ(cli({"check-links", "1", "Хорошие"}).status, 1);  // one is moved
+  const LinkResults now = kept();
+  EXPECT_FALSE(now.count(missing()));
+  EXPECT_FALSE(now.count(hidden())) << "a secret record's address is still in the clear";
+  EXPECT_TRUE(now.count(ok()));
+  EXPECT_EQ(fs::status(linkResultsFile(DataFolder(dir))).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(CheckLinks, WhileTheWindowIsOpenTheResultsAreShownButNotKept) {
   auto window = FolderLock::tryAcquire(dir, kLockHolderWindow);
   ASSERT_TRUE(window.held());

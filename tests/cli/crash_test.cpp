@@ -37,6 +37,13 @@ Snapshot snapshot(const fs::path& root) {
   return s;
 }
 
+// The data folder with its pictures.
+Snapshot snapshotWithPictures(const fs::path& root) {
+  Snapshot s = snapshot(root);
+  for (const auto& [name, content] : snapshot(root / "image")) s["image/" + name] = content;
+  return s;
+}
+
 // The files in which `now` differs from both.
 std::string differences(const Snapshot& now, const Snapshot& before, const Snapshot& after) {
   std::string text;
@@ -79,6 +86,26 @@ class CrashTest : public CliTest {
     }
   }
 
+  // Another data folder: two Sections whose records name some of its `pictures` pictures
+  // of `size` bytes each; one has the name of a picture of ours, with other content.
+  fs::path makeOtherFolder(int pictures, std::size_t size) {
+    const fs::path other = dir.string() + "-other";
+    fs::remove_all(other);
+    fs::create_directories(other / "image");
+    writeFileAtomic(other / "Label.son", " 2\r\nFirst\r\nSecond\r\n");
+    std::string first = "#F\r\n", second = "#S\r\n";
+    for (int i = 0; i < pictures; ++i) {
+      const std::string name = "p" + std::to_string(i) + ".jpg";
+      writeFileAtomic(other / "image" / name, std::string(size, static_cast<char>('a' + i % 26)));
+      (i % 2 ? first : second) += "http://o/" + std::to_string(i) + "*01-01-2020 10:00:00*" + name + "*o\r\n";
+    }
+    writeFileAtomic(other / "Vkl1.raz", first);
+    writeFileAtomic(other / "Vkl2.raz", second);
+    fs::create_directories(dir / "image");
+    writeFileAtomic(dir / "image" / "p0.jpg", "ours");
+    return other;
+  }
+
   // Starts mevro-cli on `folder`; the caller waits for it.
   pid_t start(const fs::path& folder, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", folder.string(), "--password-file",
@@ -96,6 +123,16 @@ class CrashTest : public CliTest {
     EXPECT_EQ(posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+  }
+  // Kills `pid` unless it ends within `checks` checks of whether it still runs; true when
+  // it was killed.
+  bool killAfter(pid_t pid, long checks) {
+    int wstatus = 0;
+    for (long i = 0; i < checks; ++i)
+      if (waitpid(pid, &wstatus, WNOHANG) == pid) return false;
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+    return true;
   }
   // Runs to the end; the exit status, -1 for a signal. `polls` counts the checks made
   // while it ran.
@@ -136,15 +173,7 @@ TEST_F(CrashTest, CommandsKilledAtRandomMomentsLeaveTheFolderBeforeOrAfter) {
 
     // The same command killed after a random number of checks of whether it still runs.
     const pid_t pid = start(dir, args);
-    const long killAt = std::uniform_int_distribution<long>(0, polls + polls / 4)(random);
-    int wstatus = 0;
-    bool ended = false;
-    for (long i = 0; i < killAt && !ended; ++i) ended = waitpid(pid, &wstatus, WNOHANG) == pid;
-    if (!ended) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      ++kills;
-    }
+    if (killAfter(pid, std::uniform_int_distribution<long>(0, polls + polls / 4)(random))) ++kills;
     expectSecretProtected("after the kill");
     if (!unfinishedChange(DataFolder(dir)).empty()) ++midChange;
 
@@ -162,6 +191,41 @@ TEST_F(CrashTest, CommandsKilledAtRandomMomentsLeaveTheFolderBeforeOrAfter) {
   // A writing command removes what killed writes left behind.
   ASSERT_EQ(finish(start(dir, {"rename-section", "1", "Last"})), 0);
   EXPECT_TRUE(leftoverTemporaries(DataFolder(dir)).empty());
+}
+
+TEST_F(CrashTest, LoadFromKilledAtRandomMomentsBringsAllItsSectionsAndPicturesOrNone) {
+  makeCatalogue();
+  const fs::path other = makeOtherFolder(200, 2000);
+  // Every round starts from the same folder; the folder after comes from one full run.
+  const fs::path pristine = dir.string() + "-before";
+  fs::remove_all(pristine);
+  fs::copy(dir, pristine, fs::copy_options::recursive);
+  const Snapshot before = snapshotWithPictures(dir);
+  long polls = 0;
+  ASSERT_EQ(finish(start(dir, {"load-from", other.string()}), &polls), 0);
+  const Snapshot after = snapshotWithPictures(dir);
+  ASSERT_EQ(after.size(), before.size() + 200 + 2);  // p0.jpg comes as p0-1.jpg
+
+  std::mt19937 random(20260202);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+  int kills = 0;
+  int cutShort = 0;  // kills that left stages or a change for the next start
+  for (int round = 0; round < 24 && std::chrono::steady_clock::now() < deadline; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(dir);
+    fs::copy(pristine, dir, fs::copy_options::recursive);
+    const pid_t pid = start(dir, {"load-from", other.string()});
+    if (killAfter(pid, std::uniform_int_distribution<long>(0, polls)(random))) ++kills;
+    if (!unfinishedChange(DataFolder(dir)).empty() || !leftoverTemporaries(DataFolder(dir)).empty()) ++cutShort;
+    EXPECT_EQ(finish(start(dir, {"sections"})), 0);
+    const Snapshot now = snapshotWithPictures(dir);
+    EXPECT_TRUE(now == before || now == after)
+        << "neither before nor after: " << differences(now, before, after).substr(0, 400);
+  }
+  EXPECT_GE(kills, 6);
+  std::printf("%d kills, %d of them in the middle of the load\n", kills, cutShort);
+  fs::remove_all(pristine);
+  fs::remove_all(other);
 }
 
 TEST_F(CrashTest, AWriteFailingHalfwayChangesNothingAndKeepsTheSecretSectionLocked) {
@@ -182,6 +246,18 @@ TEST_F(CrashTest, AWriteFailingHalfwayChangesNothingAndKeepsTheSecretSectionLock
     expectSecretProtected("after the failure");
     EXPECT_NE(cli({"list", "Two"}).status, 0);  // no password given: still secret
   }
+
+  // Pictures larger than what a write may hold: nothing of another folder arrives.
+  const fs::path other = makeOtherFolder(3, 8000);
+  const Snapshot withPictures = snapshotWithPictures(dir);
+  int status = 0;
+  {
+    test::FileSizeLimit full(4096);
+    status = finish(start(dir, {"load-from", other.string()}));
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(snapshotWithPictures(dir), withPictures);
+  fs::remove_all(other);
 }
 
 }  // namespace

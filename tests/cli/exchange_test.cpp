@@ -60,6 +60,14 @@ TEST_F(Exchange, MergeAndLoadFromAndReports) {
   EXPECT_EQ(loaded.out, "1 Sections, 1 pictures (1 under a new name)\n");
   EXPECT_EQ(fileLines("Vkl3.raz")[1], "http://o*01-01-2020 10:00:00*pic1-1.jpg*o");
   EXPECT_EQ(readFile(dir / "image" / "pic1.jpg"), "jpeg");
+  // Our own folder, here through a link, would double every Section.
+  const fs::path same = temp / "same";
+  fs::create_directory_symlink(dir, same);
+  const auto index = readFile(dir / "Label.son");
+  const CliRun own = cli({"load-from", same.string()});
+  EXPECT_EQ(own.status, 1);
+  EXPECT_NE(own.err.find("is the data folder open now"), std::string::npos) << own.err;
+  EXPECT_EQ(readFile(dir / "Label.son"), index);
 
   writeCp1251("Vkl2.raz", {"#Кухня", "http://x.org*05-06-2007 11:12:13**<script>alert('x')</script>"});
   const CliRun html = cli({"report", "html", "Дом"});

@@ -112,6 +112,29 @@ TEST_F(Writing, SubsectionAndSectionOperationsKeepFilesAndIndexInStep) {
   EXPECT_EQ(cli({"check"}).status, 1);  // pic1.jpg is now named by no record
 }
 
+TEST_F(Writing, ASectionChangeThatIsDoneSucceedsWhenTheSectionShownAfterwardsCannotBeRead) {
+  // Section 1 is a folder where its file should be: unreadable, and left as it is.
+  fs::remove(dir / "Vkl1.raz");
+  fs::create_directory(dir / "Vkl1.raz");
+  const CliRun removed = cli({"delete-section", "2"});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.out, "Section removed!\n");
+  EXPECT_NE(removed.err.find("warning: Error read"), std::string::npos) << removed.err;
+  EXPECT_EQ(fileLines("Label.son"), (std::vector<std::string>{" 2", "Работа", "Music"}));
+
+  // The moved Section, shown afterwards, is the one that cannot be read: it moves all the same.
+  fs::rename(dir / "Vkl1.raz", dir / "Vkl3.raz");
+  writeCp1251("Vkl1.raz", {"#A"});
+  writeCp1251("Vkl2.raz", {"#B"});
+  writeCp1251("Label.son", {" 3", "A", "B", "C"});
+  const CliRun moved = cli({"move-section", "3", "left"});
+  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_NE(moved.err.find("warning: Error read"), std::string::npos) << moved.err;
+  EXPECT_EQ(fileLines("Label.son"), (std::vector<std::string>{" 3", "A", "C", "B"}));
+  EXPECT_TRUE(fs::is_directory(dir / "Vkl2.raz"));
+  EXPECT_EQ(fileLines("Vkl3.raz"), std::vector<std::string>{"#B"});
+}
+
 TEST_F(Writing, EveryWritingCommandIsRefusedWhileTheWindowHoldsTheLock) {
   auto window = FolderLock::tryAcquire(dir, kLockHolderWindow);
   ASSERT_TRUE(window.held());

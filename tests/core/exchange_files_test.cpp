@@ -7,6 +7,7 @@
 #include "core/exchange/report.h"
 #include "core/exchange/section_files.h"
 #include "core/storage/codepage.h"
+#include "core/storage/journal.h"
 #include "section_fixture.h"
 
 namespace mevro {
@@ -207,6 +208,39 @@ TEST_F(LoadFrom, SectionsArriveAtTheEndAndAClashingPictureKeepsOursUnderANewName
   EXPECT_EQ(r.picturesCopied, 2);
   EXPECT_EQ(r.picturesRenamed, 1);
   EXPECT_EQ(cat->currentSection, 1);
+}
+
+TEST_F(LoadFrom, OurOwnDataFolderIsRefusedUnderAnyPath) {
+  open({{"Main", {"#A", "http://a*01-01-2020 10:00:00*p.jpg*a"}}});
+  temp.write("image/p.jpg", "P");
+  const fs::path link = other / "link";
+  ASSERT_EQ(::symlink(root.c_str(), link.c_str()), 0);
+  for (const fs::path& path : {root, root / ".", link, link / "."}) {
+    SCOPED_TRACE(path.string());
+    const auto r = loadFromFolder(*cat, path);
+    EXPECT_FALSE(r.result.changed);
+    ASSERT_EQ(r.result.messages.size(), 1u);
+    EXPECT_NE(r.result.messages[0].find("is the data folder open now"), std::string::npos);
+    EXPECT_EQ(cat->sectionCount(), 1);
+    EXPECT_EQ(index(), (Lines{" 1", "Main"}));
+  }
+}
+
+TEST_F(LoadFrom, AStopWhilePicturesAreCopiedLeavesNoPictureAndNoSection) {
+  open({{"Main", {"#A"}}});
+  makeOther(true);
+  std::stop_source stop;
+  const Work progress(stop.get_token(), {}, [&](std::string_view what, std::size_t) {
+    if (what.find(".jpg") != std::string_view::npos) stop.request_stop();
+  });
+  const auto r = loadFromFolder(*cat, other.path(), progress);
+  EXPECT_FALSE(r.result.changed);
+  EXPECT_TRUE(r.result.messages.empty());
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(cat->sectionCount(), 1);
+  EXPECT_EQ(index(), (Lines{" 1", "Main"}));
+  EXPECT_TRUE(fs::is_empty(root / "image"));
+  EXPECT_TRUE(leftoverTemporaries(DataFolder(root)).empty());
 }
 
 TEST_F(LoadFrom, AStopBeforeTheFirstSectionAddsNothing) {

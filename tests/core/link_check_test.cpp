@@ -9,13 +9,17 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "core/linkcheck/link_archive.h"
 #include "core/linkcheck/link_checker.h"
+#include "core/linkcheck/link_plan.h"
 #include "core/linkcheck/link_result.h"
 #include "core/linkcheck/link_target.h"
+#include "core/secret/protection.h"
 #include "core/storage/codepage.h"
+#include "section_fixture.h"
 #include "support/link_server.h"
 #include "support/temp_dir.h"
 
@@ -318,4 +322,64 @@ TEST(LinkResultsFile, AKillDuringTheWriteLeavesTheOldFileOrTheNew) {
     sawAfter = sawAfter || now == after;
   }
   EXPECT_TRUE(sawBefore || sawAfter);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The results file of a catalogue whose Section B is secret.
+class LinkResultsKept : public mevro::testing::SectionFolder {
+ protected:
+  void SetUp() override {
+    SectionFolder::SetUp();
+    open({{"A", {"#a", "http://open*01-01-2020 10:00:00**a", "http://both*01-01-2020 10:00:00**a"}},
+          {"B", {"#b", "http://secret*01-01-2020 10:00:00**b", "http://both*01-01-2020 10:00:00**b"}},
+          {"C", {"#c", "no star here", "http://later*01-01-2020 10:00:00**c"}}},
+         {"0", "1", "0"});
+  }
+  static LinkResult result(long code) { return {code == 200 ? LinkState::Ok : LinkState::Dead, code, "", 1'000'000}; }
+  std::set<std::string> keptAddresses() const {
+    std::set<std::string> out;
+    for (const auto& entry : loadLinkResults(DataFolder(root))) out.insert(entry.first);
+    return out;
+  }
+  fs::perms permissions() const { return fs::status(root / "linkcheck.txt").permissions() & fs::perms::all; }
+};
+
+}  // namespace
+
+TEST_F(LinkResultsKept, TheFileKeepsOnlyAddressesOpenSectionsHoldAndOnlyItsOwnerReadsIt) {
+  // Kept from earlier checks: a record deleted since, and B's address from before B was
+  // made secret. The file was readable by everybody.
+  ASSERT_TRUE(saveLinkResults(DataFolder(root), {{"http://deleted", result(404)},
+                                                 {"http://secret", result(404)},
+                                                 {"http://later", result(200)}})
+                  .ok);
+  fs::permissions(root / "linkcheck.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                              fs::perms::others_read);
+  // A check of Sections A and B (B's password given: a secret Section all the same).
+  LinkPlan plan;
+  ASSERT_TRUE(plan.addSectionText(*readFile(file(1)), false));
+  ASSERT_TRUE(plan.addSectionText(*readFile(file(2)), true));
+  std::vector<std::optional<LinkResult>> results(plan.addresses.size(), result(200));
+  // Section A's unsaved new record counts as held.
+  cat->section.change([](LineList& l) { l.push_back("http://unsaved*01-01-2020 10:00:00**a"); });
+  plan.add("http://unsaved", false);
+  results.push_back(result(200));
+
+  ASSERT_TRUE(keepLinkResults(*cat, plan, results).ok);
+  EXPECT_EQ(keptAddresses(), (std::set<std::string>{"http://both", "http://later", "http://open", "http://unsaved"}));
+  EXPECT_EQ(permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(LinkResultsKept, ASectionMadeSecretTakesTheAddressesOnlyItHoldsOutOfTheFile) {
+  ASSERT_TRUE(saveLinkResults(DataFolder(root), {{"http://open", result(200)},
+                                                 {"http://both", result(200)},
+                                                 {"http://later", result(404)}})
+                  .ok);
+  EXPECT_EQ(permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  select(3);
+  ASSERT_TRUE(setCurrentSectionSecret(*cat, true).ok);
+  EXPECT_EQ(keptAddresses(), (std::set<std::string>{"http://both", "http://open"}));
 }

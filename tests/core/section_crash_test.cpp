@@ -1,6 +1,6 @@
 // Section operations cut short at every step: each file access of new, delete, move, the
-// merger and loading another data folder fails in turn (the operation then reports an error), or the program stops there as a
-// kill would, and the recovery that the next start runs may itself be stopped at any of
+// merger and loading another data folder (its Sections and pictures) fails in turn (the
+// operation then reports an error), or the program stops there as a kill would, and the recovery that the next start runs may itself be stopped at any of
 // its steps. Afterwards the folder equals, byte for byte, the folder before or after the
 // operation, and at no moment does a number hold a secret Section's records under a flag
 // that reads as open.
@@ -95,6 +95,9 @@ class SectionCrash : public mevro::testing::SectionFolder {
                               {"Vkl3.raz", "#c\r\n"},
                               {"Vkl4.raz", "#d\r\nhttp://secret-d*01-01-2020 10:00:00**d\r\n"}};
     for (const auto& f : files) ASSERT_TRUE(io.write(root / f[0], f[1], {}));
+    // A picture of ours that one of the other folder's pictures must not replace.
+    fs::create_directory(root / "image");
+    ASSERT_TRUE(io.write(root / "image/p.jpg", "ours", {}));
     cat = std::make_unique<Catalogue>(DataFolder(root));
     ASSERT_TRUE(cat->readSectionIndex().ok);
     ASSERT_TRUE(cat->loadSection(1).ok);
@@ -103,12 +106,13 @@ class SectionCrash : public mevro::testing::SectionFolder {
     ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->tabs.protectionFlags(), cat->prefs.options, generator), {}));
   }
 
-  // The files of the data folder itself. Pictures that loading another folder copies into
-  // image/ come before its change and never replace one of ours.
+  // The files of the data folder and of its image folder.
   Snapshot snapshot() const {
     Snapshot s;
     for (const auto& e : fs::directory_iterator(root))
       if (e.is_regular_file()) s[e.path().filename().string()] = *readFile(e.path());
+    for (const auto& e : fs::directory_iterator(root / "image"))
+      if (e.is_regular_file()) s["image/" + e.path().filename().string()] = *readFile(e.path());
     return s;
   }
 
@@ -146,14 +150,16 @@ class SectionCrash : public mevro::testing::SectionFolder {
 };
 
 // Another data folder to load: an open Section, a secret one (its section.rin says so)
-// and a picture.
+// and pictures, one of them with the name of one of ours.
 const fs::path& otherFolder() {
   static const mevro::test::TempDir other("mevro-other");
   static const bool written = [] {
     other.write("Label.son", " 2\r\nX\r\nY\r\n");
-    other.write("Vkl1.raz", "#x\r\nhttp://x*01-01-2020 10:00:00**x\r\n");
-    other.write("Vkl2.raz", "#y\r\nhttp://secret-y*01-01-2020 10:00:00**y\r\n");
+    other.write("Vkl1.raz", "#x\r\nhttp://x*01-01-2020 10:00:00*p.jpg*x\r\n");
+    other.write("Vkl2.raz", "#y\r\nhttp://secret-y*01-01-2020 10:00:00*q.jpg*y\r\n");
     other.write("image/p.jpg", "jpeg");
+    other.write("image/q.jpg", "jpeg q");
+    other.write("image/r.jpg", "jpeg r");
     Catalogue theirs{DataFolder(other.path())};
     theirs.prefs.options.fillMissing();
     KeystreamGenerator generator;
@@ -179,10 +185,7 @@ const std::vector<Op>& operations() {
       {"load another data folder with a secret Section",
        [](Catalogue& c, FileAccess& io) {
          KeystreamGenerator generator;
-         // What the change brings are the Sections; the pictures are copied before it.
-         LoadFromResult out = loadFromFolder(c, otherFolder(), {}, &generator, io);
-         out.result.changed = out.sectionsAdded > 0;
-         return out.result;
+         return loadFromFolder(c, otherFolder(), {}, &generator, io).result;
        }},
   };
   return ops;

@@ -75,6 +75,35 @@ TEST_F(SectionOps, DeletingTheLastTabRemovesOnlyItsFileAndKeepsAnotherLoadedSect
   expectInStep();
 }
 
+TEST_F(SectionOps, ADeleteOrMoveThatIsDoneReportsAnUnreadableSectionShownAfterwardsAsAWarning) {
+  openFour();
+  // Section 1, shown after a delete, is a folder where its file should be.
+  fs::remove(file(1));
+  fs::create_directory(file(1));
+  const auto deleted = deleteSection(*cat, 2);
+  EXPECT_TRUE(deleted.changed);
+  EXPECT_EQ(deleted.messages, std::vector<std::string>{"Section removed!"});
+  ASSERT_EQ(deleted.warnings.size(), 1u);
+  EXPECT_EQ(deleted.warnings[0].rfind("Error read", 0), 0u) << deleted.warnings[0];
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"A", "C", "D"}));
+  EXPECT_EQ(cat->currentSection, 1);
+  EXPECT_TRUE(loaded().empty());
+
+  // Moving that Section: it is loaded under its new number, which fails in the same way.
+  const auto moved = moveSection(*cat, 1, MoveDirection::Right);
+  EXPECT_TRUE(moved.changed);
+  EXPECT_TRUE(moved.messages.empty());
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"C", "A", "D"}));
+  EXPECT_TRUE(fs::is_directory(file(2)));
+  cat->currentSection = 3;
+  const auto back = moveSection(*cat, 2, MoveDirection::Left);
+  EXPECT_TRUE(back.changed);
+  EXPECT_TRUE(back.messages.empty());
+  ASSERT_EQ(back.warnings.size(), 1u);
+  EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"A", "C", "D"}));
+  EXPECT_EQ(cat->currentSection, 1);
+}
+
 TEST_F(SectionOps, TheOnlySectionIsNeverDeleted) {
   open({{"Only", {"#x"}}});
   EXPECT_EQ(deleteSectionRefusal(*cat), "Non remove first section!");

@@ -134,7 +134,9 @@ class LinkCheckTest : public QObject {
     mevro::test::LinkServer server;
     const std::string first = "#Web\r\n" + record(server.http("/ok")) + record(server.http("/slow")) +
                               record(server.http("/slow?2")) + "#Other\r\n" + record(server.http("/ok?other"));
-    Harness h(first, "#Far\r\n", "#Mevro link check results 1\r\nhttp://old.example/\tdead\t404\t\t2020-01-01T00:00:00Z\r\n");
+    // The result of an earlier check, for a record of the other Section.
+    Harness h(first, "#Far\r\n" + record("http://old.example/"),
+              "#Mevro link check results 1\r\nhttp://old.example/\tdead\t404\t\t2020-01-01T00:00:00Z\r\n");
     h.window->views().showSubsection(1);
     QSignalSpy finished(h.actions(), &LinkCheckActions::checkFinished);
     h.window->commands().trigger(Command::CheckLinksSubsection);

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <filesystem>
+
 #include "core/storage/catalogue.h"
 #include "gui/editing/copy_subsection_dialog.h"
 #include "gui/mainwindow/catalogue_views.h"
@@ -87,6 +89,22 @@ class SectionActionsTest : public QObject {
     QCOMPARE(h.tabs().currentIndex(), 0);
     QCOMPARE(h.catalogue->currentSection, 1);
     QCOMPARE(h.prompter.messages, QStringList{QStringLiteral("Section removed!")});
+  }
+
+  void aDeleteThatIsDoneShowsTheUnreadableSectionShownAfterwardsOnceAsAWarning() {
+    Harness h;
+    h.views().selectSection(2);
+    std::filesystem::remove(h.dir.path() / "Vkl1.raz");
+    std::filesystem::create_directory(h.dir.path() / "Vkl1.raz");
+    h.prompter.answers = {true};
+    menusOf(*h.window).mnu1DelSec->trigger();
+    QCOMPARE(h.tabTexts(), (QStringList{"A", "C"}));
+    QCOMPARE(h.catalogue->currentSection, 1);
+    QCOMPARE(h.subsectionRows(), 0);
+    QCOMPARE(h.prompter.messages.size(), 2);
+    QCOMPARE(h.prompter.messages[0], QStringLiteral("Section removed!"));
+    QVERIFY2(h.prompter.messages[1].startsWith(QStringLiteral("Error read")), qPrintable(h.prompter.messages[1]));
+    QCOMPARE(h.prompter.icons[1], QMessageBox::Warning);
   }
 
   void subsectionCommandsRefillTheList() {

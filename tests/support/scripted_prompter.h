@@ -13,9 +13,10 @@ namespace mevro::test {
 
 class ScriptedPrompter : public gui::Prompter {
  public:
-  void message(QWidget*, const QString& text, const QString& title, QMessageBox::Icon) override {
+  void message(QWidget*, const QString& text, const QString& title, QMessageBox::Icon icon) override {
     messages << text;
     titles << title;
+    icons << icon;
     if (onMessage) onMessage();
   }
   bool question(QWidget*, const QString& title, const QString& text, QMessageBox::Icon) override {
@@ -40,6 +41,7 @@ class ScriptedPrompter : public gui::Prompter {
   }
 
   QStringList messages, questions, prompts, titles, proposals;
+  QList<QMessageBox::Icon> icons;  // of the messages
   // Runs while a message is "on screen" (as a signal arriving in its event loop would).
   std::function<void()> onMessage;
   std::deque<bool> answers;                     // Yes/No answers in order

@@ -20,6 +20,7 @@ struct WindowHarness {
   void start() {
     window->startUp();
     prompter.messages.clear();
+    prompter.icons.clear();
   }
 
   TempDir dir;

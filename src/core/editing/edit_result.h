@@ -13,9 +13,13 @@ struct EditResult {
   // Messages (UTF-8) for OK-only message boxes, shown one after the other. A result with
   // no change and no message is a silent stop (empty answer, cancelled question...).
   std::vector<std::string> messages;
+  // Trouble met after the change was done (UTF-8): the change stands, and these are shown
+  // as warnings, after the messages. Example: the Section that becomes current after a
+  // delete cannot be read.
+  std::vector<std::string> warnings;
 
   static EditResult unchanged() { return {}; }
-  static EditResult refused(std::string message) { return {false, {std::move(message)}}; }
+  static EditResult refused(std::string message) { return {false, {std::move(message)}, {}}; }
   bool ok() const { return messages.empty(); }
 };
 

@@ -83,8 +83,9 @@ EditResult runSectionChange(Catalogue& c, SectionChange& change, SectionTabs tab
   }
   c.tabs = std::move(tabs);
   indexWritten(c);
-  EditResult r{true, {}};
-  if (!result.message.empty()) r.messages.push_back(result.message);
+  EditResult r{true, {}, {}};
+  // The change is done; only its cleaning up is left to the next opener.
+  if (!result.message.empty()) r.warnings.push_back(result.message);
   return r;
 }
 
@@ -143,8 +144,8 @@ EditResult newSection(Catalogue& c, std::string_view nameUtf8, FileAccess& io) {
   return addSection(c, name, {"#Temp"}, io);
 }
 
-EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileAccess& io) {
-  if (sections.empty()) return EditResult::unchanged();
+EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileAccess& io, const FileCopies& copies) {
+  if (sections.empty() && copies.files.empty()) return EditResult::unchanged();
   const int first = c.sectionCount() + 1;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const auto path = c.folder().sectionFile(first + static_cast<int>(i));
@@ -157,15 +158,22 @@ EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileA
     tabs.append(std::move(name), section.secret);
   }
   const int last = first + static_cast<int>(sections.size()) - 1;
-  SectionChange change(c, first == last ? "new Section " + std::to_string(first)
-                                        : "new Sections " + std::to_string(first) + " to " + std::to_string(last));
+  SectionChange change(c, first > last    ? std::string("new pictures")
+                          : first == last ? "new Section " + std::to_string(first)
+                                          : "new Sections " + std::to_string(first) + " to " + std::to_string(last));
   // The flags come first: a secret Section's file never stands under a number whose flag
   // is not yet written.
   change.writeFlags(tabs);
+  // The pictures come before the records that name them.
+  for (const auto& file : copies.files) change.change.copy(file.target, file.source);
+  if (copies.onCopy) change.change.onCopy(copies.onCopy);
   for (std::size_t i = 0; i < sections.size(); ++i)
     change.change.write(fileName(c, first + static_cast<int>(i)), std::move(sections[i].content));
   change.writeIndex(tabs);
-  return runSectionChange(c, change, std::move(tabs), "Error write" + displayPath(c.folder().sectionFile(first)), io);
+  // A picture that could not be read, or a stop, speaks for itself.
+  const std::string failure =
+      copies.files.empty() ? "Error write" + displayPath(c.folder().sectionFile(first)) : std::string();
+  return runSectionChange(c, change, std::move(tabs), failure, io);
 }
 
 EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines, FileAccess& io) {
@@ -181,11 +189,11 @@ EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines
   // The tab change to the new Section: the Section shown so far is written first; if
   // that fails it stays loaded, so its changes are not lost.
   if (auto saved = saveLoaded(c); !saved) {
-    r.messages.push_back(saved.message);
+    r.warnings.push_back(saved.message);
     return r;
   }
   if (auto loaded = c.loadSection(n); !loaded) {
-    r.messages.push_back(loaded.message);
+    r.warnings.push_back(loaded.message);
     c.section.replaceFromDisk({});
   }
   c.section.clearModified();
@@ -231,8 +239,10 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   EditResult r = removeSection(c, tab, "delete Section " + std::to_string(tab) + " of " + std::to_string(c.sectionCount()),
                                nullptr, io);
   if (!r.changed) return r;
+  // The Section is gone whatever happens now: a Section 1 that cannot be read is shown
+  // empty, and said so as a warning.
   if (auto loaded = c.loadSection(1); !loaded) {
-    r.messages.push_back(loaded.message);
+    r.warnings.push_back(loaded.message);
     c.section.replaceFromDisk({});
   }
   c.section.clearModified();
@@ -275,8 +285,9 @@ EditResult moveSection(Catalogue& c, int tab, MoveDirection direction, SectionFi
     c.currentSection = p;
   } else {
     if (c.currentSection == p) c.currentSection = k;
+    // The files have moved: a moved Section that cannot be read now is a warning.
     if (auto loaded = c.loadSection(p); !loaded) {
-      r.messages.push_back(loaded.message);
+      r.warnings.push_back(loaded.message);
       c.section.replaceFromDisk({});
     }
     c.section.clearModified();

@@ -8,6 +8,7 @@
 // once the files are done do captions, flags and the current Section change in memory.
 // Names come in as UTF-8 and are kept to 30 characters.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,8 +57,20 @@ struct NewSection {
   std::string content;
   bool secret = false;
 };
+// Files that come into the data folder in the same change (the pictures of another data
+// folder): `target` is a free name of the folder ("image/<name>"), `source` a file outside
+// it, copied while the change is prepared. `onCopy` (when given) is called before each
+// copy and stops the whole change by returning false.
+struct FileCopy {
+  std::string target;
+  std::filesystem::path source;
+};
+struct FileCopies {
+  std::vector<FileCopy> files;
+  std::function<bool(const std::string& target)> onCopy;
+};
 EditResult addSectionFiles(Catalogue& catalogue, std::vector<NewSection> sections,
-                           FileAccess& io = defaultFileAccess());
+                           FileAccess& io = defaultFileAccess(), const FileCopies& copies = {});
 
 // Input box of Rename Section: "Edit", "Enter new name", the caption of tab `tab`.
 InputPrompt renameSectionPrompt(const Catalogue& catalogue, int tab);

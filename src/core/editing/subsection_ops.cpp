@@ -63,7 +63,7 @@ std::string notUniqueText(const Catalogue& c) { return c.prefs.language.text(Tex
 
 // Saves the loaded Section after a change; a failed write is reported, the mark stays.
 EditResult savedChange(Catalogue& c) {
-  EditResult r{true, {}};
+  EditResult r{true, {}, {}};
   if (auto saved = c.saveSection(c.currentSection); !saved) r.messages.push_back(saved.message);
   return r;
 }

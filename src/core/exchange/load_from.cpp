@@ -1,5 +1,7 @@
 #include "core/exchange/load_from.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -11,7 +13,6 @@
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
-#include "core/storage/safe_write.h"
 
 namespace mevro {
 namespace fs = std::filesystem;
@@ -119,9 +120,27 @@ bool isOtherDataFolder(const fs::path& folder) {
 
 std::string loadFromCaption(const Catalogue& c) { return c.prefs.language.text(Text::LoadFromMevro); }
 
+namespace {
+
+// The same folder under any path: a link, "..", another mount of it.
+bool isSameFolder(const fs::path& a, const fs::path& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& work, KeystreamGenerator* generator,
                               FileAccess& io) {
   LoadFromResult out;
+  // Our own folder would come back as a second copy of every Section.
+  if (isSameFolder(other, c.folder().root())) {
+    out.result = EditResult::refused(displayPath(other) +
+                                     " is the data folder open now; choose the data folder of another installation");
+    return out;
+  }
   if (!isOtherDataFolder(other)) {
     out.result = EditResult::refused("Не верный каталог!");
     return out;
@@ -142,7 +161,7 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
   EditResult& r = out.result;
   // Files read or copied so far, Section files and pictures.
   std::size_t done = 0;
-  // The Section files are read first: nothing of ours changes until they are all in.
+  // The Section files are read first; nothing of ours changes until the change below.
   std::vector<NewSection> sections;
   int j = 0;
   for (std::size_t i = 1; i < index->size(); ++i) {
@@ -155,44 +174,42 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
     const auto content = isRegularFile(source) ? readFile(source) : std::nullopt;
     if (!content) {
       r.messages.push_back(readErrorMessage(source));
-      break;
+      return out;
     }
     const auto flag = static_cast<std::size_t>(j - 1);
     sections.push_back({std::string(caption), renamePictures(*content, renamed),
                         flag < theirFlags.size() && theirFlags[flag] == "1"});
   }
-
-  // The pictures come before the Sections that name them; each goes under a name that was
-  // free, so none of ours is ever replaced.
-  for (const auto& picture : plan) {
-    if (!r.messages.empty() || work.stopRequested()) break;
-    work.note("Copy: " + decode(picture.target), ++done);
-    const auto bytes = readFile(picture.source);
-    const auto target = ourImages / picture.target;
-    if (!bytes) {
-      r.messages.push_back(readErrorMessage(picture.source));
-      break;
-    }
-    if (!writeFileAtomic(target, *bytes)) {
-      r.messages.push_back(writeErrorMessage(target));
-      break;
-    }
-    ++out.picturesCopied;
-    if (picture.target != picture.source.filename().string()) ++out.picturesRenamed;
+  if (work.stopRequested()) {
+    out.stopped = true;
+    return out;
   }
-  if (out.picturesCopied > 0) r.changed = true;
 
-  // The Sections read so far (all of them unless stopped or failed) arrive as one change:
-  // their files, their flags in section.rin and Label.son.
+  // The Sections, their flags in section.rin, Label.son and the pictures arrive as one
+  // change of the data folder: a failure, a stop or a kill at any moment leaves it as it
+  // was or with everything loaded. Each picture goes under a name that was free, so none
+  // of ours is ever replaced.
+  FileCopies copies;
+  const std::string imageFolder = ourImages.filename().string();
+  for (const auto& picture : plan) copies.files.push_back({imageFolder + "/" + picture.target, picture.source});
+  copies.onCopy = [&](const std::string& target) {
+    if (work.stopRequested()) return false;
+    work.note("Copy: " + decode(target.substr(imageFolder.size() + 1)), ++done);
+    return true;
+  };
   const int count = static_cast<int>(sections.size());
-  const EditResult added = addSectionFiles(c, std::move(sections), io);
-  r.messages.insert(r.messages.end(), added.messages.begin(), added.messages.end());
-  if (added.changed) {
-    out.sectionsAdded = count;
-    r.changed = true;
+  EditResult added = addSectionFiles(c, std::move(sections), io, copies);
+  if (!added.changed && work.stopRequested()) {
+    out.stopped = true;
+    return out;
   }
-
-  out.stopped = work.stopRequested();
+  r = std::move(added);
+  if (r.changed) {
+    out.sectionsAdded = count;
+    out.picturesCopied = static_cast<int>(plan.size());
+    for (const auto& picture : plan)
+      if (picture.target != picture.source.filename().string()) ++out.picturesRenamed;
+  }
   return out;
 }
 

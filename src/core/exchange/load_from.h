@@ -29,12 +29,13 @@ struct LoadFromResult {
 // "Load from Mevro...", the title of the folder choice and of the progress window.
 std::string loadFromCaption(const Catalogue& catalogue);
 
-// Loads `other` into the catalogue. Not a data folder: "Не верный каталог!" and nothing
+// Loads `other` into the catalogue. Our own data folder (under any path, a link
+// included) is refused with a message; not a data folder: "Не верный каталог!" and nothing
 // done; an unreadable label.son: "Error read " + folder + " !". The other Section files
-// are read first, then the pictures are copied, then the Sections read arrive at the end
-// as one change of the data folder (their files, section.rin and Label.son together, so
-// a kill leaves them all there or none). A stop or an error ends the reading and copying
-// at once; the Sections read until then are still added, with the pictures copied.
+// are read first; then the Sections, their flags in section.rin, Label.son and every
+// picture arrive as one change of the data folder, so a failure, a stop or a kill at any
+// moment leaves the folder as it was or with everything loaded (a stop reports
+// `stopped` and nothing loaded).
 //
 // Pictures: only regular files with bare names are taken; a symbolic link is never
 // followed. A picture of the same name and content as ours is not copied again; one whose

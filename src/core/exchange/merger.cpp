@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/linkcheck/link_plan.h"
 #include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
@@ -131,11 +132,14 @@ EditResult mergeSections(Catalogue& c, int left, int right, const Work& work, Se
   const int shown = left > right ? left - 1 : left;
   c.currentSection = shown;
   applySectionProtection(c);
+  // The merger is done: a Section that cannot be read now is a warning.
   if (auto loaded = c.loadSection(shown); !loaded) {
-    r.messages.push_back(loaded.message);
+    r.warnings.push_back(loaded.message);
     c.section.replaceFromDisk({});
   }
   c.section.clearModified();
+  // Records that came into a secret Section leave the link check's results.
+  if (c.isSecret(shown)) (void)pruneLinkResults(c);
   return r;
 }
 

@@ -137,7 +137,9 @@ LinkResults loadLinkResults(const DataFolder& folder) {
 
 Outcome saveLinkResults(const DataFolder& folder, const LinkResults& results) {
   const auto path = linkResultsFile(folder);
-  if (!writeLinesAtomic(path, formatLinkResults(results))) return Outcome::failure(writeErrorMessage(path));
+  // Owner-only: the file tells which pages the user keeps.
+  if (!writeLinesAtomic(path, formatLinkResults(results), ownerOnlyWrite()))
+    return Outcome::failure(writeErrorMessage(path));
   return Outcome::success();
 }
 

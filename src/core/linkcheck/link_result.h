@@ -57,7 +57,8 @@ LinkResults parseLinkResults(const Lines& lines);
 
 // The results kept in the folder; none when the file is missing or unreadable.
 LinkResults loadLinkResults(const DataFolder& folder);
-// Writes them through the safe write: a kill leaves the old file or the new one.
+// Writes them through the safe write, readable by the owner only (also a file that was
+// readable by others): a kill leaves the old file or the new one.
 Outcome saveLinkResults(const DataFolder& folder, const LinkResults& results);
 
 // Seconds since 1970 as "YYYY-MM-DDThh:mm:ssZ", and back (nullopt for anything else).

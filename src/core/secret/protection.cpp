@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "core/linkcheck/link_plan.h"
 #include "core/secret/cipher.h"
 #include "core/secret/secret_table.h"
 #include "core/storage/codepage.h"
@@ -66,6 +67,9 @@ Outcome setCurrentSectionSecret(Catalogue& catalogue, bool secret) {
     ::chmod(catalogue.folder().sectionFile(n).c_str(), S_IRUSR | S_IWUSR);
   }
   if (secret) lockCurrentSection(catalogue);
+  // The link check's results lose the addresses only secret Sections hold now. The marking
+  // stands either way: a results file that cannot be rewritten is removed.
+  if (secret) (void)pruneLinkResults(catalogue);
   return Outcome::success();
 }
 

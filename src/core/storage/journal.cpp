@@ -349,16 +349,20 @@ FolderChange::FolderChange(const DataFolder& folder, std::string description)
 std::string FolderChange::nextStage() { return std::string(kJournalFileName) + "." + std::to_string(++stages_); }
 
 FolderChange::Aside FolderChange::setAside(std::string name) {
-  items_.push_back({Item::Kind::Aside, nextStage(), std::move(name), {}, {}, {}});
+  items_.push_back({Item::Kind::Aside, nextStage(), std::move(name), {}, {}, {}, {}});
   return items_.size() - 1;
 }
 
 void FolderChange::place(Aside file, std::string target) {
-  items_.push_back({Item::Kind::Place, items_.at(file).stage, std::move(target), {}, {}, {}});
+  items_.push_back({Item::Kind::Place, items_.at(file).stage, std::move(target), {}, {}, {}, {}});
 }
 
 void FolderChange::write(std::string target, std::string content, const WriteOptions& options) {
-  items_.push_back({Item::Kind::Write, nextStage(), std::move(target), {}, std::move(content), options});
+  items_.push_back({Item::Kind::Write, nextStage(), std::move(target), {}, std::move(content), options, {}});
+}
+
+void FolderChange::copy(std::string target, fs::path source, const WriteOptions& options) {
+  items_.push_back({Item::Kind::Write, nextStage(), std::move(target), {}, {}, options, std::move(source)});
 }
 
 FolderChange::Result FolderChange::run(FileAccess& io) {
@@ -380,10 +384,11 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
   if (const auto refused = names.refused(journal, false)) return {State::Undone, writeErrorMessage(root / *refused)};
 
   std::vector<std::string> written;
-  auto abandon = [&](const fs::path& failed) {
+  auto abandonWith = [&](std::string message) {
     for (const auto& s : written) io.remove(names.at(s));
-    return Result{State::Undone, writeErrorMessage(failed)};
+    return Result{State::Undone, std::move(message)};
   };
+  auto abandon = [&](const fs::path& failed) { return abandonWith(writeErrorMessage(failed)); };
   auto setAsideName = [&](const std::string& name) {
     return std::any_of(items_.begin(), items_.end(),
                        [&](const Item& i) { return i.kind == Item::Kind::Aside && i.name == name; });
@@ -395,6 +400,16 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
     Item& item = items_[i];
     if (item.kind != Item::Kind::Write) continue;
     WriteOptions options = changeFile(item.options);
+    if (!item.source.empty()) {
+      if (onCopy_ && !onCopy_(item.name)) return abandonWith({});
+      // A copy never replaces a file: its target was free when the change was planned.
+      if (io.exists(names.at(item.name))) return abandon(root / item.name);
+      const auto bytes = io.read(item.source);
+      if (!bytes) return abandonWith(readErrorMessage(item.source));
+      if (!io.write(names.at(item.stage), *bytes, options)) return abandon(root / item.name);
+      written.push_back(item.stage);
+      continue;
+    }
     const bool replaced = !setAsideName(item.name) && io.exists(names.at(item.name));
     struct stat target {};
     if (replaced && !options.ownerOnly && ::stat(names.at(item.name).c_str(), &target) == 0)

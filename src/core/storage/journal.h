@@ -35,6 +35,8 @@
 // Only one change runs at a time: callers hold the folder lock (folder_lock.h), and so
 // does recoverDataFolder's caller. A change is refused while a journal is present.
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,13 @@ class FolderChange {
   // Gives `target` the whole new content `content`. A target that exists and was not set
   // aside is replaced in one step; its old content is kept until the end, to undo.
   void write(std::string target, std::string content, const WriteOptions& options = {});
+  // Gives `target` (a name that is free) the content of the file `source` outside the data
+  // folder, copied when the change is prepared: large files never stand in memory all at
+  // once. A source that cannot be read undoes the change with "Error read " + its path.
+  void copy(std::string target, std::filesystem::path source, const WriteOptions& options = {});
+  // Called before each copy() is prepared, with its target; returning false stops the
+  // preparing and the change is undone (nothing of the folder has changed then).
+  void onCopy(std::function<bool(const std::string& target)> step) { onCopy_ = std::move(step); }
 
   // Where the folder ends: as after the change, or as before it (a step failed and was
   // undone). When a step failed and the folder could not be put right at once, the next
@@ -89,6 +98,7 @@ class FolderChange {
     std::string backup;   // Write: a copy of the replaced target, or empty
     std::string content;  // Write
     WriteOptions options;
+    std::filesystem::path source;  // Write: copied from this file when not empty
   };
   std::string nextStage();
 
@@ -96,6 +106,7 @@ class FolderChange {
   std::string description_;
   std::vector<Item> items_;
   std::size_t stages_ = 0;
+  std::function<bool(const std::string&)> onCopy_;
 };
 
 // What recoverDataFolder found and did.

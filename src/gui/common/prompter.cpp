@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "gui/common/qt_text.h"
+
 namespace mevro::gui {
 
 void Prompter::message(QWidget* parent, const QString& text, const QString& title, QMessageBox::Icon icon) {
@@ -15,6 +17,11 @@ void Prompter::message(QWidget* parent, const QString& text, const QString& titl
 bool Prompter::question(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
   return box.exec() == QMessageBox::Yes;
+}
+
+void showEditResult(Prompter& prompter, QWidget* parent, const EditResult& result) {
+  for (const auto& text : result.messages) prompter.message(parent, fromUtf8(text));
+  for (const auto& text : result.warnings) prompter.message(parent, fromUtf8(text), {}, QMessageBox::Warning);
 }
 
 namespace {

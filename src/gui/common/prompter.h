@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "core/editing/edit_result.h"
+
 class QWidget;
 
 namespace mevro::gui {
@@ -25,5 +27,9 @@ class Prompter {
   // A masked input box for passwords; nullopt when cancelled.
   virtual std::optional<QString> password(QWidget* parent, const QString& prompt, const QString& title);
 };
+
+// The messages of an operation's result, one OK box each, then its warnings (the change
+// stands) with the warning icon.
+void showEditResult(Prompter& prompter, QWidget* parent, const EditResult& result);
 
 }  // namespace mevro::gui

@@ -107,7 +107,7 @@ void ImportActions::closeProgress() {
 void ImportActions::showNewSection(const EditResult& result) {
   if (result.changed)
     sections_.showSections();
-  for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
+  showEditResult(window_.prompter(), &window_, result);
 }
 
 void ImportActions::sectionWorkEnded(const EditResult& result) {

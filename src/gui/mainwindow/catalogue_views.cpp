@@ -276,7 +276,7 @@ void CatalogueViews::onTabChanged(int index) {
   selectSection(index + 1);
 }
 
-void CatalogueViews::selectSection(int tab) {
+void CatalogueViews::selectSection(int tab, bool reportReadError) {
   Catalogue& catalogue = window_.catalogue();
   if (tab < 1 || tab > catalogue.sectionCount()) return;
   setRecordChosen(false);
@@ -308,7 +308,7 @@ void CatalogueViews::selectSection(int tab) {
     // An unreadable Section shows empty rather than keeping the previous Section's lines
     // under this Section's number.
     if (!loaded) catalogue.section.replaceFromDisk({});
-    window_.report(loaded);
+    if (reportReadError) window_.report(loaded);
     emit window_.sectionLoaded();
   }
   showPicture(nullptr);

@@ -44,8 +44,9 @@ class CatalogueViews : public QObject {
   // (after Subsection operations); otherwise nothing is shown.
   void refillAndShow(const std::string& subsectionName);
   // SelectSection: saves the current Section when modified, makes the tab at a 1-based
-  // position current and loads it (unless the protection handler keeps it locked).
-  void selectSection(int tab);
+  // position current and loads it (unless the protection handler keeps it locked). A read
+  // error is shown unless `reportReadError` is false (the caller has shown it).
+  void selectSection(int tab, bool reportReadError = true);
   // Empties TV1, LV1 and the record details (a locked Section shows nothing).
   void clearViews();
   // Empties LV1 and the record details only.

@@ -75,12 +75,10 @@ std::optional<fs::path> ExchangeActions::chooseFile(bool save, const QString& ti
   return toPath(dialog.FileName + appendSuffix);
 }
 
-void ExchangeActions::showMessages(const EditResult& result) {
-  for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
-}
+void ExchangeActions::showMessages(const EditResult& result) { showEditResult(window_.prompter(), &window_, result); }
 
-void ExchangeActions::showSections() {
-  sections_.showSections();
+void ExchangeActions::showSections(bool reportReadError) {
+  sections_.showSections(reportReadError);
 }
 
 void ExchangeActions::refreshSubsection() {
@@ -111,7 +109,7 @@ void ExchangeActions::loadSection() {
   const auto file = chooseFile(false, QStringLiteral("Load Section"), QStringLiteral("Section (*.obs)|*.obs"));
   if (!file) return;
   const EditResult r = importSection(catalogue_, *file);
-  if (r.changed) showSections();
+  if (r.changed) showSections(r.warnings.empty());
   showMessages(r);
 }
 
@@ -217,7 +215,7 @@ void ExchangeActions::runLong(const QString& caption, std::function<EditResult(c
       [this](EditResult result) {
         busy_ = false;
         if (progress_) progress_->close();
-        if (result.changed) showSections();
+        if (result.changed) showSections(result.warnings.empty());
         showMessages(result);
         emit workFinished();
       });

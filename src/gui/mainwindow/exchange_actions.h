@@ -62,7 +62,7 @@ class ExchangeActions : public QObject {
   std::optional<std::filesystem::path> chooseFile(bool save, const QString& title, const QString& filter,
                                                   const QString& appendSuffix = {});
   void showMessages(const EditResult& result);
-  void showSections();
+  void showSections(bool reportReadError = true);
   void refreshSubsection();
   // Runs `work` behind the progress window; `done` shows its result on the window's thread.
   // Runs `work` behind the progress window; its result is shown on the window's thread.

@@ -273,7 +273,7 @@ void LinkCheckActions::finishRun(bool interactive) {
       sameSections = false;
   if (!sameSections) {
     problems << window_.text(Text::SectionsChangedDuringCheck);
-  } else if (const Outcome kept = keepLinkResults(catalogue_.folder(), run->plan, run->finished); !kept) {
+  } else if (const Outcome kept = keepLinkResults(catalogue_, run->plan, run->finished); !kept) {
     problems << fromUtf8(kept.message);
   }
 

@@ -34,8 +34,12 @@ SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue, Catalog
 
 CopySubsectionDialog* SectionActions::transferDialog() const { return transferDialog_.data(); }
 
-void SectionActions::showMessages(const EditResult& result) {
-  for (const auto& text : result.messages) window_.prompter().message(&window_, fromUtf8(text));
+void SectionActions::showMessages(const EditResult& result) { showEditResult(window_.prompter(), &window_, result); }
+
+void SectionActions::showResult(const EditResult& result) {
+  // A Section that could not be read after the change is among the warnings already.
+  if (result.changed) showSections(result.warnings.empty());
+  showMessages(result);
 }
 
 void SectionActions::closeTargetDialogs() {
@@ -63,11 +67,11 @@ void SectionActions::rebuildTabs() {
   tabs->setCurrentIndex(catalogue_.currentSection - 1);
 }
 
-void SectionActions::showSections() {
+void SectionActions::showSections(bool reportReadError) {
   rebuildTabs();
   // A Section whose changes could not be written stays shown as it is.
   if (catalogue_.section.modified()) return;
-  views_.selectSection(catalogue_.currentSection);
+  views_.selectSection(catalogue_.currentSection, reportReadError);
 }
 
 static int selectedTab(const QTabBar& tabs, const Catalogue& catalogue) {
@@ -80,9 +84,7 @@ void SectionActions::newSection() {
   const auto answer =
       window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
-  const EditResult r = mevro::newSection(catalogue_, answer->toStdString());
-  if (r.changed) showSections();
-  showMessages(r);
+  showResult(mevro::newSection(catalogue_, answer->toStdString()));
 }
 
 void SectionActions::renameSection() {
@@ -104,9 +106,7 @@ void SectionActions::deleteSection() {
   const int tab = selectedTab(*tabs_, catalogue_);
   const YesNoQuestion q = deleteSectionQuestion(catalogue_, tab);
   if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text), QMessageBox::NoIcon)) return;
-  const EditResult r = mevro::deleteSection(catalogue_, tab);
-  if (r.changed) showSections();
-  showMessages(r);
+  showResult(mevro::deleteSection(catalogue_, tab));
 }
 
 void SectionActions::moveSectionLeft() { moveSection(true); }
@@ -114,10 +114,7 @@ void SectionActions::moveSectionRight() { moveSection(false); }
 
 void SectionActions::moveSection(bool left) {
   const int tab = selectedTab(*tabs_, catalogue_);
-  const EditResult r =
-      mevro::moveSection(catalogue_, tab, left ? MoveDirection::Left : MoveDirection::Right);
-  if (r.changed) showSections();
-  showMessages(r);
+  showResult(mevro::moveSection(catalogue_, tab, left ? MoveDirection::Left : MoveDirection::Right));
 }
 
 void SectionActions::refillSubsections(int showPosition) {

@@ -41,11 +41,15 @@ class SectionActions : public QObject {
 
  public:
   // After the set or order of Sections changed (here or by an import): the tabs, then the
-  // current Section shown as a tab change shows it (protection included).
-  void showSections();
+  // current Section shown as a tab change shows it (protection included). A Section that
+  // cannot be read is reported unless the caller has reported it already.
+  void showSections(bool reportReadError = true);
+  // The tabs and the current Section after a change, then the result's messages and
+  // warnings.
+  void showResult(const EditResult& result);
 
  private:
-  // Shows the messages of a result, one OK box each.
+  // Shows the messages of a result, one OK box each, then its warnings.
   void showMessages(const EditResult& result);
   // Tabs from the catalogue's captions, the current Section's tab selected.
   void rebuildTabs();
