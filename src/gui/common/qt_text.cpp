@@ -26,7 +26,9 @@ void wipeText(QString& text) {
 
 QString takeFieldText(QLineEdit& field) {
   QString text = field.text();
-  field.clear();
+  // Setting the text, unlike clear(), also drops the field's undo history, which holds
+  // the typed characters one by one.
+  field.setText(QString());
   return text;
 }
 
