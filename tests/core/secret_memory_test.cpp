@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <new>
 #include <string>
@@ -78,13 +77,7 @@ TEST(SecureMemory, TheSecretTableLeavesNoPasswordBehind) {
 // Runs `hold` in a child process that starts dumpable; true when the child is no longer
 // dumpable afterwards.
 bool leavesProcessUndumpable(const std::function<void()>& hold) {
-  const auto dumpable = [] {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("Dumpable:", 0) == 0) return line.back() == '1';
-    return true;
-  };
+  const auto dumpable = [] { return ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 1; };
   const pid_t child = ::fork();
   if (child == 0) {
     ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
