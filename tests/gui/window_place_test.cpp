@@ -100,6 +100,8 @@ class WindowPlaceTest : public QObject {
                      .fileName());
       return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
+    // Only this folder's place in the file.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("mevro"), QStringLiteral("mevro")).clear();
     Harness h;
     h.open();
     h.window->views().selectSection(2);
