@@ -13,14 +13,13 @@
 
 #include <deque>
 
-#include "core/secret/cipher.h"
-#include "core/secret/secret_table.h"
 #include "core/storage/line_file.h"
 #include "gui/config/common_dialog.h"
 #include "gui/exchange/progress_window.h"
 #include "gui/mainwindow/exchange_actions.h"
 #include "gui/mainwindow/info_dialog.h"
 #include "gui/mainwindow/main_window.h"
+#include "support/secret_files.h"
 #include "support/window_harness.h"
 #include "support/window_controls.h"
 
@@ -57,23 +56,8 @@ struct Harness : mevro::test::WindowHarness {
     dir.write("Vkl1.raz", "#News\r\nhttp://a*01-02-2003 04:05:06**<i>A</i>\r\n");
     dir.write("Vkl2.raz", "#news\r\nhttp://b*01-02-2003 04:05:06**B\r\n");
     dir.write("Vkl3.raz", "#Jazz\r\n");
-    if (flags.size() > 0) {
-      mevro::KeystreamGenerator g;
-      mevro::Cipher c(g);
-      c.setKey("Vorkelmas");
-      std::string file;
-      for (const char* f : flags) file += c.encrypt(f) + "\r\n";
-      dir.write("section.rin", file);
-    }
-    if (!password.empty()) {
-      mevro::KeystreamGenerator g;
-      mevro::SecretTable table(mevro::DataFolder(dir.path()), g, mevro::SecretWords::from(mevro::Settings::defaults()));
-      table.load();
-      table.checkPassword("4tav8");
-      table.reset();
-      table.changePassword(password);
-      table.save();
-    }
+    if (flags.size() > 0) mevro::test::writeProtectionFlags(dir, flags);
+    if (!password.empty()) mevro::test::seedTablePassword(dir, password);
     openWindow();
     window->setTrayAvailable(false);
     start();
