@@ -15,6 +15,7 @@
 
 #include "core/secret/protection.h"
 #include "core/secret/secret_table.h"
+#include "core/secret/secure_memory.h"
 #include "core/storage/codepage.h"
 #include "core/storage/journal.h"
 #include "core/storage/line_file.h"
@@ -311,11 +312,13 @@ std::string Session::resolveSubsectionIn(std::string_view text, int n, const std
 
 std::optional<std::string> Session::passwordFromFile() {
   if (!passwordFile_) return std::nullopt;
-  const auto content = readInputFile(*passwordFile_);
+  keepPasswordsOutOfDumps();
+  auto content = readInputFile(*passwordFile_);
   if (!content) failure(readErrorMessage(*passwordFile_));
+  const WipedString whole(std::move(*content));
   // The password is the first line, without its line ending.
-  const auto end = content->find_first_of("\r\n");
-  return content->substr(0, end);
+  const auto end = whole.get().find_first_of("\r\n");
+  return whole.get().substr(0, end);
 }
 
 namespace {
@@ -337,6 +340,7 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 std::optional<std::string> Session::passwordFromTerminal(int n) {
   if (!isatty(STDIN_FILENO)) return std::nullopt;
+  keepPasswordsOutOfDumps();
   // Echo goes off before the prompt appears, so nothing typed after it is ever shown.
   const bool haveTerm = tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
   void (*previous[std::size(kEndingSignals)])(int) = {};
@@ -355,15 +359,19 @@ std::optional<std::string> Session::passwordFromTerminal(int n) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) std::signal(kEndingSignals[i], previous[i]);
   }
-  if (!got) return std::nullopt;
+  if (!got) {
+    secureWipe(typed);
+    return std::nullopt;
+  }
   if (!typed.empty() && typed.back() == '\r') typed.pop_back();
   return typed;
 }
 
 bool Session::passwordOpens(const std::string& utf8) {
-  const auto raw = toFileText(utf8);
+  auto raw = toFileText(utf8);
   if (!raw) return false;
-  return checkTablePassword(folder(), generator_, SecretWords::from(catalogue_.prefs.options), *raw);
+  const WipedString typed(std::move(*raw));
+  return checkTablePassword(folder(), generator_, SecretWords::from(catalogue_.prefs.options), typed.get());
 }
 
 void Session::requireAccess(int n) {
@@ -377,16 +385,18 @@ void Session::requireAccess(int n) {
   if (!typed)
     failure("Section " + sectionLabel(catalogue_, n) +
             " is secret: give the secret table's password with --password-file FILE");
-  passwordAccepted_ = passwordOpens(*typed);
+  const WipedString password(std::move(*typed));
+  passwordAccepted_ = passwordOpens(password.get());
   if (!*passwordAccepted_) failure("In access refused !");
 }
 
 bool Session::mayReadWithoutAsking(int n) {
   if (!isSecret(n)) return true;
   if (!passwordAccepted_) {
-    const auto typed = passwordFromFile();
+    auto typed = passwordFromFile();
     if (!typed) return false;
-    passwordAccepted_ = passwordOpens(*typed);
+    const WipedString password(std::move(*typed));
+    passwordAccepted_ = passwordOpens(password.get());
   }
   // A password that was given but is wrong is an error, not a reason to skip quietly.
   if (!*passwordAccepted_) failure("In access refused !");

@@ -112,8 +112,7 @@ int runMerge(const Arguments& args) {
   if (left == right) failure("a Section cannot be merged into itself");
   const std::string label = mergerLabel(session.catalogue().tabs.caption(left),
                                         session.catalogue().tabs.caption(right));
-  session.requireAccess(left);
-  session.requireAccess(right);
+  for (const int secret : mergerSecretSections(session.catalogue(), left, right)) session.requireAccess(secret);
   const EditResult result = mergeSections(session.catalogue(), left, right);
   failOnMessages(result, "the Sections were not merged");
   Output().line(label);

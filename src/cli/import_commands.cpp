@@ -106,7 +106,10 @@ int runHarvest(const Arguments& args) {
   Catalogue& c = session.catalogue();
   bool renamed = false;
   const std::string description = nameToCodePage(displayPath(file), renamed);
-  const std::size_t position = harvestInsertPosition(c, subsection);
+  // The Subsection was found by name above: its header is the place.
+  const auto place = harvestInsertPosition(c, subsection);
+  if (!place) failure(harvestNoSubsectionMessage(c));
+  const std::size_t position = *place;
   // The records are streamed into the Section's file: a page of a million addresses is
   // never held as a million lines.
   std::string message;

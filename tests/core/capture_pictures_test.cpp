@@ -173,5 +173,35 @@ TEST(Capture, WritesTheWindowsRectangleAsTmpBmp) {
   EXPECT_NE(unwritable.message.find("Error write "), std::string::npos) << unwritable.message;
 }
 
+// The picture may show a private page: the file is the owner's alone, whatever stood at
+// its name before (an older picture readable by others, a link to another file).
+TEST(Capture, TmpBmpIsOwnerOnlyAndNeverWrittenThroughALink) {
+  TempDir dir;
+  FakeWindowSystem windows(100, 80);
+  const auto file = dir / kCaptureFileName;
+  const auto mode = [&] {
+    struct stat st {};
+    EXPECT_EQ(::lstat(file.c_str(), &st), 0);
+    return st.st_mode & 0777;
+  };
+  const mode_t old = ::umask(0);
+  dir.write(kCaptureFileName, "old picture");
+  ::chmod(file.c_str(), 0644);
+  EXPECT_TRUE(captureWindowToFile(windows, windows.desktopWindow(), file).ok);
+  EXPECT_EQ(mode(), 0600u);
+
+  dir.write("elsewhere", "not a picture");
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(dir / "elsewhere", file);
+  EXPECT_TRUE(captureWindowToFile(windows, windows.desktopWindow(), file).ok);
+  ::umask(old);
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(mode(), 0600u);
+  EXPECT_EQ(dir.read("elsewhere"), "not a picture");
+
+  removeCaptureFile(file);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 }  // namespace
 }  // namespace mevro

@@ -94,16 +94,20 @@ TEST_F(HarvestInsert, InsertsOneBatchAtTheTopOfTheSubsectionMailsFirst) {
   open({{"One", {"#A", "http://old-a*01-01-2001 00:00:00**a", "#B", "http://old-b*01-01-2001 00:00:00**b"}}});
   const Strings batch =
       pageRecordOrder(harvestPage("<a href=\"http://n1\"> <a href=\"mailto:m@x\"> <a href=\"https://n2\">\n"));
-  const std::size_t at = harvestInsertPosition(*cat, "B");
+  const auto at = harvestInsertPosition(*cat, "B");
   ASSERT_EQ(at, 3u);
-  ASSERT_TRUE(insertHarvested(*cat, at, batch, "/tmp/page.htm", "02-03-2004 05:06:07"));
+  ASSERT_TRUE(insertHarvested(*cat, *at, batch, "/tmp/page.htm", "02-03-2004 05:06:07"));
   EXPECT_EQ(loaded(), (Lines{"#A", "http://old-a*01-01-2001 00:00:00**a", "#B",
                              "mailto:m@x*02-03-2004 05:06:07**/tmp/page.htm",
                              "http://n1*02-03-2004 05:06:07**/tmp/page.htm",
                              "https://n2*02-03-2004 05:06:07**/tmp/page.htm",
                              "http://old-b*01-01-2001 00:00:00**b"}));
   EXPECT_TRUE(cat->section.modified());
-  EXPECT_EQ(harvestInsertPosition(*cat, "missing"), 0u);
+  // No Subsection chosen, or one that is gone: no place at all, not the lines before the
+  // first header, where no view would show the records.
+  EXPECT_EQ(harvestInsertPosition(*cat, "missing"), std::nullopt);
+  EXPECT_EQ(harvestInsertPosition(*cat, ""), std::nullopt);
+  EXPECT_EQ(harvestNoSubsectionMessage(*cat), "Choose the Subsection the addresses go into first.");
   EXPECT_EQ(pageHarvestMessage(*cat, 1, 2), "It Is Found Url:\r\nMail - 1\r\nUrl - 2");
 }
 

@@ -10,7 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
@@ -153,6 +156,26 @@ class AutoAddDialogTest : public QObject {
     const auto record = mevro::splitRecord(w.catalogue->section.lines()[1]);
     QVERIFY(record && record->picture.ends_with(".bmp"));
     QVERIFY(std::filesystem::exists(w.dir.path() / "image" / record->picture));
+  }
+
+  void tmpBmpIsTheOwnersAloneAndGoesWithTheDialog() {
+    const std::pair<const char*, std::function<void(Window&, AutoAddDialog*)>> endings[] = {
+        {"OK", [](Window&, AutoAddDialog* d) { d->CmdOK->click(); }},
+        {"Cancel", [](Window&, AutoAddDialog* d) { d->CmdCancel->click(); }},
+        {"close button", [](Window&, AutoAddDialog* d) { d->close(); }},
+        {"program end", [](Window& w, AutoAddDialog*) { w.window.reset(); }},
+    };
+    for (const auto& [ending, end] : endings) {
+      Window w;
+      AutoAddDialog* d = w.open();
+      QVERIFY(d && d->picture());
+      const auto file = w.dir.path() / "tmp.bmp";
+      struct stat st {};
+      QVERIFY2(::stat(file.c_str(), &st) == 0, ending);
+      QCOMPARE(st.st_mode & 0777, 0600u);
+      end(w, d);
+      QVERIFY2(!std::filesystem::exists(file), ending);
+    }
   }
 
   void withoutABrowserWindowTheDialogSaysSoAndCancelShowsTheWindow() {

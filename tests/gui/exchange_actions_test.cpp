@@ -19,6 +19,7 @@
 #include "gui/mainwindow/exchange_actions.h"
 #include "gui/mainwindow/info_dialog.h"
 #include "gui/mainwindow/main_window.h"
+#include "support/secret_files.h"
 #include "support/window_harness.h"
 #include "support/window_controls.h"
 
@@ -49,11 +50,14 @@ struct ScriptedDialogs : mevro::gui::CommonDialogBackend {
 };
 
 struct Harness : mevro::test::WindowHarness {
-  Harness() {
+  // `flags`: the Sections' protection flags; `password`: the secret table's password.
+  explicit Harness(std::initializer_list<const char*> flags = {}, const std::string& password = {}) {
     dir.write("Label.son", " 3\r\nA\r\nB\r\nC\r\n");
     dir.write("Vkl1.raz", "#News\r\nhttp://a*01-02-2003 04:05:06**<i>A</i>\r\n");
     dir.write("Vkl2.raz", "#news\r\nhttp://b*01-02-2003 04:05:06**B\r\n");
     dir.write("Vkl3.raz", "#Jazz\r\n");
+    if (flags.size() > 0) mevro::test::writeProtectionFlags(dir, flags);
+    if (!password.empty()) mevro::test::seedTablePassword(dir, password);
     openWindow();
     window->setTrayAvailable(false);
     start();
@@ -65,6 +69,14 @@ struct Harness : mevro::test::WindowHarness {
     QStringList out;
     for (int i = 0; i < controlsOf(*window).TabS1->count(); ++i) out << controlsOf(*window).TabS1->tabText(i);
     return out;
+  }
+  // Chooses the two Sections in the merger dialog and presses OK.
+  void chooseMerger(int leftRow, int rightRow) {
+    menusOf(*window).mnu1mergerSec->trigger();
+    mevro::gui::InfoDialog* info = actions().infoDialog();
+    info->LstLevt->setCurrentRow(leftRow);
+    info->LstRight->setCurrentRow(rightRow);
+    info->CmdMOK->click();
   }
   ScriptedDialogs dialogs;
   QStringList opened;
@@ -151,6 +163,40 @@ class ExchangeActionsTest : public QObject {
     h.dialogs.answers = {QString::fromStdString(empty.path().string())};
     menusOf(*h.window).mnu1FromMevro->trigger();
     QCOMPARE(h.prompter.messages.last(), QStringLiteral("Не верный каталог!"));
+  }
+
+  void mergingSecretSectionsTakesTheSecretTablesPassword() {
+    // B and C are secret.
+    Harness h({"0", "1", "1"}, "pw");
+    const std::string b = h.dir.read("Vkl2.raz"), c = h.dir.read("Vkl3.raz");
+    QSignalSpy finished(&h.actions(), &mevro::gui::ExchangeActions::workFinished);
+    struct Attempt {
+      int left, right;
+      QString answer;  // null: the password box is cancelled
+      bool refused;
+    };
+    for (const Attempt& a : {Attempt{1, 2, QString(), false}, Attempt{1, 2, QStringLiteral("wrong"), true},
+                             Attempt{0, 1, QStringLiteral("PW"), true}}) {
+      h.prompter.passwords = {a.answer};
+      h.prompter.prompts.clear();
+      h.prompter.messages.clear();
+      h.chooseMerger(a.left, a.right);
+      QCOMPARE(h.prompter.prompts, QStringList{QStringLiteral("Enter password:")});
+      QCOMPARE(h.prompter.messages, a.refused ? QStringList{QStringLiteral("In access refused !")} : QStringList{});
+      QVERIFY(!h.actions().progressWindow());
+      QCOMPARE(h.tabTexts(), (QStringList{"A", "B", "C"}));
+      QCOMPARE(h.dir.read("Vkl2.raz"), b);
+      QCOMPARE(h.dir.read("Vkl3.raz"), c);
+    }
+    QCOMPARE(finished.count(), 0);
+
+    // The right password merges C into B.
+    h.prompter.passwords = {QStringLiteral("pw")};
+    h.chooseMerger(1, 2);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(h.tabTexts(), (QStringList{"A", "B"}));
+    QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#news\r\nhttp://b*01-02-2003 04:05:06**B\r\n#Jazz\r\n"));
+    QVERIFY(!std::filesystem::exists(h.dir.path() / "Vkl3.raz"));
   }
 };
 

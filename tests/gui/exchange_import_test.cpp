@@ -135,6 +135,24 @@ class ExchangeImportTest : public QObject {
     QVERIFY(h.catalogue->section.lines()[1].starts_with("http://x.example/doc.htm*"));
   }
 
+  void aHarvestWithoutAChosenSubsectionIsRefused() {
+    Harness h;
+    h.source.write("page.htm", "<a href=\"http://one.example/\">1</a>\n");
+    h.chooser.chosenFile = QString::fromStdString((h.source / "page.htm").string());
+    QCOMPARE(h.window->views().currentSubsectionPosition(), 0);
+    const auto before = h.catalogue->section.lines();
+    for (const Command command : {Command::FindUrlInHtmlFiles, Command::FindUrlInAllFiles}) {
+      h.prompter.messages.clear();
+      h.window->commands().trigger(command);
+      QCOMPARE(h.prompter.messages, QStringList{"Choose the Subsection the addresses go into first."});
+    }
+    QVERIFY(h.prompter.questions.isEmpty());
+    QVERIFY(h.chooser.titles.isEmpty());
+    QVERIFY(!h.actions().progressWindow());
+    QVERIFY(h.catalogue->section.lines() == before);
+    QVERIFY(!h.catalogue->section.modified());
+  }
+
   void cancelStopsAPageHarvestAndInsertsNothing() {
     Harness h;
     std::string page;

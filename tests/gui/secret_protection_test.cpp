@@ -22,6 +22,7 @@
 #include "gui/mainwindow/protection_actions.h"
 #include "gui/secret/secret_window.h"
 #include "support/scripted_prompter.h"
+#include "support/secret_files.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
 #include "support/window_controls.h"
@@ -38,14 +39,7 @@ struct Harness : mevro::test::WindowHarness {
     dir.write("Label.son", " 2\r\nLinks\r\nBank\r\n");
     dir.write("Vkl1.raz", "#News\r\nhttp://a.example/*01-02-2003 04:05:06**A\r\n#Work\r\n");
     dir.write("Vkl2.raz", "#Accounts\r\n");
-    if (flags.size() > 0) {
-      mevro::KeystreamGenerator g;
-      mevro::Cipher c(g);
-      c.setKey("Vorkelmas");
-      std::string file;
-      for (const char* f : flags) file += c.encrypt(f) + "\r\n";
-      dir.write("section.rin", file);
-    }
+    if (flags.size() > 0) mevro::test::writeProtectionFlags(dir, flags);
     openWindow();
   }
   void typePassword(const QString& text) {
@@ -71,15 +65,7 @@ struct Harness : mevro::test::WindowHarness {
 
 };
 
-void seedTablePassword(const TempDir& dir, const std::string& password) {
-  mevro::KeystreamGenerator g;
-  mevro::SecretTable table(DataFolder(dir.path()), g, mevro::SecretWords::from(mevro::Settings::defaults()));
-  table.load();
-  table.checkPassword("4tav8");
-  table.reset();
-  table.changePassword(password);
-  table.save();
-}
+using mevro::test::seedTablePassword;
 
 }  // namespace
 

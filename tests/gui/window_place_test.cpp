@@ -1,7 +1,9 @@
 // The window comes back where the user left it (Section, Subsection, record, position),
 // kept in the user's configuration, and a first run opens at a size that suits the screen.
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 
+#include "core/secret/cipher.h"
 #include "core/storage/catalogue.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/main_window.h"
@@ -89,6 +92,52 @@ class WindowPlaceTest : public QObject {
                           .fileName())
                 .absoluteFilePath()
                 .startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+  }
+
+  void aSecretSectionIsRememberedByItsNumberAlone() {
+    const auto settingsText = [] {
+      QFile file(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("mevro"), QStringLiteral("mevro"))
+                     .fileName());
+      return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // Only this folder's place in the file.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("mevro"), QStringLiteral("mevro")).clear();
+    Harness h;
+    h.open();
+    h.window->views().selectSection(2);
+    h.window->views().showSubsection(2);
+    auto* lv = controlsOf(*h.window).LV1;
+    lv->setCurrentIndex(lv->model()->index(1, 0));
+    h.window->shutDown(false);
+    QVERIFY(settingsText().contains(QStringLiteral("j2.example")));
+
+    // The Section became secret since: the place kept before loses its Subsection and
+    // record at the next close, and an opened secret Section adds none.
+    mevro::KeystreamGenerator g;
+    mevro::Cipher cipher(g);
+    cipher.setKey("Vorkelmas");
+    const std::string zero = cipher.encrypt("0");
+    const std::string one = cipher.encrypt("1");
+    h.dir.write("section.rin", zero + "\r\n" + one + "\r\n");
+    h.window.reset();
+    h.open();
+    QCOMPARE(h.catalogue->currentSection, 2);
+    QVERIFY(h.catalogue->section.locked());
+    auto* password = h.window->findChild<QLineEdit*>(QStringLiteral("TxtEnterPass"));
+    password->setText(QStringLiteral("4tav8"));  // no table password yet: the special word opens it
+    QTest::keyClick(password, Qt::Key_Return);
+    QVERIFY(!h.catalogue->section.locked());
+    h.window->views().showSubsection(2);
+    lv = controlsOf(*h.window).LV1;
+    lv->setCurrentIndex(lv->model()->index(0, 0));
+    QVERIFY(h.window->views().selectedRecord());
+    h.window->shutDown(false);
+    const QString kept = settingsText();
+    QVERIFY(!kept.contains(QStringLiteral("Jazz")));
+    QVERIFY(!kept.contains(QStringLiteral("example")));
+    h.window.reset();
+    h.open();
+    QCOMPARE(h.catalogue->currentSection, 2);
   }
 
   void aPlaceThatIsGoneFallsBackToTheStart() {

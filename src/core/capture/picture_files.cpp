@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -92,6 +93,33 @@ std::optional<JpegError> saveJpeg(const DibSection& bitmap, const fs::path& file
   }
   return std::nullopt;
 }
+bool writeCaptureFile(const fs::path& file, std::string_view bytes) {
+  // Whatever stands at the name (an earlier picture, or a link planted there) goes first;
+  // the new file is then made by this call alone, never through a link.
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) return false;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  while (ok && !bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      ok = false;
+      break;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  const int error = errno;
+  if (::close(fd) != 0 && ok) return false;
+  if (!ok) {
+    ::unlink(file.c_str());
+    errno = error;
+  }
+  return ok;
+}
+
+void removeCaptureFile(const fs::path& file) { ::unlink(file.c_str()); }
 
 namespace {
 Outcome captureFailure(int number, const std::string& text) {
@@ -102,7 +130,7 @@ Outcome captureFailure(int number, const std::string& text) {
 Outcome captureRectToFile(WindowSystem& windows, const ScreenRect& rect, const fs::path& file, DibSection* picture) {
   std::optional<DibSection> shot = windows.capture(rect);
   if (!shot) return captureFailure(-1, "The screen could not be read.");
-  if (!writeFileAtomic(file, bmpFileBytes(*shot))) {
+  if (!writeCaptureFile(file, bmpFileBytes(*shot))) {
     const int error = errno;
     return captureFailure(error, writeErrorMessage(file) + " (" + std::strerror(error) + ")");
   }

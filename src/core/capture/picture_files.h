@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/capture/dib_section.h"
 #include "core/capture/window_system.h"
@@ -23,6 +24,13 @@ std::string bmpFileBytes(const DibSection& bitmap);
 // "Error write " and the path.
 Outcome writeBmpFile(const DibSection& bitmap, const std::filesystem::path& file);
 
+// Writes the capture file: it may show a private page, so it is made owner-only (0600)
+// as a new file in place of whatever stood at the name, never through a symbolic link.
+// False on failure, with errno set and no partial file left.
+bool writeCaptureFile(const std::filesystem::path& file, std::string_view bytes);
+// Removes the capture file once its picture is no longer needed.
+void removeCaptureFile(const std::filesystem::path& file);
+
 // A failure of the JPEG writer, with the number, source and description it raises.
 struct JpegError {
   static constexpr int kNumber = 26001;
@@ -39,7 +47,7 @@ struct JpegError {
 std::optional<JpegError> saveJpeg(const DibSection& bitmap, const std::filesystem::path& file, int quality);
 
 // Capture: the window's rectangle (frame included) as the screen shows it, written to
-// `file` as a BMP. On success the picture is also handed back in `picture` when given.
+// `file` as a BMP (through writeCaptureFile). On success the picture is also handed back in `picture` when given.
 // The failure's message reads like "<number>:Error in Caputre(). Error Message:<text>".
 Outcome captureWindowToFile(WindowSystem& windows, WindowHandle window, const std::filesystem::path& file,
                             DibSection* picture = nullptr);

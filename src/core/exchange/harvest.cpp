@@ -222,11 +222,15 @@ std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorC
   return found;
 }
 
-std::size_t harvestInsertPosition(const Catalogue& c, std::string_view subsection) {
+std::optional<std::size_t> harvestInsertPosition(const Catalogue& c, std::string_view subsection) {
   const LineList& lines = c.section.lines();
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (isHeader(lines[i]) && headerName(lines[i]) == subsection) return i + 1;
-  return 0;
+  return std::nullopt;
+}
+
+std::string harvestNoSubsectionMessage(const Catalogue& c) {
+  return c.prefs.language.text(Text::ChooseSubsectionFirst);
 }
 
 bool insertHarvested(Catalogue& c, std::size_t position, const std::vector<std::string>& addresses,

@@ -71,8 +71,12 @@ std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorC
                                         std::size_t* hashSkipped = nullptr);
 
 // Where harvested records go in the loaded Section: right after the first header named
-// `subsection` (raw), or the top of the Section when there is none.
-std::size_t harvestInsertPosition(const Catalogue& catalogue, std::string_view subsection);
+// `subsection` (raw). nullopt when no header carries that name (no Subsection chosen, or
+// it is gone): records put before the first header would belong to no Subsection and no
+// view would show them.
+std::optional<std::size_t> harvestInsertPosition(const Catalogue& catalogue, std::string_view subsection);
+// "Choose the Subsection the addresses go into first."
+std::string harvestNoSubsectionMessage(const Catalogue& catalogue);
 
 // Inserts one record per address (in order) at `position` of the loaded Section, the
 // description being the source file's path; one change, one modified mark.

@@ -99,6 +99,13 @@ bool canMergeSections(const Catalogue& c, int left, int right) {
   return left >= 1 && right >= 1 && left <= c.sectionCount() && right <= c.sectionCount() && left != right;
 }
 
+std::vector<int> mergerSecretSections(const Catalogue& c, int left, int right) {
+  std::vector<int> secret;
+  for (const int n : {left, right})
+    if (c.isSecret(n)) secret.push_back(n);
+  return secret;
+}
+
 EditResult mergeSections(Catalogue& c, int left, int right, const Work& work, SectionFileIo& io) {
   if (!canMergeSections(c, left, right)) return EditResult::unchanged();
   if (c.isSecret(right) && !c.isSecret(left))

@@ -6,6 +6,7 @@
 // so the records taken from one Subsection end up in reverse order at its top.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/editing/edit_result.h"
 #include "core/editing/section_ops.h"
@@ -31,6 +32,9 @@ std::string mergerCaption(const Catalogue& catalogue);
 std::string mergerLabel(std::string_view leftCaption, std::string_view rightCaption);
 // OK is offered only for two different existing tabs.
 bool canMergeSections(const Catalogue& catalogue, int left, int right);
+// The Sections of a merger that are secret, left first: the merger reads and rewrites
+// them, so it may run only after the secret table's password was given.
+std::vector<int> mergerSecretSections(const Catalogue& catalogue, int left, int right);
 
 // Merges tab `right` into tab `left` (1-based). The loaded Section is saved first; then the
 // merged lines in the left file, the removal of the right Section (its later files moving

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/secret/secure_memory.h"
+
 namespace mevro {
 namespace {
 constexpr int kBase = 59;  // ";"
@@ -89,6 +91,8 @@ std::string Cipher::shrunk(std::string_view text) {
 
 void Cipher::stretch() { text_ = stretched(text_); }
 void Cipher::shrink() { text_ = shrunk(text_); }
+
+Cipher::~Cipher() { secureWipe(text_); }
 
 std::string Cipher::encrypt(std::string plain) {
   setText(std::move(plain));

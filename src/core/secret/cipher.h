@@ -20,6 +20,10 @@ namespace mevro {
 class Cipher {
  public:
   explicit Cipher(KeystreamGenerator& generator) : generator_(generator) {}
+  // The working text may be a plain password: it is wiped with the object.
+  ~Cipher();
+  Cipher(const Cipher&) = delete;
+  Cipher& operator=(const Cipher&) = delete;
 
   // Stores the key and re-seeds the shared generator from it (KeyString).
   void setKey(std::string_view key);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/secret/secure_memory.h"
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
@@ -118,12 +119,35 @@ bool passwordMatches(std::string_view typed, std::string_view expected) {
   return !expected.empty() && typed == expected;
 }
 
+namespace {
+
+void wipeRow(SecretRow& row) noexcept {
+  secureWipe(row.name);
+  secureWipe(row.password);
+  secureWipe(row.description);
+}
+
+void wipeRows(SecretRows& rows) noexcept {
+  for (SecretRow& row : rows) wipeRow(row);
+  rows.clear();
+}
+
+}  // namespace
+
 SecretTable::SecretTable(DataFolder folder, KeystreamGenerator& generator, SecretWords words)
     : folder_(std::move(folder)), cipher_(generator), words_(std::move(words)) {}
 
+SecretTable::~SecretTable() {
+  wipeRows(rows_);
+  secureWipe(expected_);
+}
+
 Outcome SecretTable::load() {
   SecretTableFile file;
+  keepPasswordsOutOfDumps();
   const Outcome outcome = readSecretTableFile(folder_.secretTableFile(), file);
+  wipeRows(rows_);
+  secureWipe(expected_);
   rows_ = std::move(file.rows);
   storedPassword_ = std::move(file.storedPassword);
   expected_ = mevro::expectedPassword(cipher_, words_, storedPassword_);
@@ -148,12 +172,13 @@ SecretTable::Check SecretTable::checkPassword(std::string_view typed) {
 }
 
 void SecretTable::reset() {
-  rows_.clear();
+  wipeRows(rows_);
   open_ = true;
 }
 
 bool SecretTable::changePassword(std::string_view answer) {
   if (answer.empty() || answer == words_.special) return false;
+  secureWipe(expected_);
   expected_ = std::string(answer);
   storedPassword_ = encryptTablePassword(cipher_, words_.key, expected_);
   return true;
@@ -167,12 +192,14 @@ bool SecretTable::addRow(SecretRow row) {
 
 bool SecretTable::editRow(std::size_t index, SecretRow row) {
   if (!open_ || index >= rows_.size()) return false;
+  wipeRow(rows_[index]);
   rows_[index] = std::move(row);
   return true;
 }
 
 bool SecretTable::deleteRow(std::size_t index) {
   if (!open_ || index >= rows_.size()) return false;
+  wipeRow(rows_[index]);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
   return true;
 }
@@ -191,6 +218,7 @@ Outcome SecretTable::save() {
   encryptRows(cipher_, words_.key, file.rows);
   Outcome outcome = writeSecretTableFile(folder_.secretTableFile(), file);
   if (!outcome) return outcome;
+  wipeRows(rows_);
   rows_ = std::move(file.rows);
   open_ = false;
   return outcome;
@@ -205,6 +233,7 @@ Outcome SecretTable::loadFromText(const std::filesystem::path& path) {
 
 std::string readExpectedPassword(const DataFolder& folder, KeystreamGenerator& generator, const SecretWords& words,
                                  Outcome* outcome) {
+  keepPasswordsOutOfDumps();
   SecretTableFile file;
   const Outcome read = readSecretTableFile(folder.secretTableFile(), file);
   if (outcome) *outcome = read;
@@ -214,7 +243,8 @@ std::string readExpectedPassword(const DataFolder& folder, KeystreamGenerator& g
 
 bool checkTablePassword(const DataFolder& folder, KeystreamGenerator& generator, const SecretWords& words,
                         std::string_view typed) {
-  return passwordMatches(typed, readExpectedPassword(folder, generator, words));
+  const WipedString expected(readExpectedPassword(folder, generator, words));
+  return passwordMatches(typed, expected.get());
 }
 
 }  // namespace mevro

@@ -81,8 +81,13 @@ bool passwordMatches(std::string_view typed, std::string_view expected);
 class SecretTable {
  public:
   SecretTable(DataFolder folder, KeystreamGenerator& generator, SecretWords words);
+  // The plain rows and the password are wiped from memory with the table.
+  ~SecretTable();
+  SecretTable(const SecretTable&) = delete;
+  SecretTable& operator=(const SecretTable&) = delete;
 
-  // Reads Nast.rin and sets the expected password. Rows read before a failure stay.
+  // Reads Nast.rin and sets the expected password (from here on the process stays out of
+  // core dumps). Rows read before a failure stay.
   Outcome load();
 
   bool isOpen() const { return open_; }
@@ -134,7 +139,8 @@ class SecretTable {
 };
 
 // The expected password of the data folder's secret table as the window would load it
-// (for callers without the window, such as the command line). A missing Nast.rin gives
+// (for callers without the window, such as the command line). The process stays out of
+// core dumps from here on; the caller wipes the result when done with it. A missing Nast.rin gives
 // the special word; the read outcome is returned through `outcome` when given.
 std::string readExpectedPassword(const DataFolder& folder, KeystreamGenerator& generator, const SecretWords& words,
                                  Outcome* outcome = nullptr);

@@ -221,6 +221,7 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "Contact: the Mevro developers, through the project's issue tracker.",  // 208
     "An address cannot begin with \"#\": the record would be read as a Subsection header. Please change it.",  // 209
     "Addresses beginning with \"#\" skipped (they would be read as Subsection headers):",  // 210
+    "Choose the Subsection the addresses go into first.",  // 211
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -435,6 +436,7 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Связь: разработчики Mevro, через систему учёта ошибок проекта.",  // 208
     "Адрес не может начинаться с \"#\": запись была бы прочитана как заголовок подраздела. Измените его.",  // 209
     "Пропущены адреса, начинающиеся с \"#\" (они были бы прочитаны как заголовки подразделов):",  // 210
+    "Сначала выберите подраздел, в который добавить адреса.",  // 211
 };
 
 Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {

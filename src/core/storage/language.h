@@ -227,10 +227,11 @@ enum class Text : int {
   AboutContact,  // 208 "Contact: the Mevro developers, through the project's issue tracker."
   AddressBeginsWithHash,  // 209 "An address cannot begin with "#": the record would be read as a Subsection header. Please change it."
   HashAddressesSkipped,  // 210 "Addresses beginning with "#" skipped (they would be read as Subsection headers):"
+  ChooseSubsectionFirst,  // 211 "Choose the Subsection the addresses go into first."
 };
 
-inline constexpr int kLanguageTextCount = 211;
-static_assert(static_cast<int>(Text::HashAddressesSkipped) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 212;
+static_assert(static_cast<int>(Text::ChooseSubsectionFirst) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }

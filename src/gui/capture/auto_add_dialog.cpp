@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/capture/picture_files.h"
 #include "core/editing/catalogue_view.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -54,6 +55,18 @@ AutoAddDialog::AutoAddDialog(Catalogue& catalogue, Prompter& prompter, Catalogue
 
 AutoAddDialog::~AutoAddDialog() {
   if (scanning_) QApplication::restoreOverrideCursor();
+  removeCapture();
+}
+
+void AutoAddDialog::removeCapture() {
+  if (!captureWritten_) return;
+  removeCaptureFile(catalogue_.folder().captureFile());
+  captureWritten_ = false;
+}
+
+void AutoAddDialog::done(int result) {
+  removeCapture();
+  QDialog::done(result);
 }
 
 void AutoAddDialog::build() {
@@ -228,11 +241,13 @@ void AutoAddDialog::finishScan(const PageReading& page) {
   TxtOpisanie->setCursorPosition(0);
   picture_.reset();
   Image1->clear();
+  removeCapture();
   const PictureArea area = chosenArea();
   if (CheckPic->isChecked() && (window_ || area == PictureArea::Screen)) {
     DibSection shot;
     const auto file = catalogue_.folder().captureFile();
     const Outcome taken = capturePagePicture(windows_, area, window_ ? window_->handle : 0, page.pageRect, file, shot);
+    captureWritten_ = true;
     if (taken) {
       picture_ = std::move(shot);
       QPixmap preview(QString::fromStdString(file.string()));

@@ -63,6 +63,9 @@ class AutoAddDialog : public QDialog {
 
   // Stores the picture and adds the record; on success the dialog closes.
   void accept() override;
+  // However the dialog ends (OK, Cancel, its close button, the program's end), the
+  // capture file tmp.bmp it wrote goes with it.
+  void done(int result) override;
 
  signals:
   // A scan ended and the dialog shows its result.
@@ -83,6 +86,7 @@ class AutoAddDialog : public QDialog {
   void finishScan(const PageReading& page);
   void pictureChecked(bool on);
   PictureArea chosenArea() const;
+  void removeCapture();
 
   Catalogue& catalogue_;
   Prompter& prompter_;
@@ -95,6 +99,8 @@ class AutoAddDialog : public QDialog {
   bool scanning_ = false;
   std::optional<TopLevelWindow> window_;
   std::optional<DibSection> picture_;
+  // This dialog wrote tmp.bmp and has not removed it yet.
+  bool captureWritten_ = false;
 };
 
 }  // namespace mevro::gui

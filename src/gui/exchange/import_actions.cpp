@@ -157,6 +157,10 @@ void ImportActions::walk(const QString& folder, const std::string& mask, bool fa
 
 std::optional<QString> ImportActions::askHarvestTarget(const QString& filter) {
   if (catalogue_.section.locked()) return std::nullopt;
+  if (!harvestInsertPosition(catalogue_, currentSubsection())) {
+    window_.prompter().message(&window_, fromUtf8(harvestNoSubsectionMessage(catalogue_)));
+    return std::nullopt;
+  }
   const YesNoQuestion q = harvestQuestion(catalogue_, currentSubsection());
   if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text))) return std::nullopt;
   const auto file = chooser_->file(&window_, QStringLiteral("Find Url"), filter);
@@ -168,7 +172,12 @@ void ImportActions::insertRecords(const std::vector<std::string>& addresses, con
                                   const std::string& subsection) {
   bool renamed = false;
   const std::string description = nameToCodePage(pathText(filePath).toStdString(), renamed);
-  insertHarvested(catalogue_, harvestInsertPosition(catalogue_, subsection), addresses, description, currentStamp());
+  const auto position = harvestInsertPosition(catalogue_, subsection);
+  if (!position) {
+    window_.prompter().message(&window_, fromUtf8(harvestNoSubsectionMessage(catalogue_)));
+    return;
+  }
+  insertHarvested(catalogue_, *position, addresses, description, currentStamp());
   // The Part sets the modified mark even when nothing was found.
   catalogue_.section.markModified();
   window_.refreshModifiedMark();

@@ -34,10 +34,15 @@ fs::path toPath(const QString& file) { return fs::path(QFile::encodeName(file).t
 
 ExchangeActions::ExchangeActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views,
                                  SectionActions& sections, ProtectionActions& protection)
-    : QObject(&window), window_(window), views_(views), sections_(sections), catalogue_(catalogue) {
+    : QObject(&window),
+      window_(window),
+      views_(views),
+      sections_(sections),
+      protection_(protection),
+      catalogue_(catalogue) {
   setObjectName(QStringLiteral("ExchangeActions"));
   openFile_ = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-  generator_ = &protection.generator();
+  generator_ = &protection_.generator();
   auto& commands = window_.commands();
   commands.setHandler(Command::SaveSection, [this] { saveSection(); });
   commands.setHandler(Command::SaveSubsection, [this] { saveSubsection(); });
@@ -197,6 +202,10 @@ void ExchangeActions::mergeSections() {
 
 void ExchangeActions::merge(int left, int right) {
   if (!canMergeSections(catalogue_, left, right)) return;
+  // Secret Sections are read and rewritten only for the one who knows their password.
+  if (!mergerSecretSections(catalogue_, left, right).empty() &&
+      !protection_.askPassword(&window_, fromUtf8(mergerCaption(catalogue_))))
+    return;
   runLong(fromUtf8(mergerCaption(catalogue_)),
           [this, left, right](const Work& work) { return mevro::mergeSections(catalogue_, left, right, work); });
 }

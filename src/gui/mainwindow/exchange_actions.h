@@ -72,6 +72,7 @@ class ExchangeActions : public QObject {
   MainWindow& window_;
   CatalogueViews& views_;
   SectionActions& sections_;
+  ProtectionActions& protection_;
   Catalogue& catalogue_;
   CommonDialogBackend* dialogs_ = nullptr;
   std::function<void(const QString&)> openFile_;

@@ -263,7 +263,8 @@ void MainWindow::restorePlace() {
 void MainWindow::keepPlace() {
   RememberedPlace place;
   place.section = catalogue_.currentSection;
-  if (views_) {
+  place.secret = catalogue_.isSecret(place.section);
+  if (views_ && !place.secret) {
     place.subsection = QByteArray::fromStdString(views_->currentSubsectionName());
     if (const auto record = views_->selectedRecord()) place.record = QByteArray::fromStdString(record->address);
   }

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/common/qt_text.h"
+
 namespace mevro::gui {
 
 PasswordFrame::PasswordFrame(QWidget* parent)
@@ -34,6 +36,8 @@ void PasswordFrame::setPrompt(const QString& text) { promptLabel_->setText(text)
 void PasswordFrame::setButtonTag(const QString& tag) { okButton_->setProperty("tag", tag); }
 
 QString PasswordFrame::password() const { return passwordEdit_->text(); }
+
+QString PasswordFrame::takePassword() { return takeFieldText(*passwordEdit_); }
 
 void PasswordFrame::clearPassword() { passwordEdit_->clear(); }
 

@@ -19,6 +19,8 @@ class PasswordFrame : public QFrame {
   // CmdPaswOK's "tag": "OK" or "Cancel", as the program names the button's state.
   void setButtonTag(const QString& tag);
   QString password() const;
+  // The password typed, taken out of the box (which is cleared).
+  QString takePassword();
   void clearPassword();
   void focusPassword();
 

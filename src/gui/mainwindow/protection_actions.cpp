@@ -20,6 +20,7 @@
 
 #include "core/editing/catalogue_view.h"
 #include "core/secret/protection.h"
+#include "core/secret/secure_memory.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/catalogue_views.h"
@@ -149,6 +150,8 @@ void ProtectionActions::setLockedControls(bool locked, bool passwordFrame) {
 }
 
 void ProtectionActions::lock() {
+  // The password frame is shown: what is typed there is kept out of core dumps.
+  keepPasswordsOutOfDumps();
   lockCurrentSection(catalogue_);
   setLockedControls(true, true);
   views_.clearViews();
@@ -183,11 +186,12 @@ void ProtectionActions::closeRecordDialogs() {
 
 void ProtectionActions::checkPassword() {
   if (!catalogue_.section.locked()) return;
-  std::string typed;
-  const bool representable = toBytes(pane_.passwordFrame()->password(), typed);
-  const std::string expected = secretTable().expectedPassword();
+  QString entered = pane_.passwordFrame()->takePassword();
+  WipedString typed;
+  const bool representable = takePasswordBytes(entered, typed.get());
+  const std::string& expected = secretTable().expectedPassword();
   Outcome loaded;
-  if (representable && unlockCurrentSection(catalogue_, typed, expected, &loaded)) {
+  if (representable && unlockCurrentSection(catalogue_, typed.get(), expected, &loaded)) {
     setLockedControls(false, false);
     window_.report(loaded);
     emit window_.sectionLoaded();
@@ -197,6 +201,16 @@ void ProtectionActions::checkPassword() {
   window_.prompter().message(&window_, window_.text(Text::AccessRefused));
   pane_.passwordFrame()->clearPassword();
   pane_.passwordFrame()->focusPassword();
+}
+
+bool ProtectionActions::askPassword(QWidget* parent, const QString& title) {
+  keepPasswordsOutOfDumps();
+  auto answer = window_.prompter().password(parent, window_.text(Text::EnterPassword), title);
+  if (!answer) return false;
+  WipedString typed;
+  const bool opens = takePasswordBytes(*answer, typed.get()) && secretTable().matches(typed.get());
+  if (!opens) window_.prompter().message(parent, window_.text(Text::AccessRefused));
+  return opens;
 }
 
 void ProtectionActions::applyTexts() {

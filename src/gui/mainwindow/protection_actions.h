@@ -8,6 +8,9 @@
 // password in the main window) and dropped when the table window closes.
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+class QWidget;
 
 #include <memory>
 
@@ -44,6 +47,11 @@ class ProtectionActions : public QObject {
   // Selecting a Section (tab click): sets ChkSecretno and locks a protected Section.
   // True when the Section stays locked and must not be loaded.
   bool selectSection(int section);
+
+  // Asks for the secret table's password in a password box before work that reads or
+  // changes secret Sections other than through the password frame (the merger). A wrong
+  // password is refused with "In access refused !"; false then, and when cancelled.
+  bool askPassword(QWidget* parent, const QString& title);
 
   void lock();
   void unlock();

@@ -32,8 +32,13 @@ void storePlace(const std::filesystem::path& folder, const RememberedPlace& plac
   s.beginGroup(groupOf(folder));
   s.setValue(QStringLiteral("path"), QString::fromStdString(folder.string()));
   s.setValue(QStringLiteral("section"), place.section);
-  s.setValue(QStringLiteral("subsection"), place.subsection);
-  s.setValue(QStringLiteral("record"), place.record);
+  if (place.secret) {
+    s.remove(QStringLiteral("subsection"));
+    s.remove(QStringLiteral("record"));
+  } else {
+    s.setValue(QStringLiteral("subsection"), place.subsection);
+    s.setValue(QStringLiteral("record"), place.record);
+  }
   if (place.windowPosition)
     s.setValue(QStringLiteral("position"), *place.windowPosition);
   else

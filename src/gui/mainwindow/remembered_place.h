@@ -15,6 +15,10 @@ struct RememberedPlace {
   QByteArray subsection;  // the name's bytes; empty when none was shown
   QByteArray record;      // the address of the chosen record; empty when none
   std::optional<QPoint> windowPosition;
+  // The Section is secret: the configuration file is readable without its password, so
+  // only the Section's number is kept (the Subsection and the record are left out, and
+  // those kept from before it became secret are removed).
+  bool secret = false;
 };
 
 // The place kept for a data folder; nothing when the window never closed on it.

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/secret/secure_memory.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/twips.h"
@@ -254,12 +255,13 @@ void SecretWindow::refuse() {
 
 void SecretWindow::checkPassword() {
   if (table_->isOpen()) return;
-  std::string typed;
-  if (!toBytes(TxtPassword->text(), typed)) {
+  QString entered = takeFieldText(*TxtPassword);
+  WipedString typed;
+  if (!takePasswordBytes(entered, typed.get())) {
     refuse();  // a character the files cannot hold matches no password
     return;
   }
-  switch (table_->checkPassword(typed)) {
+  switch (table_->checkPassword(typed.get())) {
     case SecretTable::Check::Opened:
       fillList();
       showState();
@@ -299,17 +301,17 @@ void SecretWindow::startNewTable() {
 
 void SecretWindow::changePassword() {
   if (!table_->isOpen()) return;
-  const auto answer = prompter_.password(
+  auto answer = prompter_.password(
       this, text(Text::EnterNewPassword) + QStringLiteral("\r\n") + text(Text::NoEmptyPassword),
       text(Text::Edit));
   if (!answer || answer->isEmpty()) return;
   std::vector<std::string> bad;
-  std::string bytes;
-  if (!toBytes(*answer, bytes, &bad)) {
+  WipedString bytes;
+  if (!takePasswordBytes(*answer, bytes.get(), &bad)) {
     prompter_.message(this, unrepresentableText(bad, language_));
     return;
   }
-  table_->changePassword(bytes);
+  table_->changePassword(bytes.get());
 }
 
 bool SecretWindow::rowFromBoxes(SecretRow& row) {
