@@ -9,6 +9,7 @@ namespace {
 
 // Positions 38, 43, 86, 87, 91, 100 and 121 are reserved: no window uses them, but every
 // language file keeps a line for each so that the later positions keep their numbers.
+// clang-format off
 constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "File",  // 0
     "New section",  // 1
@@ -436,6 +437,7 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Адрес не может начинаться с \"#\": запись была бы прочитана как заголовок подраздела. Измените его.",  // 209
     "Пропущены адреса, начинающиеся с \"#\" (они были бы прочитаны как заголовки подразделов):",  // 210
 };
+// clang-format on
 
 Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {
   Lines lines;
