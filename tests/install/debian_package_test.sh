@@ -5,7 +5,11 @@
 # error nor a warning; the programs are hardened and stripped, their symbols in -dbgsym;
 # and the package holds what `cmake --install` installs, with the licence named.
 source "$(dirname "$0")/check.sh"
-need dpkg-buildpackage dpkg-deb lintian hardening-check file strings
+need dpkg-buildpackage dpkg-deb lintian hardening-check objdump file strings
+
+# What the tree holds before: dpkg-buildpackage must add nothing to it.
+tree_listing() { (cd "$MEVRO_SOURCE_DIR" && ls -A . debian); }
+tree_before=$(tree_listing)
 
 version=${MEVRO_VERSION}-1
 arch=$(dpkg --print-architecture)
@@ -26,8 +30,7 @@ dbgsym=$work/mevro-dbgsym_${version}_$arch.deb
 changes=$work/mevro_${version}_$arch.changes
 check "the package is named for the program and the Debian version" test -f "$deb"
 check "the debug symbols are a package of their own" test -f "$dbgsym"
-check "the source tree is left as it was" \
-    bash -c '! ls -d "$1"/obj-* "$1"/debian/mevro "$1"/debian/.debhelper 2>/dev/null' _ "$MEVRO_SOURCE_DIR"
+check "the source tree is left as it was" test "$(tree_listing)" = "$tree_before"
 
 lintian_clean() {
     local report
@@ -39,7 +42,7 @@ check "lintian reports no error and no warning" lintian_clean
 root=$work/root
 check "dpkg-deb unpacks it" dpkg-deb -x "$deb" "$root"
 for program in mevro mevro-cli; do
-    check "hardening-check passes on $program" hardening-check "$root/usr/bin/$program"
+    check "hardening-check passes on $program" hardened "$root/usr/bin/$program"
     check "$program is stripped" bash -c 'file -L "$1" | grep -q ", stripped"' _ "$root/usr/bin/$program"
 done
 check "-dbgsym holds the programs' debug symbols" \
