@@ -3,33 +3,45 @@
 # also what only the tests and benchmarks need (X server, window manager, browsers,
 # accessibility bus, peers such as buku, clang for fuzzing, packaging validators).
 # Safe to run again: packages already present are left as they are.
+#   install-deps.sh [--tests]     installs
+#   install-deps.sh --list-build  prints the packages the programs build from, one a line
 set -euo pipefail
+
+# What the programs build from; debian/control's Build-Depends names the same packages
+# (a test compares the two lists).
+build_packages=(
+  cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  libgl-dev libxkbcommon-dev
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-util-dev
+  libturbojpeg0-dev libatspi2.0-dev
+  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
+)
+# Beside them: the compiler, ccache, the libraries of the tests and benchmarks that the
+# default build compiles, and what the programs use when they run.
+packages=(
+  build-essential ccache "${build_packages[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libqt6svg6 qt6-qpa-plugins at-spi2-core dbus xdg-utils fonts-dejavu-core
+)
+test_packages=(
+  xvfb xauth x11-utils x11-apps xterm openbox trayer xdotool imagemagick dbus-x11
+  chromium firefox-esr
+  clang libclang-rt-14-dev clang-format
+  buku sqlite3 python3 openssl curl hyperfine
+  desktop-file-utils appstream lintian man-db bash-completion dpkg-dev fakeroot file
+  debhelper devscripts
+)
 
 with_tests=0
 for arg in "$@"; do
   case "$arg" in
     --tests) with_tests=1 ;;
-    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+    --list-build) printf '%s\n' "${build_packages[@]}"; exit 0 ;;
+    *) echo "usage: $0 [--tests | --list-build]" >&2; exit 2 ;;
   esac
 done
 
-packages=(
-  build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libgl-dev libxkbcommon-dev
-  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-util-dev
-  libturbojpeg0-dev libatspi2.0-dev at-spi2-core dbus
-  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xdg-utils fonts-dejavu-core
-)
-test_packages=(
-  xvfb xauth x11-utils x11-apps xterm openbox trayer xdotool imagemagick dbus-x11
-  chromium firefox-esr
-  clang libclang-rt-14-dev
-  buku sqlite3 python3 openssl curl hyperfine
-  desktop-file-utils appstream lintian man-db bash-completion dpkg-dev fakeroot file
-)
 if [ "$with_tests" -eq 1 ]; then
   packages+=("${test_packages[@]}")
 fi

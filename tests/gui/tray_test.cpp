@@ -117,6 +117,7 @@ class TrayTest : public QObject {
     QVERIFY2(about.contains(QStringLiteral("Mevro " MEVRO_VERSION)), qPrintable(about));
     QVERIFY2(about.contains(QString::fromStdString(w.dir.path().string())), qPrintable(about));
     QVERIFY2(about.contains(QStringLiteral("Contact")), qPrintable(about));
+    QVERIFY2(about.contains(QStringLiteral("GPL-3.0-or-later")), qPrintable(about));
   }
 };
 

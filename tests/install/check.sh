@@ -56,3 +56,17 @@ summary() {
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
 }
+
+# hardened PROGRAM: hardening-check passes on it, and its code is built for control-flow
+# protection (endbr64 at the targets of indirect branches). hardening-check's own
+# control-flow test looks for the IBT property of the whole program, which Debian 12 can
+# never give: its C start files (glibc's Scrt1.o, crti.o, crtn.o) do not carry it, so
+# the linker drops it from every program.
+hardened() {
+    hardening-check --nocfprotection "$1" || return 1
+    # The start files bring a few endbr64 of their own; a program compiled with
+    # -fcf-protection has one at every function that may be called indirectly.
+    local marks
+    marks=$(objdump -d --no-show-raw-insn "$1" | grep -c endbr64)
+    [ "$marks" -gt 100 ] || { echo "$1: $marks endbr64, not built with -fcf-protection"; return 1; }
+}

@@ -2,10 +2,15 @@
 # `cmake --install` into a temporary prefix: the files a Linux desktop expects, each
 # accepted by the desktop's own validator, and manual pages that name every command.
 source "$(dirname "$0")/check.sh"
-need desktop-file-validate appstreamcli man file
+need desktop-file-validate appstreamcli man file hardening-check objdump
 
 prefix=$work/prefix
 check "cmake --install copies into the prefix" cmake --install "$MEVRO_BUILD_DIR" --prefix "$prefix"
+
+# The default and release presets build with the hardening of Debian's packages.
+for program in mevro mevro-cli; do
+    check "hardening-check passes on the installed $program" hardened "$prefix/bin/$program"
+done
 
 icon_sizes="16 22 24 32 48 64 128 256"
 expected=(bin/mevro bin/mevro-cli

@@ -28,6 +28,7 @@ T* named(const QObject& root, const char* name) {
   return found;
 }
 
+// clang-format off
 #define MEVRO_WINDOW_CONTROLS(X)                                                                        \
   X(QTabBar, TabS1)                                                                                      \
   X(QListView, TV1) X(QTreeView, LV1) X(QCheckBox, ChkSecretno) X(QSplitter, FramSptitter)              \
@@ -53,6 +54,7 @@ T* named(const QObject& root, const char* name) {
   X(mnuLVCopyUrlClipboard) X(mnuLVEditUrl) X(mnuLVDeleteUrl) X(mnuTVNew) X(mnuTVEdit) X(mnuTVCutSec)    \
   X(mnuTVCopySec) X(mnuTVSave) X(mnuTVLoad) X(mnuTVDel) X(mnuPopMenuShow) X(mnuPopMenuAddUrl)          \
   X(mnuPopMenuAutoAddUrl) X(mnuPopMenuIEManager) X(mnuPopMenuInfo) X(mnuPopMenuAbout) X(mnuPopMenuExit)
+// clang-format on
 
 struct WindowControls {
 #define MEVRO_FIELD(type, name) type* name = nullptr;

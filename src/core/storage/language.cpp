@@ -9,6 +9,7 @@ namespace {
 
 // Positions 38, 43, 86, 87, 91, 100 and 121 are reserved: no window uses them, but every
 // language file keeps a line for each so that the later positions keep their numbers.
+// clang-format off
 constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "File",  // 0
     "New section",  // 1
@@ -438,6 +439,7 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Пропущены адреса, начинающиеся с \"#\" (они были бы прочитаны как заголовки подразделов):",  // 210
     "Сначала выберите подраздел, в который добавить адреса.",  // 211
 };
+// clang-format on
 
 Lines toFile(const std::array<std::string_view, kLanguageTextCount>& texts) {
   Lines lines;

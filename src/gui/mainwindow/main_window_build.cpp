@@ -75,7 +75,7 @@ void MainWindow::buildMenus() {
   t.setHandler(Command::About, [this] {
     const QString folder = QString::fromStdString(catalogue_.folder().root().string());
     prompter_.message(this,
-                      QStringLiteral("Mevro %1\n%2\n\n%3 %4\n\n%5")
+                      QStringLiteral("Mevro %1\n%2\n\n%3 %4\n\n%5\n\nLicence: GNU GPL version 3 or later (GPL-3.0-or-later)")
                           .arg(QStringLiteral(MEVRO_VERSION), text(Text::AboutProgram), text(Text::DataFolderLabel),
                                folder, text(Text::AboutContact)),
                       text(Text::About), QMessageBox::Information);
