@@ -383,8 +383,8 @@ ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackC
     if (encoded) ++out.encodedAddresses;
     rec.date = l.added ? unixToStamp(*l.added) : now;
     rec.description = textFromUtf8(flattenLineBreaks(linkDescription(l)), out.replacedCharacters);
-    out.joinedComments += l.comment.empty() ? 0 : 1;
-    out.joinedTags += l.tags.empty() ? 0 : 1;
+    if (!l.comment.empty()) ++out.joinedComments;
+    if (!l.tags.empty()) ++out.joinedTags;
     std::string group = groupName(l.folder);
     if (group.empty()) group = captionUtf8;
     auto [it, isNew] = groups.try_emplace(group);
