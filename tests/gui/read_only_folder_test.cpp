@@ -102,6 +102,12 @@ class ReadOnlyFolderTest : public QObject {
     commands.trigger(Command::TrayAddUrl);
     h.window->autoAdd();
     QVERIFY(!h.window->findChild<QWidget*>(QStringLiteral("FrmAddUrl")));
+    // A double click on the tray icon meant to add a record shows or hides the window.
+    h.catalogue->prefs.options.set(mevro::kOptTrayDoubleClick, "2");
+    const bool shown = h.window->isVisible();
+    h.window->trayDoubleClicked();
+    QCOMPARE(h.window->isVisible(), !shown);
+    QVERIFY(!h.window->findChild<QWidget*>(QStringLiteral("FrmAddUrl")));
     auto* list = controlsOf(*h.window).LV1;
     QVERIFY(list->isEnabled());
     list->setCurrentIndex(list->model()->index(0, 0));

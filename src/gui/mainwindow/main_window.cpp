@@ -140,10 +140,15 @@ void MainWindow::trayDoubleClicked() {
   trayBusy_ = true;
   const int choice = catalogue_.prefs.options.integer(kOptTrayDoubleClick);
   const Command command = choice == 2 ? Command::AddUrl : Command::AutoAddUrl;
-  if (catalogue_.section.locked() || choice == 1 || (choice == 3 && !commands_->offered(command)))
-    toggleVisible();
-  else if (choice == 2 || choice == 3)
+  updateCommandStates();
+  // A command that cannot run now (a locked Section, a folder that cannot be written, long
+  // work under way) shows or hides the window instead, so that the click is never lost.
+  const bool runs = (choice == 2 || choice == 3) && commands_->offered(command) &&
+                    commands_->action(command)->isEnabled();
+  if (runs)
     commands_->trigger(command);
+  else if (catalogue_.section.locked() || (choice >= 1 && choice <= 3))
+    toggleVisible();
   trayBusy_ = false;
 }
 

@@ -116,7 +116,8 @@ class MainWindow : public QMainWindow {
   QSystemTrayIcon* trayIcon() const { return tray_; }
   // A double click on the tray icon: Show/Hide while the Section is locked, else what
   // setting 9 chooses (Show/Hide, Add URL, Auto add URL; a choice the program does not
-  // offer shows and hides the window). A click while one is handled does nothing.
+  // offer, or cannot run now, shows and hides the window). A click while one is handled
+  // does nothing.
   void trayDoubleClicked();
   // Whether the window can hide to the tray. Without a tray nothing could bring a hidden
   // window back, so the close button then ends the program. Set before startUp(); tests
