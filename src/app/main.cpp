@@ -127,8 +127,9 @@ int main(int argc, char** argv) {
     prompter.message(nullptr, mevro::gui::fromUtf8(mevro::busyMessage(language, lock.holder(), root)));
     return 1;
   }
-  // Failed: the folder takes no lock file (read-only, for example). Nothing can be written
-  // there by anybody, so the catalogue is still shown.
+  // Failed: the folder takes no lock file (another user's folder, a read-only mount). The
+  // catalogue is still shown: the window finds that it cannot write there and opens it
+  // read-only, writing nothing at all.
   if (lock.held()) {
     // Before anything is read: a change cut short by a crash is finished, and stale
     // temporaries go. A folder that cannot be put right is not opened: whatever the

@@ -49,6 +49,8 @@ RecordResult applyEdit(Catalogue& catalogue, const RecordRequest& request) {
   UrlRecord record;
   if (result.outcome = composeTyped(catalogue.prefs.language, request, record); !result.outcome) return result;
   if (catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
+  // A Section that cannot be written keeps the dialog open with what was typed in it.
+  if (catalogue.section.readOnly()) return {Outcome::failure(catalogue.readOnlyReason()), std::nullopt, false};
   const std::string line = composeRecord(record);
   // Only the first equal line under the Subsection is the edited one: an identical
   // record elsewhere keeps its own content.
@@ -108,6 +110,8 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
   const bool cut = request.mode == RecordMode::Cut;
   const bool here = request.targetSection == catalogue.currentSection;
   if ((cut || here) && catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
+  if ((cut || here) && catalogue.section.readOnly())
+    return {Outcome::failure(catalogue.readOnlyReason()), std::nullopt, false};
   if (isLockedTarget(catalogue, request.targetSection))
     return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
 

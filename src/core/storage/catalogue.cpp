@@ -62,16 +62,22 @@ Outcome Catalogue::loadSection(int n) {
   if (!text) {
     const bool unreadable = !isMissingFile(path);
     if (unreadable) section.replaceFromDisk({});
-    section.setReadOnly(unreadable);
+    section.setReadOnly(unreadable || folderReadOnly_);
     return Outcome::failure(readErrorMessage(path));
   }
   section.replaceFromDisk(LineList::fromFileText(std::move(*text)));
-  section.setReadOnly(false);
+  section.setReadOnly(folderReadOnly_);
   return Outcome::success();
+}
+
+void Catalogue::setFolderReadOnly(bool readOnly) {
+  folderReadOnly_ = readOnly;
+  if (readOnly) section.setReadOnly(true);
 }
 
 std::string Catalogue::readOnlyReason() const {
   if (!section.readOnly()) return {};
+  if (folderReadOnly_) return textWith(prefs.language, Text::ReadOnly, {displayPath(folder_.root())});
   return textWith(prefs.language, Text::ReadOnly, {readErrorMessage(folder_.sectionFile(currentSection))});
 }
 

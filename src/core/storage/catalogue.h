@@ -50,6 +50,11 @@ class Catalogue {
   // Why the loaded Section cannot be changed (UTF-8), empty when it can: the status bar
   // shows it.
   std::string readOnlyReason() const;
+  // A data folder this process cannot write (another user's, a read-only mount): every
+  // Section loads read-only, the loaded one included, so that no edit is ever accepted
+  // that could not be saved.
+  void setFolderReadOnly(bool readOnly);
+  bool folderReadOnly() const { return folderReadOnly_; }
   // SaveSection: writes the lines to Vkl<n>.raz when, and only when, they are modified.
   // A failed write keeps the old file and the modified mark.
   Outcome saveSection(int n);
@@ -66,6 +71,7 @@ class Catalogue {
   Outcome saveSectionAndRemovePictures(int n);
 
   DataFolder folder_;
+  bool folderReadOnly_ = false;
 };
 
 }  // namespace mevro

@@ -1,6 +1,9 @@
 #include "core/storage/data_folder.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <vector>
@@ -21,6 +24,12 @@ std::string asciiLower(std::string_view s) {
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return out;
+}
+
+// Vkl*.raz, whatever the case.
+bool isSectionFileName(std::string_view name) {
+  const std::string lower = asciiLower(name);
+  return lower.size() > 7 && lower.compare(0, 3, "vkl") == 0 && lower.compare(lower.size() - 4, 4, ".raz") == 0;
 }
 }  // namespace
 
@@ -90,11 +99,7 @@ bool isNewDataFolder(const fs::path& root) {
   const DataFolder folder(root);
   if (fs::exists(fs::symlink_status(folder.indexFile(), ec))) return false;
   for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (name.size() > 7 && name.compare(0, 3, "vkl") == 0 && name.compare(name.size() - 4, 4, ".raz") == 0)
-      return false;
+    if (isSectionFileName(it->path().filename().string())) return false;
   }
   return !ec;
 }
@@ -110,6 +115,33 @@ bool createPrivateFolder(const fs::path& dir) {
   if (S_ISDIR(st.st_mode)) return true;
   errno = ENOTDIR;
   return false;
+}
+
+std::optional<fs::path> unwritablePart(const DataFolder& folder) {
+  const fs::path& root = folder.root();
+  std::error_code ec;
+  if (!fs::exists(root, ec)) return std::nullopt;
+  if (::faccessat(AT_FDCWD, root.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return root;
+  // The system's answer can be wrong where the server decides (network folders, root
+  // mapped to nobody): a file is really made there, under the name a safe write gives its
+  // temporaries, so that the start-up clean-up takes it should it ever stay behind.
+  std::string probe = (root / ".Label.son.XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return root;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  // The files that a run writes (the Sections, the index, what the end of a run writes).
+  std::vector<fs::path> files = {folder.indexFile(), folder.settingsFile(), folder.commandsFile(),
+                                 folder.protectionFile()};
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (isSectionFileName(it->path().filename().string())) files.push_back(it->path());
+  }
+  for (const auto& file : files) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return file;
+  }
+  return std::nullopt;
 }
 
 Outcome createFirstRunCatalogue(const DataFolder& folder) {

@@ -69,6 +69,15 @@ bool createPrivateFolder(const std::filesystem::path& dir);
 // (whatever else it holds: a first run cut short, the lock file, settings).
 bool isNewDataFolder(const std::filesystem::path& root);
 
+// The first part of the data folder that this process cannot write as the program writes
+// it (a new file beside the others, each existing catalogue file replaced): the folder
+// itself, then Label.son, the settings, commands and protection files and the Section
+// files that exist. Asked with the process's own rights, which is what counts
+// (root ignores the permission bits, a read-only mount refuses everybody), and checked by
+// creating and removing an owner-only file in the folder. nullopt when all can be written;
+// a folder that does not exist counts as writable (it is made on first run).
+std::optional<std::filesystem::path> unwritablePart(const DataFolder& folder);
+
 // Creates a working catalogue in a new folder: the index with one Section, its file with
 // one Subsection, settings and commands, the image, language and brw folders, and the
 // shipped language and browser files, all of them owner-only. Files already there are kept; Label.son is written

@@ -3,15 +3,18 @@
 // that pumps events. The work is a core function taking a `Work` (core/exchange/work.h):
 // it reports progress and stops when asked.
 //
-//   run_ = runInBackground<Outcome>(
-//       this, [&catalogue, lines](const Work& work) { return importLines(catalogue, lines, work); },
+//   run_ = runInBackground<Found>(
+//       this, [lines](const Work& work) { return findAll(lines, work); },
 //       [this](int done, int total) { progressBar_->setRange(0, total); progressBar_->setValue(done); },
-//       [this](Outcome outcome) { report(outcome); });
+//       [this](Found found) { addFound(catalogue_, found); });
 //   ... a Stop button: run_.requestStop();
 //
-// Whatever the work reads or writes must stay untouched by the window until `finished`
-// runs (disable the commands meanwhile), and must outlive it: the owner of `context` calls
-// stopAndWait() before it frees them.
+// The work runs on data of its own (copies, file names) and gives its result back as a
+// value, which `finished` applies on the window's thread: it never touches the catalogue
+// the window uses, which the autosave timer, the tray menu and the second copy's requests
+// reach at any time. Work that writes the data folder's files holds the window's changes
+// meanwhile (MainWindow::setLongWorkRunning). Whatever the work does share must outlive
+// it: the owner of `context` calls stopAndWait() before it frees them.
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -27,6 +30,21 @@
 #include "core/exchange/work.h"
 
 namespace mevro::gui {
+
+// Tests: a function that every piece of long work runs on its own thread once it is done,
+// before its result goes back to the window (to hold the work there while the test looks
+// at the window). Set it while no work runs.
+inline std::function<void(const Work&)>& workDoneProbe() {
+  static std::function<void(const Work&)> probe;
+  return probe;
+}
+
+// The work's result, after the test's probe has run.
+template <typename T>
+T finishWork(T result, const Work& control) {
+  if (const auto& probe = workDoneProbe()) probe(control);
+  return result;
+}
 
 template <typename T>
 struct BackgroundRun {
@@ -67,7 +85,7 @@ BackgroundRun<T> runInBackground(QObject* context, std::function<T(const Work&)>
       promise.setProgressRange(0, clamp(total));
       promise.setProgressValue(clamp(done));
     });
-    promise.addResult(work(control));
+    promise.addResult(finishWork(work(control), control));
   });
   watcher->setFuture(run.future);
   return run;

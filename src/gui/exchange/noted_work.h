@@ -39,7 +39,7 @@ BackgroundRun<T> runNotedInBackground(QObject* context, std::function<T(const Wo
       promise.setProgressValueAndText(
           step, QString::number(count) + QLatin1Char('\t') + QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())));
     });
-    promise.addResult(work(control));
+    promise.addResult(finishWork(work(control), control));
   });
   watcher->setFuture(run.future);
   return run;

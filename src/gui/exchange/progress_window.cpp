@@ -35,8 +35,19 @@ void ProgressWindow::setCount(int count) { count_->setText(QString::number(count
 
 void ProgressWindow::setCountText(const QString& text) { count_->setText(text); }
 
+void ProgressWindow::finish() {
+  finished_ = true;
+  close();
+}
+
 void ProgressWindow::reject() {
-  emit cancelRequested();
+  if (!finished_) {
+    emit cancelRequested();
+    if (!closesOnCancel_) {
+      cancel_->setEnabled(false);
+      return;
+    }
+  }
   QDialog::reject();
 }
 

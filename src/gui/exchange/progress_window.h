@@ -21,6 +21,11 @@ class ProgressWindow : public QDialog {
   void setCount(int count);
   // A count line of the work's own (several counts in words).
   void setCountText(const QString& text);
+  // Cancel (or closing the window) asks the work to stop; by default the window goes at
+  // once, otherwise it stays, its Cancel disabled, until finish() when the work has ended.
+  void setClosesOnCancel(bool closes) { closesOnCancel_ = closes; }
+  // The work has ended: the window goes.
+  void finish();
 
  signals:
   // Cancel was pressed (or the window closed): the work is to stop.
@@ -33,6 +38,8 @@ class ProgressWindow : public QDialog {
   QLabel* current_;
   QLabel* count_;
   QPushButton* cancel_;
+  bool closesOnCancel_ = true;
+  bool finished_ = false;
 };
 
 }  // namespace mevro::gui

@@ -39,7 +39,9 @@ constexpr MenuRow kMenuRows[] = {
 };
 
 // kLiteral: the entry shows its suffix alone (file types, entries without a language text).
-enum Flag : unsigned { kNone = 0, kSeparatorBefore = 1, kCheckable = 2, kLiteral = 4 };
+// kChanges: the command changes the data folder (the catalogue, its settings, its secret
+// or link files), so it rests while changes are held (CommandTable::setChangesAllowed).
+enum Flag : unsigned { kNone = 0, kSeparatorBefore = 1, kCheckable = 2, kLiteral = 4, kChanges = 8 };
 
 struct CommandRow {
   Command command;
@@ -52,11 +54,11 @@ struct CommandRow {
 
 // One row per command, in the order of `Command` and of the menus.
 constexpr CommandRow kCommandRows[] = {
-    {Command::NewSection, Menu::File, "nmu1New", Text::NewSection, "", kNone},
-    {Command::RenameSection, Menu::File, "mnu1EditSec", Text::EditSection, "", kNone},
-    {Command::DeleteSection, Menu::File, "mnu1DelSec", Text::RemoveSection, "", kNone},
-    {Command::MoveSectionLeft, Menu::File, "mnu1LeftSec", Text::MoveSection, " <--", kNone},
-    {Command::MoveSectionRight, Menu::File, "mnu1RightSec", Text::MoveSection, " -->", kNone},
+    {Command::NewSection, Menu::File, "nmu1New", Text::NewSection, "", kChanges},
+    {Command::RenameSection, Menu::File, "mnu1EditSec", Text::EditSection, "", kChanges},
+    {Command::DeleteSection, Menu::File, "mnu1DelSec", Text::RemoveSection, "", kChanges},
+    {Command::MoveSectionLeft, Menu::File, "mnu1LeftSec", Text::MoveSection, " <--", kChanges},
+    {Command::MoveSectionRight, Menu::File, "mnu1RightSec", Text::MoveSection, " -->", kChanges},
     {Command::PreviousSection, Menu::File, "mnu1PrevSec", Text::PreviousSection, "", kSeparatorBefore},
     {Command::NextSection, Menu::File, "mnu1NextSec", Text::NextSection, "", kNone},
     {Command::Hide, Menu::File, "mnu1Hide", Text::Hide, "", kSeparatorBefore},
@@ -65,67 +67,69 @@ constexpr CommandRow kCommandRows[] = {
     {Command::SaveSubsection, Menu::ExchangeSave, "mnu1SavSubSec", Text::SubsectionEntry, "", kNone},
     {Command::SaveBookmarks, Menu::ExchangeSave, "mnu1SavBookmarks", Text::SectionEntry, "Bookmark file...",
      kSeparatorBefore | kLiteral},
-    {Command::LoadSection, Menu::ExchangeLoad, "mnu1LoadSec", Text::SectionEntry, "", kNone},
-    {Command::LoadSubsection, Menu::ExchangeLoad, "mnu1LoadSubSec", Text::SubsectionEntry, "", kNone},
+    {Command::LoadSection, Menu::ExchangeLoad, "mnu1LoadSec", Text::SectionEntry, "", kChanges},
+    {Command::LoadSubsection, Menu::ExchangeLoad, "mnu1LoadSubSec", Text::SubsectionEntry, "", kChanges},
     {Command::LoadBookmarks, Menu::ExchangeLoad, "mnu1LoadBookmarks", Text::SectionEntry, "Bookmark file...",
-     kSeparatorBefore | kLiteral},
-    {Command::ReportHtml, Menu::ExportReports, "mnu1SaveToHtml", Text::ExportSection, "report.htm", kLiteral},
-    {Command::ReportText, Menu::ExportReports, "mnu1SaveToTxt", Text::ExportSection, "report.txt", kLiteral},
+     kSeparatorBefore | kLiteral | kChanges},
+    {Command::ReportHtml, Menu::ExportReports, "mnu1SaveToHtml", Text::ExportSection, "report.htm",
+     kLiteral | kChanges},
+    {Command::ReportText, Menu::ExportReports, "mnu1SaveToTxt", Text::ExportSection, "report.txt", kLiteral | kChanges},
     {Command::FindUrlInHtmlFiles, Menu::Exchange, "mnu1FindInFile", Text::FindUrlInFile, " (*.htm,*html)...",
-     kSeparatorBefore},
-    {Command::FindUrlInAllFiles, Menu::Exchange, "mnu1FindInFileAll", Text::FindUrlInFile, " (*.*)...", kNone},
-    {Command::LoadFromFavorites, Menu::Exchange, "mnu1Favor", Text::LoadFromFavorites, "", kNone},
+     kSeparatorBefore | kChanges},
+    {Command::FindUrlInAllFiles, Menu::Exchange, "mnu1FindInFileAll", Text::FindUrlInFile, " (*.*)...", kChanges},
+    {Command::LoadFromFavorites, Menu::Exchange, "mnu1Favor", Text::LoadFromFavorites, "", kChanges},
     {Command::LoadFromBrowser, Menu::Exchange, "mnu1FromBrowser", Text::LoadFromFavorites, "Load from browser...",
-     kLiteral},
-    {Command::CreateLinksDoc, Menu::CreateLinks, "mnu1Create_doc", Text::OtherExtension, "*.doc", kLiteral},
-    {Command::CreateLinksHtm, Menu::CreateLinks, "mnu1Create_htm", Text::OtherExtension, "*.htm", kLiteral},
-    {Command::CreateLinksHtml, Menu::CreateLinks, "mnu1Create_html", Text::OtherExtension, "*.html", kLiteral},
-    {Command::CreateLinksMht, Menu::CreateLinks, "mnu1Create_mht", Text::OtherExtension, "*.mht", kLiteral},
-    {Command::CreateLinksXls, Menu::CreateLinks, "mnu1Create_xls", Text::OtherExtension, "*.xls", kLiteral},
-    {Command::CreateLinksOther, Menu::CreateLinks, "mnu1Create_other", Text::OtherExtension, "", kNone},
-    {Command::LoadFromMevro, Menu::Exchange, "mnu1FromMevro", Text::LoadFromMevro, "", kSeparatorBefore},
-    {Command::MergeSections, Menu::Exchange, "mnu1mergerSec", Text::MergeSections, "...", kNone},
-    {Command::Options, Menu::Configuration, "mnu1Options", Text::Options, "", kNone},
-    {Command::DefaultSize, Menu::Configuration, "mnu1SavePosition", Text::DefaultSize, "", kNone},
-    {Command::SaveListPosition, Menu::Configuration, "mnu1SavePositionLV", Text::SavePosition, "", kNone},
+     kLiteral | kChanges},
+    {Command::CreateLinksDoc, Menu::CreateLinks, "mnu1Create_doc", Text::OtherExtension, "*.doc", kLiteral | kChanges},
+    {Command::CreateLinksHtm, Menu::CreateLinks, "mnu1Create_htm", Text::OtherExtension, "*.htm", kLiteral | kChanges},
+    {Command::CreateLinksHtml, Menu::CreateLinks, "mnu1Create_html", Text::OtherExtension, "*.html",
+     kLiteral | kChanges},
+    {Command::CreateLinksMht, Menu::CreateLinks, "mnu1Create_mht", Text::OtherExtension, "*.mht", kLiteral | kChanges},
+    {Command::CreateLinksXls, Menu::CreateLinks, "mnu1Create_xls", Text::OtherExtension, "*.xls", kLiteral | kChanges},
+    {Command::CreateLinksOther, Menu::CreateLinks, "mnu1Create_other", Text::OtherExtension, "", kChanges},
+    {Command::LoadFromMevro, Menu::Exchange, "mnu1FromMevro", Text::LoadFromMevro, "", kSeparatorBefore | kChanges},
+    {Command::MergeSections, Menu::Exchange, "mnu1mergerSec", Text::MergeSections, "...", kChanges},
+    {Command::Options, Menu::Configuration, "mnu1Options", Text::Options, "", kChanges},
+    {Command::DefaultSize, Menu::Configuration, "mnu1SavePosition", Text::DefaultSize, "", kChanges},
+    {Command::SaveListPosition, Menu::Configuration, "mnu1SavePositionLV", Text::SavePosition, "", kChanges},
     {Command::TabButtons, Menu::SectionButtons, "mnu1ViewTab", Text::TabButtons, "", kCheckable},
     {Command::MaxButtons, Menu::SectionButtons, "mnu1ViewMaxBut", Text::MaxButtons, "", kCheckable},
     {Command::FlatButtons, Menu::SectionButtons, "mnu1ViewFlatBut", Text::FlatButtons, "", kCheckable},
     {Command::FindPanel, Menu::View, "mnu1ViewFindsPanel", Text::FindPanel, "", kCheckable},
     {Command::FindNext, Menu::View, "mnu1ViewFindNext", Text::Find, "", kNone},
-    {Command::OnlyBadLinks, Menu::View, "mnu1ViewOnlyBadLinks", Text::OnlyBadLinks, "",
-     kCheckable | kSeparatorBefore},
-    {Command::SecretTable, Menu::Service, "mnuToolsSecret", Text::SecretSection, "", kNone},
+    {Command::OnlyBadLinks, Menu::View, "mnu1ViewOnlyBadLinks", Text::OnlyBadLinks, "", kCheckable | kSeparatorBefore},
+    {Command::SecretTable, Menu::Service, "mnuToolsSecret", Text::SecretSection, "", kChanges},
     {Command::BrowserManager, Menu::Service, "mnuToolsTask", Text::BrowserManager, "", kNone},
     {Command::CheckLinksSubsection, Menu::Service, "mnuToolsCheckLinksSubSec", Text::CheckLinksSubsection, "",
-     kSeparatorBefore},
-    {Command::CheckLinksSection, Menu::Service, "mnuToolsCheckLinksSec", Text::CheckLinksSection, "", kNone},
-    {Command::CheckLinksAll, Menu::Service, "mnuToolsCheckLinksAll", Text::CheckLinksAll, "", kNone},
+     kSeparatorBefore | kChanges},
+    {Command::CheckLinksSection, Menu::Service, "mnuToolsCheckLinksSec", Text::CheckLinksSection, "", kChanges},
+    {Command::CheckLinksAll, Menu::Service, "mnuToolsCheckLinksAll", Text::CheckLinksAll, "", kChanges},
     {Command::HelpContents, Menu::Help, "mnu1HelpSpr", Text::HelpContents, "", kNone},
     {Command::About, Menu::Help, "mnu1About", Text::About, "", kNone},
     {Command::OpenUrl, Menu::UrlList, "mnuLVOpenUrl", Text::OpenUrl, "", kCheckable},
     {Command::OpenUrlNewWindow, Menu::UrlList, "mnuLVOpenUrlNewW", Text::OpenUrlNewWindow, "", kCheckable},
     {Command::ExecuteCommand, Menu::UrlList, "mnuLVCommand", Text::ExecuteCommand, "", kCheckable},
-    {Command::AddUrl, Menu::UrlList, "mnuLVAddUrl", Text::AddUrl, "", kSeparatorBefore},
-    {Command::AutoAddUrl, Menu::UrlList, "mnuLVAutoAddUrl", Text::AutoAddUrl, "", kNone},
-    {Command::CutUrl, Menu::UrlList, "mnuLVCutUrl", Text::CutUrl, "", kSeparatorBefore},
-    {Command::CopyUrl, Menu::UrlList, "mnuLVCopyUrl", Text::CopyUrl, "", kNone},
+    {Command::AddUrl, Menu::UrlList, "mnuLVAddUrl", Text::AddUrl, "", kSeparatorBefore | kChanges},
+    {Command::AutoAddUrl, Menu::UrlList, "mnuLVAutoAddUrl", Text::AutoAddUrl, "", kChanges},
+    {Command::CutUrl, Menu::UrlList, "mnuLVCutUrl", Text::CutUrl, "", kSeparatorBefore | kChanges},
+    {Command::CopyUrl, Menu::UrlList, "mnuLVCopyUrl", Text::CopyUrl, "", kChanges},
     {Command::CopyUrlToClipboard, Menu::UrlList, "mnuLVCopyUrlClipboard", Text::CopyUrlToClipboard, "", kNone},
-    {Command::PasteUrl, Menu::UrlList, "mnuLVPasteUrl", Text::PasteUrl, "", kNone},
-    {Command::EditUrl, Menu::UrlList, "mnuLVEditUrl", Text::EditUrl, "", kSeparatorBefore},
-    {Command::DeleteUrl, Menu::UrlList, "mnuLVDeleteUrl", Text::DeleteUrl, "", kNone},
-    {Command::CheckLinksSelected, Menu::UrlList, "mnuLVCheckLinks", Text::CheckLinks, "",
-     kSeparatorBefore},
+    {Command::PasteUrl, Menu::UrlList, "mnuLVPasteUrl", Text::PasteUrl, "", kChanges},
+    {Command::EditUrl, Menu::UrlList, "mnuLVEditUrl", Text::EditUrl, "", kSeparatorBefore | kChanges},
+    {Command::DeleteUrl, Menu::UrlList, "mnuLVDeleteUrl", Text::DeleteUrl, "", kChanges},
+    {Command::CheckLinksSelected, Menu::UrlList, "mnuLVCheckLinks", Text::CheckLinks, "", kSeparatorBefore | kChanges},
     {Command::OpenArchivedCopy, Menu::UrlList, "mnuLVOpenArchived", Text::OpenArchivedCopy, "", kNone},
-    {Command::ReplaceWithFinalAddress, Menu::UrlList, "mnuLVReplaceFinal", Text::ReplaceWithFinalAddress, "", kNone},
-    {Command::ReplaceWithArchivedAddress, Menu::UrlList, "mnuLVReplaceArchived", Text::ReplaceWithArchivedAddress, "", kNone},
-    {Command::NewSubsection, Menu::SubsectionList, "mnuTVNew", Text::NewSubsection, "", kNone},
-    {Command::RenameSubsection, Menu::SubsectionList, "mnuTVEdit", Text::EditSubsection, "", kNone},
-    {Command::CutSubsection, Menu::SubsectionList, "mnuTVCutSec", Text::CutSubsection, "", kSeparatorBefore},
-    {Command::CopySubsection, Menu::SubsectionList, "mnuTVCopySec", Text::CopySubsection, "", kNone},
+    {Command::ReplaceWithFinalAddress, Menu::UrlList, "mnuLVReplaceFinal", Text::ReplaceWithFinalAddress, "", kChanges},
+    {Command::ReplaceWithArchivedAddress, Menu::UrlList, "mnuLVReplaceArchived", Text::ReplaceWithArchivedAddress, "",
+     kChanges},
+    {Command::NewSubsection, Menu::SubsectionList, "mnuTVNew", Text::NewSubsection, "", kChanges},
+    {Command::RenameSubsection, Menu::SubsectionList, "mnuTVEdit", Text::EditSubsection, "", kChanges},
+    {Command::CutSubsection, Menu::SubsectionList, "mnuTVCutSec", Text::CutSubsection, "", kSeparatorBefore | kChanges},
+    {Command::CopySubsection, Menu::SubsectionList, "mnuTVCopySec", Text::CopySubsection, "", kChanges},
     {Command::SaveSubsectionFromList, Menu::SubsectionList, "mnuTVSave", Text::SaveSubsection, "", kSeparatorBefore},
     {Command::LoadSubsectionIntoList, Menu::SubsectionList, "mnuTVLoad", Text::LoadSubsection, "", kNone},
-    {Command::DeleteSubsection, Menu::SubsectionList, "mnuTVDel", Text::DeleteSubsection, "", kSeparatorBefore},
+    {Command::DeleteSubsection, Menu::SubsectionList, "mnuTVDel", Text::DeleteSubsection, "",
+     kSeparatorBefore | kChanges},
     {Command::TrayShow, Menu::Tray, "mnuPopMenuShow", Text::Show, "", kCheckable},
     {Command::TrayAddUrl, Menu::Tray, "mnuPopMenuAddUrl", Text::AddUrl, "", kCheckable},
     {Command::TrayAutoAddUrl, Menu::Tray, "mnuPopMenuAutoAddUrl", Text::AutoAddUrl, "", kCheckable},
@@ -302,12 +306,32 @@ void CommandTable::bindButton(Command command, QAbstractButton* button) {
   if (const QIcon icon = entries_[index(command)].action->icon(); !icon.isNull()) button->setIcon(icon);
   connect(button, &QAbstractButton::clicked, this, [this, command] { trigger(command); });
   button->setVisible(offered(command));
+  applyEnabled(command);
 }
 
 void CommandTable::setEnabled(Command command, bool entryEnabled, bool buttonsEnabled) {
   Entry& e = entries_[index(command)];
-  e.action->setEnabled(entryEnabled);
-  for (QAbstractButton* b : e.buttons) b->setEnabled(buttonsEnabled);
+  e.entryWanted = entryEnabled;
+  e.buttonsWanted = buttonsEnabled;
+  applyEnabled(command);
+}
+
+bool CommandTable::changes(Command command) const {
+  if (const Forward* f = forwardOf(command)) return changes(f->to);
+  return kCommandRows[index(command)].flags & kChanges;
+}
+
+void CommandTable::setChangesAllowed(bool allowed) {
+  if (changesAllowed_ == allowed) return;
+  changesAllowed_ = allowed;
+  for (std::size_t i = 0; i < entries_.size(); ++i) applyEnabled(static_cast<Command>(i));
+}
+
+void CommandTable::applyEnabled(Command command) {
+  const Entry& e = entries_[index(command)];
+  const bool allowed = changesAllowed_ || !changes(command);
+  e.action->setEnabled(allowed && e.entryWanted);
+  for (QAbstractButton* b : e.buttons) b->setEnabled(allowed && e.buttonsWanted);
 }
 
 void CommandTable::setChecked(Command command, bool checked) { entries_[index(command)].action->setChecked(checked); }

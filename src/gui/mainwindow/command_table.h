@@ -11,7 +11,9 @@
 //      and flags;
 //   2. its handler, where the feature's controller is made:
 //        commands.setHandler(Command::X, [this] { ... });
-//   3. if it can be unavailable, one line in MainWindow::updateCommandStates();
+//   3. if it can be unavailable, one line in MainWindow::updateCommandStates(); if it
+//      changes the data folder, the flag kChanges in its row (nothing else: the table
+//      then keeps it disabled on a read-only folder and while long work runs);
 //   4. its keys and icon, if any, in kKeyRows (command_table.cpp): one table for all, so
 //      that no key is given twice.
 // Mnemonics are not written anywhere: they are given when a menu opens (mnemonics.h).
@@ -161,6 +163,14 @@ class CommandTable : public QObject {
   void setEnabled(Command command, bool enabled) { setEnabled(command, enabled, enabled); }
   void setEnabled(Command command, bool entryEnabled, bool buttonsEnabled);
   void setChecked(Command command, bool checked);
+  // Whether a command changes the data folder (its row says so; a forwarding entry follows
+  // the command it runs).
+  bool changes(Command command) const;
+  // While changes are not allowed (a folder this process cannot write, or long work that
+  // changes the catalogue elsewhere), every command that changes the data folder is
+  // disabled whatever setEnabled() asks; allowed again, each takes the state last asked.
+  void setChangesAllowed(bool allowed);
+  bool changesAllowed() const { return changesAllowed_; }
 
   // Runs a command as its entry would, after the states are brought up to date: nothing
   // happens when it is not available.
@@ -173,15 +183,20 @@ class CommandTable : public QObject {
 
  private:
   void showOffered();
+  void applyEnabled(Command command);
 
   struct Entry {
     QAction* action = nullptr;
     std::function<void()> handler;
     std::vector<QAbstractButton*> buttons;
+    // The states setEnabled() last asked for.
+    bool entryWanted = true;
+    bool buttonsWanted = true;
   };
   std::array<Entry, static_cast<std::size_t>(Command::Count)> entries_;
   std::array<QMenu*, static_cast<std::size_t>(Menu::Count)> menus_{};
   std::function<void()> updateStates_;
+  bool changesAllowed_ = true;
 };
 
 }  // namespace mevro::gui

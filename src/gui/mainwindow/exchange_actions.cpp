@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <cstdio>
+
 #include "core/editing/catalogue_view.h"
 #include "core/exchange/bookmarks.h"
 #include "core/exchange/load_from.h"
@@ -30,7 +32,20 @@ namespace {
 
 fs::path toPath(const QString& file) { return fs::path(QFile::encodeName(file).toStdString()); }
 
+// The catalogue for the work's own thread. The loaded Section's lines get bytes of their
+// own: copies of a line list share the bytes that edits add lines to.
+Catalogue workingCopy(const Catalogue& catalogue) {
+  Catalogue copy = catalogue;
+  copy.section.replaceFromDisk(LineList(catalogue.section.lines().toLines()));
+  return copy;
+}
+
 }  // namespace
+
+struct ExchangeActions::Job {
+  Catalogue catalogue;
+  KeystreamGenerator generator;
+};
 
 ExchangeActions::ExchangeActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views,
                                  SectionActions& sections, ProtectionActions& protection)
@@ -54,6 +69,7 @@ ExchangeActions::ExchangeActions(MainWindow& window, Catalogue& catalogue, Catal
   commands.setHandler(Command::ReportText, [this] { report(ReportKind::Text); });
   commands.setHandler(Command::LoadFromMevro, [this] { loadFromMevro(); });
   commands.setHandler(Command::MergeSections, [this] { mergeSections(); });
+  connect(&window_, &MainWindow::shuttingDown, this, &ExchangeActions::finishNow);
 }
 
 ExchangeActions::~ExchangeActions() {
@@ -150,8 +166,8 @@ void ExchangeActions::loadBookmarks() {
   if (!file) return;
   // The loaded Section is written first: the import shows the new Section afterwards.
   if (!catalogue_.section.locked() && !window_.report(catalogue_.saveSection(catalogue_.currentSection))) return;
-  runLong(QStringLiteral("Load bookmark file"), [this, path = *file](const Work& work) {
-    return importBookmarks(catalogue_, path, work).result;
+  runLong(QStringLiteral("Load bookmark file"), [path = *file](Catalogue& copy, KeystreamGenerator&, const Work& work) {
+    return importBookmarks(copy, path, work).result;
   });
 }
 
@@ -179,9 +195,8 @@ void ExchangeActions::loadFromMevro() {
     return;
   }
   if (!catalogue_.section.locked() && !window_.report(catalogue_.saveSection(catalogue_.currentSection))) return;
-  runLong(caption, [this, folder](const Work& work) {
-    LoadFromResult r = loadFromFolder(catalogue_, folder, work, generator_);
-    return r.result;
+  runLong(caption, [folder](Catalogue& copy, KeystreamGenerator& generator, const Work& work) {
+    return loadFromFolder(copy, folder, work, &generator).result;
   });
 }
 
@@ -206,28 +221,62 @@ void ExchangeActions::merge(int left, int right) {
   if (!mergerSecretSections(catalogue_, left, right).empty() &&
       !protection_.askPassword(&window_, fromUtf8(mergerCaption(catalogue_))))
     return;
-  runLong(fromUtf8(mergerCaption(catalogue_)),
-          [this, left, right](const Work& work) { return mevro::mergeSections(catalogue_, left, right, work); });
+  runLong(fromUtf8(mergerCaption(catalogue_)), [left, right](Catalogue& copy, KeystreamGenerator&, const Work& work) {
+    return mevro::mergeSections(copy, left, right, work);
+  });
 }
 
-void ExchangeActions::runLong(const QString& caption, std::function<EditResult(const Work&)> work) {
+void ExchangeActions::runLong(const QString& caption, LongWork work) {
   if (busy_) return;
   busy_ = true;
+  window_.setLongWorkRunning(true);
+  auto job = std::make_shared<Job>(Job{workingCopy(catalogue_), *generator_});
+  job_ = job;
   progress_ = new ProgressWindow(&window_, caption, fromUtf8(catalogue_.prefs.language.text(Text::Cancel)));
+  // Modal to the whole program, and there until the work has ended (Cancel asks it to
+  // stop): no window left open (a record dialog, the secret table) changes the catalogue
+  // or its files meanwhile.
+  progress_->setWindowModality(Qt::ApplicationModal);
+  progress_->setClosesOnCancel(false);
   connect(progress_, &ProgressWindow::cancelRequested, this, [this] { run_.requestStop(); });
   progress_->show();
   run_ = runNotedInBackground<EditResult>(
-      this, std::move(work),
+      this, [job, work = std::move(work)](const Work& control) { return work(job->catalogue, job->generator, control); },
       [this](const QString& what, int count) {
         if (progress_) progress_->showProgress(what, count);
       },
-      [this](EditResult result) {
-        busy_ = false;
-        if (progress_) progress_->close();
-        if (result.changed) showSections(result.warnings.empty());
-        showMessages(result);
-        emit workFinished();
+      [this, job](EditResult result) {
+        if (job_ == job) takeOver(job, result, true);
       });
+}
+
+void ExchangeActions::takeOver(std::shared_ptr<Job> job, const EditResult& result, bool interactive) {
+  job_.reset();
+  busy_ = false;
+  // The work wrote the Sections' files; the catalogue takes what it made of them, and the
+  // generator goes on from where the work left it, as one keystream.
+  Catalogue& copy = job->catalogue;
+  catalogue_.tabs = std::move(copy.tabs);
+  catalogue_.indexCountLine = std::move(copy.indexCountLine);
+  catalogue_.currentSection = copy.currentSection;
+  catalogue_.section = std::move(copy.section);
+  *generator_ = job->generator;
+  window_.setLongWorkRunning(false);
+  if (progress_) progress_->finish();
+  if (!interactive) {
+    for (const auto& text : result.messages) std::fprintf(stderr, "mevro: %s\n", text.c_str());
+    return;
+  }
+  if (result.changed) showSections(result.warnings.empty());
+  showMessages(result);
+  emit workFinished();
+}
+
+void ExchangeActions::finishNow() {
+  if (!job_) return;
+  run_.stopAndWait();
+  const EditResult result = run_.future.resultCount() > 0 ? run_.future.result() : EditResult{};
+  takeOver(job_, result, false);
 }
 
 }  // namespace mevro::gui

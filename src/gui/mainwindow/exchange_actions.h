@@ -1,14 +1,18 @@
 #pragma once
 // The Exchange menu: Section and Subsection files out and in, the bookmark file, the
 // reports, "Load from Mevro..." and the merger of Sections. Long work (loading another
-// data folder, merging, importing a bookmark file) runs off the window's thread behind
-// the progress window (window-modal), whose Cancel stops it.
+// data folder, merging, importing a bookmark file) runs off the window's thread on a copy
+// of the catalogue, behind the progress window (modal to the whole program), whose Cancel
+// stops it; the window's catalogue takes over the copy's Sections when the work ends, on
+// the window's thread. Meanwhile the window's catalogue is never changed: the commands
+// that change the data folder rest and the autosave waits (MainWindow::setLongWorkRunning).
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/editing/edit_result.h"
@@ -64,9 +68,16 @@ class ExchangeActions : public QObject {
   void showMessages(const EditResult& result);
   void showSections(bool reportReadError = true);
   void refreshSubsection();
-  // Runs `work` behind the progress window; `done` shows its result on the window's thread.
-  // Runs `work` behind the progress window; its result is shown on the window's thread.
-  void runLong(const QString& caption, std::function<EditResult(const Work&)> work);
+  // What long work works on: a copy of the catalogue and of the keystream generator.
+  struct Job;
+  using LongWork = std::function<EditResult(Catalogue& copy, KeystreamGenerator& generator, const Work& work)>;
+  // Runs `work` on its own copy behind the progress window; the result is taken over and
+  // shown on the window's thread.
+  void runLong(const QString& caption, LongWork work);
+  // The end of long work: the window's catalogue (and the generator) take the copy's state.
+  void takeOver(std::shared_ptr<Job> job, const EditResult& result, bool interactive);
+  // At shutdown: the work is stopped and waited for, and what it did is taken over.
+  void finishNow();
   void merge(int left, int right);
 
   MainWindow& window_;
@@ -79,6 +90,7 @@ class ExchangeActions : public QObject {
   QPointer<InfoDialog> info_;
   QPointer<ProgressWindow> progress_;
   BackgroundRun<EditResult> run_;
+  std::shared_ptr<Job> job_;
   // The program's one keystream generator (for the other folder's protection flags).
   KeystreamGenerator* generator_ = nullptr;
   bool busy_ = false;

@@ -23,6 +23,7 @@ void MainWindow::applyTexts() {
   QCheckBox* protection = listPane_->protectionBox();
   protection->setText(protection->isChecked() ? text(Text::Secret) : text(Text::NonSecret));
   listPane_->passwordFrame()->setPrompt(text(Text::EnterPassword));
+  showReadOnlyFolder();
 
   emit textsApplied();
 }

@@ -37,6 +37,8 @@
 
 #include <cstdio>
 
+#include "core/storage/data_folder.h"
+
 #include "gui/common/app_icon.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -138,10 +140,15 @@ void MainWindow::trayDoubleClicked() {
   trayBusy_ = true;
   const int choice = catalogue_.prefs.options.integer(kOptTrayDoubleClick);
   const Command command = choice == 2 ? Command::AddUrl : Command::AutoAddUrl;
-  if (catalogue_.section.locked() || choice == 1 || (choice == 3 && !commands_->offered(command)))
-    toggleVisible();
-  else if (choice == 2 || choice == 3)
+  updateCommandStates();
+  // A command that cannot run now (a locked Section, a folder that cannot be written, long
+  // work under way) shows or hides the window instead, so that the click is never lost.
+  const bool runs = (choice == 2 || choice == 3) && commands_->offered(command) &&
+                    commands_->action(command)->isEnabled();
+  if (runs)
     commands_->trigger(command);
+  else if (catalogue_.section.locked() || (choice >= 1 && choice <= 3))
+    toggleVisible();
   trayBusy_ = false;
 }
 
@@ -168,6 +175,14 @@ void MainWindow::startUp() {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
   buildTray();
+
+  // A folder this process cannot write opens read-only, before anything is loaded, so that
+  // nothing is accepted that could not be saved.
+  if (unwritablePart(catalogue_.folder())) {
+    catalogue_.setFolderReadOnly(true);
+    showReadOnlyFolder();
+    updateCommandStates();
+  }
 
   // A message box shown here runs an event loop, where a termination signal may end the
   // program: start-up then stops, and the shutdown writes nothing (see shutDown).
@@ -317,9 +332,21 @@ void MainWindow::applyViewOptions() {
 }
 
 void MainWindow::autosave() {
-  if (!catalogue_.section.modified()) return;
+  if (!catalogue_.section.modified() || catalogue_.folderReadOnly() || longWork_) return;
   report(catalogue_.saveSection(catalogue_.currentSection));
   refreshModifiedMark();
+}
+
+void MainWindow::setLongWorkRunning(bool running) {
+  longWork_ = running;
+  updateCommandStates();
+}
+
+void MainWindow::showReadOnlyFolder() {
+  if (!catalogue_.folderReadOnly()) return;
+  const QString reason = fromUtf8(catalogue_.readOnlyReason());
+  setWindowTitle(QStringLiteral("MEVRO 2.15 - ") + reason);
+  statusPanels_->setNotice(reason);
 }
 
 void MainWindow::refreshModifiedMark() { setPanel(3, catalogue_.section.modified() ? QStringLiteral("*") : QString()); }
@@ -355,6 +382,7 @@ void MainWindow::shutDown(bool interactive) {
   if (shutDown_) return;
   shutDown_ = true;
   autosave_->stop();
+  emit shuttingDown();
   // Ended before start-up had read everything: nothing can have changed yet, and writing
   // now would put defaults over settings and protection flags that were never read.
   if (!startedUp_) return;
@@ -363,11 +391,14 @@ void MainWindow::shutDown(bool interactive) {
     if (interactive) prompter_.message(this, fromUtf8(outcome.message));
     else std::fprintf(stderr, "mevro: %s\n", outcome.message.c_str());
   };
-  storeWindowSize();
   if (remembersPlace_) keepPlace();
-  show(catalogue_.writeSettings());
-  show(catalogue_.saveSection(catalogue_.currentSection));
-  if (protection_) protection_->writeProtection();
+  // A folder that cannot be written gets nothing: nothing could have been changed there.
+  if (!catalogue_.folderReadOnly()) {
+    storeWindowSize();
+    show(catalogue_.writeSettings());
+    show(catalogue_.saveSection(catalogue_.currentSection));
+    if (protection_) protection_->writeProtection();
+  }
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != this && w->isWindow() && w->isVisible()) w->close();
 }

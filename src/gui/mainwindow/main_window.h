@@ -79,9 +79,17 @@ class MainWindow : public QMainWindow {
   // Shows a core outcome's message (OK button, no title) when it failed; returns its success.
   bool report(const Outcome& outcome);
 
-  // The autosave timer (60 s); tests shorten it.
+  // The autosave timer (60 s); tests shorten it. A tick writes nothing on a folder that
+  // cannot be written, nor while long work changes the catalogue (the mark stays, and the
+  // next tick writes).
   QTimer* autosaveTimer() const { return autosave_; }
   void autosave();
+
+  // Long work that changes the catalogue on its own copy and the data folder's files is
+  // running: until it ends, the commands that change the data folder rest (the tray's and
+  // the second copy's requests included) and the autosave waits.
+  void setLongWorkRunning(bool running);
+  bool longWorkRunning() const { return longWork_; }
 
   // The command box follows LstMevroCmd and selects the default command.
   void fillCommandBox();
@@ -108,7 +116,8 @@ class MainWindow : public QMainWindow {
   QSystemTrayIcon* trayIcon() const { return tray_; }
   // A double click on the tray icon: Show/Hide while the Section is locked, else what
   // setting 9 chooses (Show/Hide, Add URL, Auto add URL; a choice the program does not
-  // offer shows and hides the window). A click while one is handled does nothing.
+  // offer, or cannot run now, shows and hides the window). A click while one is handled
+  // does nothing.
   void trayDoubleClicked();
   // Whether the window can hide to the tray. Without a tray nothing could bring a hidden
   // window back, so the close button then ends the program. Set before startUp(); tests
@@ -130,6 +139,9 @@ class MainWindow : public QMainWindow {
   void textsApplied();
   // updateCommandStates() ran: controllers set the states of their own commands.
   void commandStatesUpdated();
+  // The shutdown begins: long work ends now (stopped, and its result taken over), before
+  // anything is written.
+  void shuttingDown();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -147,6 +159,7 @@ class MainWindow : public QMainWindow {
   void storeWindowSize();
   void applyViewOptions();
   void onTrayActivated(int reason);
+  void showReadOnlyFolder();
 
   Catalogue& catalogue_;
   Prompter& prompter_;
@@ -167,6 +180,7 @@ class MainWindow : public QMainWindow {
   bool trayAvailable_ = false;
   bool firstRun_ = false;
   bool remembersPlace_ = false;
+  bool longWork_ = false;
   // The feature controllers, made with what each needs; the window runs their parts of
   // start-up and shutdown.
   QPointer<ProtectionActions> protection_;

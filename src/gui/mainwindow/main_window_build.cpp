@@ -86,8 +86,13 @@ void MainWindow::buildMenus() {
 void MainWindow::updateCommandStates() {
   if (!commands_ || !views_) return;
   auto& t = *commands_;
+  // The commands that change the data folder rest on a folder this process cannot write
+  // and while long work changes the catalogue (the table keeps them so, see kChanges).
+  t.setChangesAllowed(!catalogue_.folderReadOnly() && !longWork_);
   // A Section whose file could not be read is read-only: its commands rest as when locked.
-  const bool locked = catalogue_.section.locked() || catalogue_.section.readOnly();
+  // One of a folder that cannot be written is still read, searched and exported.
+  const bool locked =
+      catalogue_.section.locked() || (catalogue_.section.readOnly() && !catalogue_.folderReadOnly());
   const int section = catalogue_.currentSection;
   const int sections = catalogue_.sectionCount();
   const int subsections = views_->subsectionCount();

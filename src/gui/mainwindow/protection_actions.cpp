@@ -171,9 +171,10 @@ void ProtectionActions::unlock() {
 void ProtectionActions::showReadOnly() {
   if (catalogue_.section.locked()) return;
   const bool readOnly = catalogue_.section.readOnly();
-  setLockedControls(readOnly, false);
-  // Marking stays possible: it writes nothing but section.rin.
-  pane_.protectionBox()->setEnabled(true);
+  // A Section of a folder that cannot be written is still browsed, opened and searched.
+  setLockedControls(readOnly && !catalogue_.folderReadOnly(), false);
+  // Marking stays possible: it writes nothing but section.rin (which such a folder keeps).
+  pane_.protectionBox()->setEnabled(!catalogue_.folderReadOnly());
   if (readOnly) window_.setPanel(5, fromUtf8(catalogue_.readOnlyReason()));
 }
 

@@ -73,8 +73,9 @@ bool RecordActions::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == pane_.urlList() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
+    // Through the command, so that it rests where the command does (a read-only folder).
     if (key == Qt::Key_Delete && views_.rowCount() > 0) {
-      deleteRecords();
+      window_.commands().trigger(Command::DeleteUrl);
       return true;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && views_.selectedRow() > 0) {

@@ -13,7 +13,18 @@ StatusPanels::StatusPanels(QStatusBar& bar) : QObject(&bar) {
     bar.addWidget(label, i == 4 ? 1 : 0);
     panels_[static_cast<std::size_t>(i)] = label;
   }
+  notice_ = new QLabel(&bar);
+  notice_->setObjectName(QStringLiteral("StatusNotice"));
+  notice_->hide();
+  bar.addPermanentWidget(notice_);
 }
+
+void StatusPanels::setNotice(const QString& text) {
+  notice_->setText(text);
+  notice_->setVisible(!text.isEmpty());
+}
+
+QString StatusPanels::notice() const { return notice_->text(); }
 
 void StatusPanels::setText(int panel, const QString& text) {
   if (panel >= 1 && panel <= 5) panels_[static_cast<std::size_t>(panel - 1)]->setText(text);

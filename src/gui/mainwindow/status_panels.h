@@ -19,9 +19,14 @@ class StatusPanels : public QObject {
   // Panels outside 1..5 are ignored (and read as empty).
   void setText(int panel, const QString& text);
   QString text(int panel) const;
+  // A lasting notice at the bar's right end (the folder is read-only), which the panels'
+  // messages never cover; hidden while empty.
+  void setNotice(const QString& text);
+  QString notice() const;
 
  private:
   std::array<QLabel*, 5> panels_{};
+  QLabel* notice_ = nullptr;
 };
 
 }  // namespace mevro::gui
