@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checking 10,000 addresses: mevro-cli check-links beside xargs -P 8 -n 1 curl -s -o
 /dev/null -I over the same list, both against the test web server on 127.0.0.1, each a
 whole process, measured side by side in one run. Also the peak memory of mevro-cli for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What mevro-cli's find and list do, on a catalogue of a million records: the files are
 // read from disk in every iteration, as a command run reads them.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process figures of the import commands beside the tools a user compares them with,
 # side by side in one run (hyperfine):
 #   harvest of a 100 MB page with 1,000,000 addresses  vs  LC_ALL=C grep -o ... | wc -l

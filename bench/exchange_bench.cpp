@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exchange at catalogue size: the merger of two Sections of 100,000 records with half the
 // addresses shared; a 100,000-record Section out and in as a Section file and as a
 // bookmark file; loading another data folder of 10 Sections of 100,000 records. And the
@@ -57,8 +58,7 @@ void writeFolder(const fs::path& d, const std::vector<mevro::Lines>& sections) {
 void MergeLines100kHalfShared(benchmark::State& state) {
   const mevro::Lines left = section(0), right = section(kRecords / 2);
   for (auto _ : state) benchmark::DoNotOptimize(mevro::mergeLines(left, right));
-  state.counters["records/s"] =
-      benchmark::Counter(2.0 * kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["records/s"] = benchmark::Counter(2.0 * kRecords, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(MergeLines100kHalfShared)->Unit(benchmark::kMillisecond);
 
@@ -142,13 +142,14 @@ void BookmarkImportBesideBuku(benchmark::State& state) {
     fs::remove_all(d / "data");
     fs::create_directories(d / "data" / "image");
     writeFolder(d / "data", {{"#A"}});
-    ours = bench::runProcess({MEVRO_CLI_BINARY, "--data-dir", (d / "data").string(), "import-bookmarks", (d / "b.html").string()},
-                      {"PATH=/usr/bin:/bin"});
+    ours = bench::runProcess(
+        {MEVRO_CLI_BINARY, "--data-dir", (d / "data").string(), "import-bookmarks", (d / "b.html").string()},
+        {"PATH=/usr/bin:/bin"});
     fs::remove_all(d / "home");
     fs::create_directories(d / "home");
     theirs = bench::runProcess({"/usr/bin/buku", "--nostdin", "--tacit", "-i", (d / "b.html").string()},
-                        {"HOME=" + (d / "home").string(), "XDG_DATA_HOME=" + (d / "home").string(),
-                         "PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
+                               {"HOME=" + (d / "home").string(), "XDG_DATA_HOME=" + (d / "home").string(),
+                                "PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
     if (ours < 0 || theirs < 0) {
       state.SkipWithError(ours < 0 ? "mevro-cli import-bookmarks failed" : "buku -i failed");
       break;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and duplicate removal at catalogue size: one press of Find over every Section of
 // 10 Sections of 100,000 records with the only match in the last one, the first Section
 // shown (the Section that holds the match loaded as the tab change loads it), beside
@@ -87,8 +88,8 @@ void FindPressOverTenSectionsMatchInTheLast(benchmark::State& state) {
       state.SkipWithError("no match");
       break;
     }
-    const double whole = bench::runProcess({MEVRO_CLI_BINARY, "--data-dir", d.string(), "find", "only.match"},
-                                           {"PATH=/usr/bin:/bin"});
+    const double whole =
+        bench::runProcess({MEVRO_CLI_BINARY, "--data-dir", d.string(), "find", "only.match"}, {"PATH=/usr/bin:/bin"});
     if (whole < 0) {
       state.SkipWithError("mevro-cli find failed");
       break;

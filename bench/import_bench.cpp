@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bringing links in at full size: harvesting a 100 MB page of 1,000,000 addresses, and
 // walking a tree of 100,000 files in 10,000 folders. bench/compare_imports.sh measures the
 // same as whole processes beside grep and find.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removal and drop of many records at once: GroupDel of 50,000 selected rows and the drop
 // of 50,000 rows onto another Subsection, in a Section of 100,000 records.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a program as a whole process for the benchmarks that compare with another tool.
 #include <fcntl.h>

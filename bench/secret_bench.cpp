@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The secret files at sizes well beyond real use: a secret table of 10,000 rows saved and
 // opened (read, password, decryption of every field), and section.rin for 10,000 Sections.
 #include <benchmark/benchmark.h>

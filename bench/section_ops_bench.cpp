@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subsection and Section operations at catalogue size: a Section of 100,000 records in
 // ten Subsections, and Section files of 100,000 records renumbered by delete and move.
 #include <benchmark/benchmark.h>

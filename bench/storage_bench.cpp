@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a Section of 100,000 records, and reading the same file raw for
 // comparison (what `cat FILE > /dev/null` costs).
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in a build folder of their own and runs each
 # for SECONDS (default 10) on a copy of its seed corpus in tests/fuzz/corpus. New inputs
 # the fuzzer finds stay in the build folder; a crash leaves its input there too and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building and running Mevro needs; with --tests
 # also what only the tests and benchmarks need (X server, window manager, browsers,
 # accessibility bus, peers such as buku, clang for fuzzing, packaging validators).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file of a layer includes a header of a layer above it (or Qt, for
 # the core). Run by CTest:
 #   cmake -DLAYER_DIR=<src/core> -DFORBIDDEN=<regex of include paths> -P layer_check.cmake

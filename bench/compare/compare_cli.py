@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Whole-process comparison of mevro-cli with the tools a user would compare it with.
 
   compare_cli.py [--cli PATH] [--runs N] [--work DIR] [--only WORD]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the data folders that compare_cli.py measures: Windows-1251 Section files of
 random records (Latin and Cyrillic words, Cyrillic case pairs, pictures, blank lines).
 

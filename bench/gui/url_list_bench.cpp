@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a Subsection of 100,000 records in the URL list, and sorting it by a column,
 // on the offscreen platform with the main window shown.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 window system on a private 1920×1080 Xvfb with 100 windows open:
 // listing the top-level windows, and capturing the whole screen into the bitmap and
 // writing it as JPEG. Each is also run as a whole process beside the tool a user
@@ -10,8 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -89,7 +90,8 @@ void BM_CaptureScreenToBitmapAndJpeg(benchmark::State& state) {
   const auto screen = windows->windowRect(windows->desktopWindow());
   for (auto _ : state) {
     auto shot = windows->capture(*screen);
-    if (!shot || mevro::saveJpeg(*shot, scratch / "in-process.jpg", mevro::kJpegQuality)) state.SkipWithError("capture");
+    if (!shot || mevro::saveJpeg(*shot, scratch / "in-process.jpg", mevro::kJpegQuality))
+      state.SkipWithError("capture");
   }
 }
 BENCHMARK(BM_CaptureScreenToBitmapAndJpeg)->Unit(benchmark::kMillisecond);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for mevro-cli                                     -*- shell-script -*-
 #
 # Commands, their options and the kind of each argument come from mevro-cli itself:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns the help of one mevro-cli command (mevro-cli help COMMAND) into a .TP entry of
 # the manual page. The help's first line is "Usage: mevro-cli COMMAND ARGUMENTS..." and
 # may go on in lines that start with blanks; the lines after it describe the command.

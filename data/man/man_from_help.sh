@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the manual page of mevro-cli: TEMPLATE with its marker line (the comment
 # "COMMANDS FROM THE HELP GO HERE") replaced by one entry per command, made from the
 # program's own help (see help_to_roff.awk). A command added to mevro-cli, with its help

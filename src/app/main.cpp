@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mevro: the desktop program.
 #include <QApplication>
 #include <QGuiApplication>
@@ -6,8 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -50,12 +51,17 @@ Arguments parseArguments(int argc, char** argv) {
   Arguments a;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) a.help = true;
-    else if (std::strcmp(arg, "--version") == 0) a.version = true;
-    else if (std::strcmp(arg, "--auto-add") == 0) a.autoAdd = true;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+      a.help = true;
+    else if (std::strcmp(arg, "--version") == 0)
+      a.version = true;
+    else if (std::strcmp(arg, "--auto-add") == 0)
+      a.autoAdd = true;
     else if (std::strcmp(arg, "--data-dir") == 0) {
-      if (i + 1 >= argc) a.error = "--data-dir needs a folder";
-      else a.dataDir = argv[++i];
+      if (i + 1 >= argc)
+        a.error = "--data-dir needs a folder";
+      else
+        a.dataDir = argv[++i];
     } else if (std::strncmp(arg, "--data-dir=", 11) == 0) {
       a.dataDir = arg + 11;
     }
@@ -83,8 +89,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const auto root = mevro::resolveDataFolder(args.dataDir, std::getenv("MEVRO_DATA_DIR"),
-                                             std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  const auto root = mevro::resolveDataFolder(args.dataDir, std::getenv("MEVRO_DATA_DIR"), std::getenv("XDG_DATA_HOME"),
+                                             std::getenv("HOME"));
 
   QApplication app(argc, argv);
   // Termination signals are caught from here on and reach the event loop. Until the main
@@ -93,11 +99,12 @@ int main(int argc, char** argv) {
   // nothing is written.
   mevro::platform::UnixSignals unixSignals;
   bool mainLoopRuns = false;
-  QObject::connect(&unixSignals, &mevro::platform::UnixSignals::terminationRequested, &app, [&mainLoopRuns](int number) {
-    if (mainLoopRuns) return;
-    std::signal(number, SIG_DFL);
-    std::raise(number);
-  });
+  QObject::connect(&unixSignals, &mevro::platform::UnixSignals::terminationRequested, &app,
+                   [&mainLoopRuns](int number) {
+                     if (mainLoopRuns) return;
+                     std::signal(number, SIG_DFL);
+                     std::raise(number);
+                   });
   QApplication::setApplicationName(QStringLiteral("Mevro"));
   QApplication::setApplicationVersion(QStringLiteral(MEVRO_VERSION));
   // The desktop matches the window to its desktop entry by this name (the window class
@@ -108,7 +115,8 @@ int main(int argc, char** argv) {
   mevro::gui::manageMnemonics();
 
   // A second copy on the same data folder hands over to the first and writes nothing.
-  mevro::platform::SingleInstance instance(mevro::platform::SingleInstance::serverName(QString::fromStdString(root.string())));
+  mevro::platform::SingleInstance instance(
+      mevro::platform::SingleInstance::serverName(QString::fromStdString(root.string())));
   using Request = mevro::platform::SingleInstance::Request;
   if (instance.askRunningCopy(args.autoAdd ? Request::AutoAdd : Request::Show)) return 0;
 
@@ -171,8 +179,10 @@ int main(int argc, char** argv) {
 
   window.startUp();
   if (window.isShutDown()) return 0;  // ended while start-up showed a message
-  if (args.autoAdd) window.autoAdd();  // the dialog hides the window while it is open
-  else window.show();
+  if (args.autoAdd)
+    window.autoAdd();  // the dialog hides the window while it is open
+  else
+    window.show();
   mainLoopRuns = true;
   return app.exec();
 }

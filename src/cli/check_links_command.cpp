@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mevro-cli check-links: whether the addresses of the records still work.
 #include <pthread.h>
 #include <signal.h>
@@ -25,7 +26,7 @@ constexpr int kExitStopped = 130;
 // One record to report: its place and the address it shares with others.
 struct Row {
   int section = 0;
-  std::string subsection;  // raw
+  std::string subsection;   // raw
   std::size_t address = 0;  // index into the addresses checked
 };
 
@@ -44,8 +45,8 @@ void planSection(Session& session, Plan& plan, int n, const std::optional<std::s
   const bool secret = session.isSecret(n);
   for (const auto& span : headerSpans(text.view())) {
     if (subsection && span.name != *subsection) continue;
-    const bool complete = forEachRecord(
-        span.body, [&](const RecordFields& r) { plan.add(n, span.name, r.address, secret); });
+    const bool complete =
+        forEachRecord(span.body, [&](const RecordFields& r) { plan.add(n, span.name, r.address, secret); });
     if (!complete)
       failure("a record line of " + session.sectionFileName(n) + " cannot be split; mevro-cli check shows where");
   }
@@ -165,8 +166,8 @@ int runCheckLinks(const Arguments& args) {
     std::stop_source stop;
     StopOnSignals signals(stop);
     const Work work(stop.get_token(), terminalProgress());
-    checked = checkLinks(plan.links.addresses, options, work,
-                         [&](std::size_t i, const LinkResult& r) { results[i] = r; });
+    checked =
+        checkLinks(plan.links.addresses, options, work, [&](std::size_t i, const LinkResult& r) { results[i] = r; });
     stopped = signals.caught();
   }
   keepResults(session, plan, results);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_support.h"
 
 #include <fcntl.h>
@@ -8,8 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 
@@ -27,8 +28,8 @@ namespace mevro::cli {
 namespace {
 
 // Options that take a value, wherever they stand.
-const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "wait", "fields", "section",
-                                                 "subsection", "jobs",      "timeout"};
+const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "wait", "fields",
+                                                "section",  "subsection",    "jobs", "timeout"};
 // Options that stand alone, and the one that takes two values (stored as NAME and NAME-end).
 const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad"};
 const std::string kPairOption = "separators";

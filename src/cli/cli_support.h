@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every mevro-cli command shares: its parsed arguments, the errors that end it with
 // an exit status, and the session over one data folder (the catalogue, Section lookup,

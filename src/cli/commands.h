@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of mevro-cli. Each returns the exit status or throws CliError.
 #include <string>

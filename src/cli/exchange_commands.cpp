@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange commands: Section and Subsection files, merger, another data folder,
 // reports and bookmark files. Commands that change the catalogue take the folder's lock
 // first; the exporting ones only read it. A secret Section needs the password as for
@@ -85,7 +86,8 @@ int runExportSubsection(const Arguments& args) {
   std::vector<UrlRecord> records;
   for (const auto& row : rows.rows) records.push_back(row.record);
   if (records.empty()) failure("the Subsection has no records; nothing was written");
-  if (const Outcome written = exportSubsection(records, args.positional[2], session.catalogue().isSecret(n)); !written) failure(written.message);
+  if (const Outcome written = exportSubsection(records, args.positional[2], session.catalogue().isSecret(n)); !written)
+    failure(written.message);
   return kExitOk;
 }
 
@@ -110,8 +112,8 @@ int runMerge(const Arguments& args) {
   const int left = session.resolveSection(args.positional[0]);
   const int right = session.resolveSection(args.positional[1]);
   if (left == right) failure("a Section cannot be merged into itself");
-  const std::string label = mergerLabel(session.catalogue().tabs.caption(left),
-                                        session.catalogue().tabs.caption(right));
+  const std::string label =
+      mergerLabel(session.catalogue().tabs.caption(left), session.catalogue().tabs.caption(right));
   for (const int secret : mergerSecretSections(session.catalogue(), left, right)) session.requireAccess(secret);
   const EditResult result = mergeSections(session.catalogue(), left, right);
   failOnMessages(result, "the Sections were not merged");

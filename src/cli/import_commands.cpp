@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that bring links in: a Favorites folder, links on files, addresses
 // harvested from a file, and a browser profile's bookmarks. Each reads its input first and
 // then takes the data folder's lock to write, so none writes while the window is open on

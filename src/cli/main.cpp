@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mevro-cli: the catalogue of a Mevro data folder from the command line.
 #include <csignal>
 #include <cstdio>

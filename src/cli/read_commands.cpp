@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading commands: they take no lock, so they work while the window runs.
 #include <charconv>
 #include <iostream>
@@ -65,7 +66,8 @@ int runSections(const Arguments& args) {
   session.open();
   Output out;
   const SectionTabs& tabs = session.catalogue().tabs;
-  for (int n = 1; n <= tabs.count(); ++n) out.row({std::to_string(n), tabs.caption(n), session.isSecret(n) ? "yes" : "no"});
+  for (int n = 1; n <= tabs.count(); ++n)
+    out.row({std::to_string(n), tabs.caption(n), session.isSecret(n) ? "yes" : "no"});
   return kExitOk;
 }
 
@@ -94,8 +96,9 @@ int runList(const Arguments& args) {
     const std::string name = session.resolveSubsectionIn(text.view(), n, args.positional[1]);
     for (const auto& span : spans) {
       if (span.name != name) continue;
-      const bool complete = forEachRecord(
-          span.body, [&](const RecordFields& r) { out.row({r.address, r.description, r.date, r.picture}); });
+      const bool complete = forEachRecord(span.body, [&](const RecordFields& r) {
+        out.row({r.address, r.description, r.date, r.picture});
+      });
       if (!complete) listStopped(session, n, out);
     }
     return kExitOk;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writing commands: each takes the data folder's lock first, so none of them runs
 // while the window is open on the folder, and each uses the window's own operation.
 #include "cli/commands.h"

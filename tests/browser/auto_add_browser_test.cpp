@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Auto add against real browsers: Chromium and Firefox ESR on a private X display with
 // openbox, a session bus, the accessibility bus and pages served from 127.0.0.1. The
 // page's full address and title are read back, the window in front wins, the "Window"

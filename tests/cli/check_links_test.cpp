@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mevro-cli check-links against a web server on 127.0.0.1 that the test starts.
 #include <signal.h>
 #include <spawn.h>
@@ -135,7 +136,8 @@ TEST_F(CheckLinks, CtrlCStopsTheCheckAndKeepsWhatWasFound) {
   writeCp1251("Vkl2.raz", lines);
 
   const fs::path out = temp / "out.txt";
-  std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", dir.string(), "check-links", "2", "--timeout", "600"};
+  std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", dir.string(), "check-links", "2",
+                                   "--timeout",      "600"};
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);

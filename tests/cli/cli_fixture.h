@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real mevro-cli binary on a temporary data folder. The folder holds a small
 // catalogue with Cyrillic text (written in Windows-1251, as the files are).

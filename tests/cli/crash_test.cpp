@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mevro-cli writing commands as real processes cut short: killed at random moments, and
 // with every write past a size limit failing. The next command that opens the folder
 // finds it exactly as before the command or as after it, and a secret Section's records
@@ -53,7 +54,11 @@ std::string differences(const Snapshot& now, const Snapshot& before, const Snaps
   for (const auto& name : names) {
     auto at = [&](const Snapshot& s) { return s.count(name) ? s.at(name) : std::string("<none>"); };
     if (at(now) != at(before) || at(now) != at(after))
-      text += name + (at(now) == at(before) ? " (as before)" : at(now) == at(after) ? " (as after)" : " (neither)") + "; ";
+      text += name +
+              (at(now) == at(before)  ? " (as before)"
+               : at(now) == at(after) ? " (as after)"
+                                      : " (neither)") +
+              "; ";
   }
   return text;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section and Subsection files, merge, load-from, reports and bookmark files from the
 // command line, and the round trip through the real buku bookmark manager.
 #include <spawn.h>
@@ -85,9 +86,10 @@ TEST_F(Exchange, WritingCommandsAreRefusedWhileTheWindowHoldsTheLockAndSecretSec
   ASSERT_EQ(cli({"export-section", "1", obs.string()}).status, 0);
   auto window = FolderLock::tryAcquire(dir, kLockHolderWindow);
   ASSERT_TRUE(window.held());
-  for (const CliRun& r : {cli({"import-section", obs.string()}), cli({"merge", "1", "2"}),
-                          cli({"load-from", temp.path().string()}), cli({"report", "html", "1"}),
-                          cli({"import-bookmarks", obs.string()}), cli({"import-subsection", obs.string(), "1", "Почта"})}) {
+  for (const CliRun& r :
+       {cli({"import-section", obs.string()}), cli({"merge", "1", "2"}), cli({"load-from", temp.path().string()}),
+        cli({"report", "html", "1"}), cli({"import-bookmarks", obs.string()}),
+        cli({"import-subsection", obs.string(), "1", "Почта"})}) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Mevro is open on this folder"), std::string::npos) << r.err;
   }

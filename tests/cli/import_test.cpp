@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that bring links in, run as a user runs them.
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -49,8 +50,9 @@ TEST_F(Importing, FavoritesAndLinksOnFilesBecomeNewSections) {
 }
 
 TEST_F(Importing, HarvestPutsTheAddressesAtTheTopOfTheSubsection) {
-  put("page.htm", "<a href=\"http://one.example/\">1</a> <a href=\"https://two.example/\">2</a>\n"
-                  "<a href=\"mailto:me@example.com\">me</a>\n");
+  put("page.htm",
+      "<a href=\"http://one.example/\">1</a> <a href=\"https://two.example/\">2</a>\n"
+      "<a href=\"mailto:me@example.com\">me</a>\n");
   CliRun r = cli({"harvest", at("page.htm"), "1", "Почта"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.outLines(), (std::vector<std::string>{"It Is Found Url:", "Mail - 1", "Url - 2"}));
@@ -126,7 +128,8 @@ TEST_F(Importing, HarvestReadsASlowInputBeforeItLocksTheFolder) {
   ASSERT_GE(watch, 0);
   ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
 
-  std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", dir.string(), "harvest", fifo.string(), "1", "Почта"};
+  std::vector<std::string> argv = {MEVRO_CLI_BINARY, "--data-dir", dir.string(), "harvest",
+                                   fifo.string(),    "1",          "Почта"};
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sections, subsections, list, find, check, help and the usage errors.
 #include "../support/file_size_limit.h"
 #include "cli_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password rule of secret Sections.
 #include <poll.h>
 #include <pty.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // add, new-section, new-subsection, rename-section, delete-section, move-section, and the
 // refusal of every writing command while the window holds the folder's lock.
 #include <regex>
@@ -146,15 +147,9 @@ TEST_F(Writing, EveryWritingCommandIsRefusedWhileTheWindowHoldsTheLock) {
   for (const auto& w : writers) {
     CliRun r;
     switch (w.size()) {
-      case 2:
-        r = cli({w[0], w[1]});
-        break;
-      case 3:
-        r = cli({w[0], w[1], w[2]});
-        break;
-      default:
-        r = cli({w[0], w[1], w[2], w[3]});
-        break;
+      case 2: r = cli({w[0], w[1]}); break;
+      case 3: r = cli({w[0], w[1], w[2]}); break;
+      default: r = cli({w[0], w[1], w[2], w[3]}); break;
     }
     EXPECT_EQ(r.status, 1) << w[0];
     EXPECT_NE(r.err.find("Mevro is open on this folder"), std::string::npos) << w[0] << ": " << r.err;
@@ -171,19 +166,19 @@ TEST_F(Writing, EveryWritingCommandIsRefusedWhileTheWindowHoldsTheLock) {
 }
 
 TEST_F(Writing, DedupeKeepsTheUpperRecordOfEachAddressAndPicturesStillShown) {
-  writeCp1251("Vkl3.raz", {"#Temp", "http://a.org*1**верхняя", "http://A.org*2**регистр другой",
-                           "http://a.org*3*pic1.jpg*нижняя", "http://b.org*4*own.jpg*b", "http://b.org*5*own.jpg*b2",
-                           "http://c.org*6**c", "http://c.org*7*gone.jpg*c2", "http://c.org*8**c3",
-                           "#Other", "http://a.org*9**другая"});
+  writeCp1251("Vkl3.raz",
+              {"#Temp", "http://a.org*1**верхняя", "http://A.org*2**регистр другой", "http://a.org*3*pic1.jpg*нижняя",
+               "http://b.org*4*own.jpg*b", "http://b.org*5*own.jpg*b2", "http://c.org*6**c",
+               "http://c.org*7*gone.jpg*c2", "http://c.org*8**c3", "#Other", "http://a.org*9**другая"});
   ASSERT_TRUE(writeFileAtomic(dir / "image" / "own.jpg", "b"));
   ASSERT_TRUE(writeFileAtomic(dir / "image" / "gone.jpg", "c"));
   const CliRun r = cli({"dedupe", "Music", "Temp"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "4\n");
-  EXPECT_EQ(fileLines("Vkl3.raz"),
-            (std::vector<std::string>{"#Temp", "http://a.org*1**верхняя", "http://A.org*2**регистр другой",
-                                      "http://b.org*4*own.jpg*b", "http://c.org*6**c", "#Other",
-                                      "http://a.org*9**другая"}));
+  EXPECT_EQ(
+      fileLines("Vkl3.raz"),
+      (std::vector<std::string>{"#Temp", "http://a.org*1**верхняя", "http://A.org*2**регистр другой",
+                                "http://b.org*4*own.jpg*b", "http://c.org*6**c", "#Other", "http://a.org*9**другая"}));
   // own.jpg is still shown by the surviving record; pic1.jpg by a record of Section 1;
   // gone.jpg by none.
   EXPECT_TRUE(fs::exists(dir / "image" / "own.jpg"));

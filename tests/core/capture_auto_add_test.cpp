@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Auto add: the paths of a browser definition walked over the accessibility tree, the
 // scan of the window in front, the picture's name and the record OK adds.
 #include <gtest/gtest.h>
@@ -7,12 +8,12 @@
 
 #include "core/capture/auto_add.h"
 #include "core/capture/picture_files.h"
+#include "core/section_fixture.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
 #include "platform/fake/fake_window_system.h"
 #include "support/fake_accessibility_tree.h"
 #include "support/temp_dir.h"
-#include "core/section_fixture.h"
 
 namespace mevro {
 namespace {
@@ -105,8 +106,7 @@ TEST(AutoAddPaths, TheBrowserFrameIsFoundByProcessAndTitleAndTheShownDocumentGiv
   // A path that reaches nothing still reads the page shown.
   BrowserDefinition stale;
   stale.urlPath = {"[Url]", "menu bar", "entry"};
-  EXPECT_EQ(readBrowserPage(b.tree, kPid, kTitle, stale).address,
-            "http://127.0.0.1:8000/%D0%BF%D1%83%D1%82%D1%8C?q=1");
+  EXPECT_EQ(readBrowserPage(b.tree, kPid, kTitle, stale).address, "http://127.0.0.1:8000/%D0%BF%D1%83%D1%82%D1%8C?q=1");
 }
 
 TEST(AutoAddPaths, MissingPiecesAreToldApartAndNeverReadAsAnAddress) {
@@ -236,8 +236,8 @@ class AutoAddOk : public testing::SectionFolder {
 TEST_F(AutoAddOk, TheRecordGoesFirstIntoAnotherSectionsSubsectionWithItsJpeg) {
   const RecordResult result = applyAutoAdd(*cat, request(2, "B"));
   ASSERT_TRUE(result.outcome) << result.outcome.message;
-  const std::string line = "http://127.0.0.1/%D0%BF  *04-03-2026 09:05:07*04-03-2026_09-05-07.jpg*" +
-                           encodeOrDie("Путь — Chromium");
+  const std::string line =
+      "http://127.0.0.1/%D0%BF  *04-03-2026 09:05:07*04-03-2026_09-05-07.jpg*" + encodeOrDie("Путь — Chromium");
   EXPECT_EQ(lines(2), (Lines{"#A", "", "#B", line, "http://b*d**b"}));
   std::ifstream jpeg(root / "image" / "04-03-2026_09-05-07.jpg", std::ios::binary);
   char head[3] = {};
@@ -249,8 +249,8 @@ TEST_F(AutoAddOk, TheRecordGoesFirstIntoAnotherSectionsSubsectionWithItsJpeg) {
   AutoAddRequest bmp = request(1, "News");
   bmp.bmp = true;
   ASSERT_TRUE(applyAutoAdd(*cat, bmp).outcome);
-  EXPECT_EQ(std::string(loaded()[1]), "http://127.0.0.1/%D0%BF  *04-03-2026 09:05:07*04-03-2026_09-05-07.bmp*" +
-                                encodeOrDie("Путь — Chromium"));
+  EXPECT_EQ(std::string(loaded()[1]),
+            "http://127.0.0.1/%D0%BF  *04-03-2026 09:05:07*04-03-2026_09-05-07.bmp*" + encodeOrDie("Путь — Chromium"));
   std::ifstream stored(root / "image" / "04-03-2026_09-05-07.bmp", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(stored)), {}), bmpFileBytes(picture));
   AutoAddRequest none = request(1, "News");

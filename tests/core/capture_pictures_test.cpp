@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page pictures: the bitmap's layout, BMP files, JPEG files and capture into tmp.bmp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
 
-#include <cstring>
 #include <fcntl.h>
+#include <cstring>
 
 #include "core/capture/dib_section.h"
 #include "core/capture/picture_files.h"
@@ -35,7 +36,8 @@ struct Decoded {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
   PixelRgb at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };
@@ -57,7 +59,10 @@ bool near(PixelRgb a, PixelRgb b) {
 }
 
 TEST(DibSection, RowsArePaddedToFourBytesAndStoredBottomUp) {
-  struct Case { int width; std::size_t rowBytes; };
+  struct Case {
+    int width;
+    std::size_t rowBytes;
+  };
   for (const Case c : {Case{1, 4}, Case{2, 8}, Case{3, 12}, Case{4, 12}, Case{101, 304}}) {
     DibSection dib(c.width, 3);
     EXPECT_EQ(dib.bytesPerScanLine(), c.rowBytes) << c.width;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which windows belong to the browser in force.
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 TEST(BrowserWindows, KeepsEveryTitleWithTheMarkerInOrderWhateverItsCase) {
   const std::vector<TopLevelWindow> all = {
-      {7, "News - Mozilla Firefox"}, {3, "xterm"}, {9, ""}, {2, "mail - MOZILLA FIREFOX"},
+      {7, "News - Mozilla Firefox"},       {3, "xterm"},   {9, ""}, {2, "mail - MOZILLA FIREFOX"},
       {5, encodeOrDie("Почта - Браузер")}, {4, "Chromium"}};
   BrowserDefinition firefox;
   firefox.titleMarker = "Mozilla Firefox";

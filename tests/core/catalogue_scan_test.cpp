@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scans over a Section file's raw text (find, the Subsection list, the rows of a
 // Subsection) give exactly what the same work gives over the loaded lines.
 #include <gtest/gtest.h>
@@ -20,20 +21,33 @@ namespace {
 
 // Pieces of random lines: Latin and Cyrillic in both cases, Ё/ё, stars, '#', spaces.
 const std::vector<std::string> kPieces = {
-    encodeOrDie("Музыка"), encodeOrDie("музыка"), encodeOrDie("МУЗЫКА"), encodeOrDie("Ёлка"),
-    encodeOrDie("ёлка"),   encodeOrDie("ЕЛКА"),   "Linux",               "linux",
-    "LINUX",               "http://ex.org/",      "*",                   "#",
-    " ",                   "03-27-2004 18:05:09", "a",                   encodeOrDie("ж"),
+    encodeOrDie("Музыка"),
+    encodeOrDie("музыка"),
+    encodeOrDie("МУЗЫКА"),
+    encodeOrDie("Ёлка"),
+    encodeOrDie("ёлка"),
+    encodeOrDie("ЕЛКА"),
+    "Linux",
+    "linux",
+    "LINUX",
+    "http://ex.org/",
+    "*",
+    "#",
+    " ",
+    "03-27-2004 18:05:09",
+    "a",
+    encodeOrDie("ж"),
 };
 
 std::string randomLine(std::mt19937& rng) {
   std::string line;
   const auto pieces = std::uniform_int_distribution<int>(0, 7)(rng);
-  for (int k = 0; k < pieces; ++k) line += kPieces[std::uniform_int_distribution<std::size_t>(0, kPieces.size() - 1)(rng)];
+  for (int k = 0; k < pieces; ++k)
+    line += kPieces[std::uniform_int_distribution<std::size_t>(0, kPieces.size() - 1)(rng)];
   switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
-    case 0: return "#" + line;                             // a header, maybe with '#' inside
-    case 1: return "  " + line;                            // blank, or a record led by spaces
-    case 2: return line;                                   // anything, few stars or none
+    case 0: return "#" + line;                                    // a header, maybe with '#' inside
+    case 1: return "  " + line;                                   // blank, or a record led by spaces
+    case 2: return line;                                          // anything, few stars or none
     default: return line + "*" + line + "*" + line + "*" + line;  // a record
   }
 }
@@ -63,10 +77,11 @@ Lines loaded(const std::string& text) {
 
 TEST(CatalogueScan, FindOverTheFileTextGivesTheMatchesOfTheLoadedLines) {
   std::mt19937 rng(13);
-  const std::vector<std::string> texts = {"linux", encodeOrDie("мУзЫкА"), encodeOrDie("ёлка"), encodeOrDie("Ёлка"),
-                                          "*", "#", "a*", " l", encodeOrDie("ж"), "x\ny"};
-  const FindFields fieldSets[] = {FindFields::all(), {true, false, false, false}, {false, false, true, true},
-                                  {false, true, false, true}};
+  const std::vector<std::string> texts = {
+      "linux", encodeOrDie("мУзЫкА"), encodeOrDie("ёлка"), encodeOrDie("Ёлка"), "*", "#", "a*", " l", encodeOrDie("ж"),
+      "x\ny"};
+  const FindFields fieldSets[] = {
+      FindFields::all(), {true, false, false, false}, {false, false, true, true}, {false, true, false, true}};
   for (int round = 0; round < 60; ++round) {
     const std::string text = randomText(rng, 1 + round * 3);
     const Lines lines = loaded(text);
@@ -128,8 +143,8 @@ TEST(CatalogueScan, HeadersAndRowsFromTheFileTextAreThoseOfTheLoadedLines) {
       for (const auto& span : spans) {
         if (!complete || span.name != name) continue;
         complete = forEachRecord(span.body, [&](const RecordFields& r) {
-          got.push_back({std::string(r.address), std::string(r.date), std::string(r.picture),
-                         std::string(r.description)});
+          got.push_back(
+              {std::string(r.address), std::string(r.date), std::string(r.picture), std::string(r.description)});
         });
       }
       EXPECT_EQ(complete, expected.complete) << "round " << round;
@@ -151,8 +166,8 @@ TEST(CatalogueScan, ALoadedSectionViewsItsFileAndKeepsEditedLinesOfItsOwn) {
     lines.set(0, std::string("#Renamed"));
     gone.assign(gone.size(), '?');
   }
-  lines.rotate(2, 3, 4);  // " b*2**y" before "a*1**x"
-  lines.erase(4, 5);      // "#Two"
+  lines.rotate(2, 3, 4);                       // " b*2**y" before "a*1**x"
+  lines.erase(4, 5);                           // "#Two"
   lines.push_back(std::string(100'000, 'l'));  // longer than a block of the arena
   EXPECT_EQ(lines.unchangedFileText(), nullptr);
   ASSERT_EQ(lines.size(), 6u);
@@ -179,9 +194,15 @@ TEST(CatalogueScan, SavedPiecesAreTheLinesAsTheyStandAfterEdits) {
       const std::size_t at = lines.empty() ? 0 : rng() % lines.size();
       switch (rng() % 5) {
         case 0: lines.insert(at, randomLine(rng)); break;
-        case 1: if (!lines.empty()) lines.set(at, randomLine(rng)); break;
-        case 2: if (!lines.empty()) lines.erase(at, at + 1); break;
-        case 3: if (!lines.empty()) lines.rotate(0, at, lines.size()); break;
+        case 1:
+          if (!lines.empty()) lines.set(at, randomLine(rng));
+          break;
+        case 2:
+          if (!lines.empty()) lines.erase(at, at + 1);
+          break;
+        case 3:
+          if (!lines.empty()) lines.rotate(0, at, lines.size());
+          break;
         default: lines.push_back(rng() % 2 ? "" : "  "); break;
       }
     }
@@ -223,8 +244,15 @@ TEST(CatalogueScan, DecodingInBlocksGivesWhatDecodingByteByByteGives) {
     byteAlone[static_cast<std::size_t>(b)] = decode(std::string(1, static_cast<char>(b)));
     byteAloneTabAsBlank[static_cast<std::size_t>(b)] = b == '\t' ? " " : byteAlone[static_cast<std::size_t>(b)];
   }
-  const std::vector<std::string> runs = {"http://example.org/path/", "\t", encodeOrDie("Ёлка музыка ж"),
-                                         std::string(1, '\x98'), "\x80\x81\xFF", "\x85\x96", "a", "*", std::string(17, 'x')};
+  const std::vector<std::string> runs = {"http://example.org/path/",
+                                         "\t",
+                                         encodeOrDie("Ёлка музыка ж"),
+                                         std::string(1, '\x98'),
+                                         "\x80\x81\xFF",
+                                         "\x85\x96",
+                                         "a",
+                                         "*",
+                                         std::string(17, 'x')};
   std::mt19937 rng(7);
   for (int round = 0; round < 2000; ++round) {
     std::string bytes;

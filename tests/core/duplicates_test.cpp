@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/duplicates.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,18 @@ namespace {
 using testing::SectionFolder;
 
 TEST(DuplicateScan, TheUpperRowOfAnAddressSurvivesInEveryHeaderOfTheSubsection) {
-  const LineList lines = {"#A",       "x*1*p1*first", "y*1**d",   "x*2*p2*second", "X*3**case differs",
-                          "#B",       "x*1**other Subsection",    "#A",            "x*4**same list, later header",
-                          "no stars", "no stars",     "y*9**d"};
+  const LineList lines = {"#A",
+                          "x*1*p1*first",
+                          "y*1**d",
+                          "x*2*p2*second",
+                          "X*3**case differs",
+                          "#B",
+                          "x*1**other Subsection",
+                          "#A",
+                          "x*4**same list, later header",
+                          "no stars",
+                          "no stars",
+                          "y*9**d"};
   const DuplicateScan scan = scanDuplicates(lines, "A");
   EXPECT_EQ(scan.removed, (std::vector<std::size_t>{3, 8, 11}));
   // Lines that cannot be split are rows of no address: they are never removed.
@@ -25,8 +35,9 @@ TEST(DuplicateScan, TheUpperRowOfAnAddressSurvivesInEveryHeaderOfTheSubsection) 
 }
 
 TEST(DuplicateScan, APictureIsFreedOnlyWhenNoRecordLeftInTheSectionNamesIt) {
-  const LineList lines = {"#A",          "x*1*shared.jpg*", "x*2*shared.jpg*", "x*3*own.jpg*", "x*4*own.jpg*",
-                          "x*5*other.jpg*", "x*6*../up.jpg*", "#B", "z*1*other.jpg*"};
+  const LineList lines = {
+      "#A", "x*1*shared.jpg*", "x*2*shared.jpg*", "x*3*own.jpg*", "x*4*own.jpg*", "x*5*other.jpg*", "x*6*../up.jpg*",
+      "#B", "z*1*other.jpg*"};
   const DuplicateScan scan = scanDuplicates(lines, "A");
   EXPECT_EQ(scan.removed.size(), 5u);
   // shared.jpg: the surviving row shows it; other.jpg: Subsection B names it; a name that

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookmarks of the browsers' own profiles: a Chromium Bookmarks file, and a Firefox
 // profile made by the real firefox-esr with bookmarks added in its own schema.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -163,10 +164,17 @@ TEST_F(FirefoxProfile, BookmarksOfARealProfileBecomeASection) {
       "(9002, 'http://menu.example/', 'Menu page', 'placeguid002', 0),"
       "(9003, 'place:sort=8', 'Recent', 'placeguid003', 0);"
       "INSERT INTO moz_bookmarks(id, type, fk, parent, position, title, dateAdded, lastModified, guid) VALUES "
-      "(9101, 2, NULL, 2, 0, 'News', " + added + ", " + added + ", 'bmguid000001'),"
-      "(9102, 1, 9001, 9101, 0, 'News site', " + added + ", " + added + ", 'bmguid000002'),"
-      "(9103, 1, 9002, 2, 1, 'Menu page', " + added + ", " + added + ", 'bmguid000003'),"
-      "(9104, 1, 9003, 2, 2, 'Recent', " + added + ", " + added + ", 'bmguid000004');";
+      "(9101, 2, NULL, 2, 0, 'News', " +
+      added + ", " + added +
+      ", 'bmguid000001'),"
+      "(9102, 1, 9001, 9101, 0, 'News site', " +
+      added + ", " + added +
+      ", 'bmguid000002'),"
+      "(9103, 1, 9002, 2, 1, 'Menu page', " +
+      added + ", " + added +
+      ", 'bmguid000003'),"
+      "(9104, 1, 9003, 2, 2, 'Recent', " +
+      added + ", " + added + ", 'bmguid000004');";
   char* error = nullptr;
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
   sqlite3_close(db);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section and Subsection files, reports, bookmark files and loading another data folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,8 +38,8 @@ TEST_F(Exchange, SectionFileRoundTripGivesTheSameLinesLessBlankOnes) {
 TEST_F(Exchange, ExportsAreOwnerOnlyJustForSecretSections) {
   open({{"Main", {"#A", "http://a*01-01-2020 10:00:00**x*y"}}});
   const auto modeOf = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
-  const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                           fs::perms::others_read;
+  const fs::perms shared =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
   const std::vector<UrlRecord> rows = {{"http://1", "01-01-2001 01:01:01", "", "one"}};
   const LineList& sectionLines = cat->section.lines();
@@ -123,8 +124,9 @@ TEST(Report, TextBreaksHeadersAtHashAndStopsAtALineThatCannotBeSplit) {
 
 TEST_F(Exchange, BookmarkRoundTripKeepsAddressesDescriptionsAndDates) {
   const std::string cyr = "\xcf\xf0\xe8\xe2\xe5\xf2";  // Привет
-  open({{"Links & <more>", {"#News", "http://a.org/?q=1&r=\"2\"*03-27-2004 18:05:09**" + cyr + " <b>",
-                            "#Mail", "mailto:x@y*12-31-2019 23:59:59*p.jpg*m*x"}}});
+  open({{"Links & <more>",
+         {"#News", "http://a.org/?q=1&r=\"2\"*03-27-2004 18:05:09**" + cyr + " <b>", "#Mail",
+          "mailto:x@y*12-31-2019 23:59:59*p.jpg*m*x"}}});
   const LineList section = loaded();
   const std::string html = bookmarkFileContent({{cat->tabs.captions()[0], &section}});
   EXPECT_EQ(html.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u);
@@ -138,7 +140,7 @@ TEST_F(Exchange, BookmarkRoundTripKeepsAddressesDescriptionsAndDates) {
   EXPECT_EQ(r.replacedCharacters, 0u);
   EXPECT_EQ(cat->tabs.caption(cat->tabs.count()), "Links & <more>");
   EXPECT_EQ(lines(2), (Lines{"#News", "http://a.org/?q=1&r=\"2\"*03-27-2004 18:05:09**" + cyr + " <b>", "#Mail",
-                            "mailto:x@y*12-31-2019 23:59:59**m*x"}));
+                             "mailto:x@y*12-31-2019 23:59:59**m*x"}));
 }
 
 TEST(Bookmarks, ForeignFilesNestedFoldersLooseLinksAndCharactersTheCodePageLacks) {
@@ -168,7 +170,8 @@ class LoadFrom : public SectionFolder {
   mevro::test::TempDir other{"mevro-other"};
   void makeOther(bool withPicture) {
     other.write("LABEL.SON", " 2\r\nFirst\r\n\r\n  Second  \r\n");
-    other.write("Vkl1.raz", "#A\r\nhttp://1*01-01-2020 10:00:00*same.jpg*one\r\nhttp://2*01-01-2020 10:00:00*clash.jpg*two\r\n");
+    other.write("Vkl1.raz",
+                "#A\r\nhttp://1*01-01-2020 10:00:00*same.jpg*one\r\nhttp://2*01-01-2020 10:00:00*clash.jpg*two\r\n");
     other.write("Vkl2.raz", "#B\r\n");
     fs::create_directories(other / "image");
     if (withPicture) {
@@ -198,8 +201,8 @@ TEST_F(LoadFrom, SectionsArriveAtTheEndAndAClashingPictureKeepsOursUnderANewName
   EXPECT_EQ(r.sectionsAdded, 2);
   EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"Main", "First", "Second"}));
   EXPECT_EQ(index(), (Lines{" 3", "Main", "First", "Second"}));
-  EXPECT_EQ(lines(2), (Lines{"#A", "http://1*01-01-2020 10:00:00*same.jpg*one",
-                            "http://2*01-01-2020 10:00:00*clash-1.jpg*two"}));
+  EXPECT_EQ(lines(2),
+            (Lines{"#A", "http://1*01-01-2020 10:00:00*same.jpg*one", "http://2*01-01-2020 10:00:00*clash-1.jpg*two"}));
   EXPECT_EQ(lines(3), (Lines{"#B"}));
   EXPECT_EQ(temp.read("image/clash.jpg"), "ours");
   EXPECT_EQ(temp.read("image/clash-1.jpg"), "theirs");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Collecting addresses from web pages and other files into the chosen Subsection.
 #include <gtest/gtest.h>
 
@@ -43,9 +44,9 @@ TEST(HarvestPage, ReportsTheBytesScannedAndAStopMidWayFindsNothing) {
   for (int i = 0; i < 40; ++i) page += "<p>" + std::string(100000, 'y') + "</p>\n";
   std::vector<std::size_t> scanned;
   const PageAddresses whole = harvestPage(page, Work({}, [&](std::size_t done, std::size_t total) {
-                                             EXPECT_EQ(total, page.size());
-                                             scanned.push_back(done);
-                                           }));
+                                            EXPECT_EQ(total, page.size());
+                                            scanned.push_back(done);
+                                          }));
   EXPECT_EQ(whole.urls.size(), 20000u);
   EXPECT_FALSE(whole.cancelled);
   ASSERT_GE(scanned.size(), 8u);  // 4 by the fields, 3 by the megabytes, the end
@@ -71,7 +72,8 @@ TEST(HarvestBetween, TakesOneAddressPerLineBetweenTheSeparators) {
       "http://b.example/page.htm and more\n"
       "no end separator http://c.example/tail\n"
       "https://d.example/ y\n";
-  EXPECT_EQ(harvestBetween(file, {"http://", " ", false}), (Strings{"http://a.example/x", "http://b.example/page.htm"}));
+  EXPECT_EQ(harvestBetween(file, {"http://", " ", false}),
+            (Strings{"http://a.example/x", "http://b.example/page.htm"}));
   EXPECT_EQ(harvestBetween(file, {"http://", ".htm", true}), (Strings{"http://b.example/page.htm"}));
   EXPECT_EQ(harvestBetween(file, {"https://", " ", false}), (Strings{"https://d.example/"}));
 }
@@ -97,11 +99,10 @@ TEST_F(HarvestInsert, InsertsOneBatchAtTheTopOfTheSubsectionMailsFirst) {
   const auto at = harvestInsertPosition(*cat, "B");
   ASSERT_EQ(at, 3u);
   ASSERT_TRUE(insertHarvested(*cat, *at, batch, "/tmp/page.htm", "02-03-2004 05:06:07"));
-  EXPECT_EQ(loaded(), (Lines{"#A", "http://old-a*01-01-2001 00:00:00**a", "#B",
-                             "mailto:m@x*02-03-2004 05:06:07**/tmp/page.htm",
-                             "http://n1*02-03-2004 05:06:07**/tmp/page.htm",
-                             "https://n2*02-03-2004 05:06:07**/tmp/page.htm",
-                             "http://old-b*01-01-2001 00:00:00**b"}));
+  EXPECT_EQ(loaded(),
+            (Lines{"#A", "http://old-a*01-01-2001 00:00:00**a", "#B", "mailto:m@x*02-03-2004 05:06:07**/tmp/page.htm",
+                   "http://n1*02-03-2004 05:06:07**/tmp/page.htm", "https://n2*02-03-2004 05:06:07**/tmp/page.htm",
+                   "http://old-b*01-01-2001 00:00:00**b"}));
   EXPECT_TRUE(cat->section.modified());
   // No Subsection chosen, or one that is gone: no place at all, not the lines before the
   // first header, where no view would show the records.
@@ -116,8 +117,8 @@ TEST_F(HarvestInsert, TheStreamedSaveWritesWhatInsertingAndSavingWrites) {
   // stand and addresses that had to be converted ('*' and characters outside the code page).
   std::string page = "<a href=\"mailto:m@x\">\n";
   for (int i = 0; i < 20000; ++i)
-    page += "<a href=\"http://n" + std::to_string(i) + ".example/\"> <a href=\"https://c.example/\xD0\x9F*\xE4\xB8\xAD" +
-            std::to_string(i) + "\">\n";
+    page += "<a href=\"http://n" + std::to_string(i) +
+            ".example/\"> <a href=\"https://c.example/\xD0\x9F*\xE4\xB8\xAD" + std::to_string(i) + "\">\n";
   const Lines before = {"#A", "http://old-a*01-01-2001 00:00:00**a", "#B", "http://old-b*01-01-2001 00:00:00**b"};
   const std::string stamp = "02-03-2004 05:06:07";
 

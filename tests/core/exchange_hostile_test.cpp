@@ -37,12 +37,13 @@ class PlacesDatabase {
  public:
   explicit PlacesDatabase(const std::string& rows) {
     EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
-    exec("CREATE TABLE moz_places(id INTEGER, url TEXT);"
-         "CREATE TABLE moz_bookmarks(id INTEGER, type INTEGER, fk INTEGER, parent INTEGER, position INTEGER,"
-         " title TEXT, dateAdded INTEGER, guid TEXT);"
-         "INSERT INTO moz_bookmarks VALUES (1, 2, NULL, 0, 0, '', 0, 'root________'),"
-         " (2, 2, NULL, 1, 0, 'menu', 0, 'menu________');" +
-         rows);
+    exec(
+        "CREATE TABLE moz_places(id INTEGER, url TEXT);"
+        "CREATE TABLE moz_bookmarks(id INTEGER, type INTEGER, fk INTEGER, parent INTEGER, position INTEGER,"
+        " title TEXT, dateAdded INTEGER, guid TEXT);"
+        "INSERT INTO moz_bookmarks VALUES (1, 2, NULL, 0, 0, '', 0, 'root________'),"
+        " (2, 2, NULL, 1, 0, 'menu', 0, 'menu________');" +
+        rows);
   }
   ~PlacesDatabase() { sqlite3_close(db_); }
   void exec(const std::string& sql) {
@@ -120,8 +121,9 @@ TEST_F(HeaderLikeAddresses, AreSkippedAndCountedByEveryImport) {
   EXPECT_EQ(cs.hashSkipped, 1u);
   EXPECT_EQ(cs.lines.size(), 2u);
   EXPECT_NE(browserImportNotes(cat->prefs.language, cs).find(skippedOne), std::string::npos);
-  PlacesDatabase places("INSERT INTO moz_places VALUES (10, '#frag'), (11, 'http://y/');"
-                        "INSERT INTO moz_bookmarks VALUES (20, 1, 10, 2, 0, 'f', 0, 'a'), (21, 1, 11, 2, 1, 'y', 0, 'b');");
+  PlacesDatabase places(
+      "INSERT INTO moz_places VALUES (10, '#frag'), (11, 'http://y/');"
+      "INSERT INTO moz_bookmarks VALUES (20, 1, 10, 2, 0, 'f', 0, 'a'), (21, 1, 11, 2, 1, 'y', 0, 'b');");
   const BrowserBookmarkSection ff = bookmarkSectionLines(places.read());
   EXPECT_EQ(ff.hashSkipped, 1u);
   ASSERT_EQ(ff.lines.size(), 2u);
@@ -147,9 +149,10 @@ TEST(BookmarkFiles, DescriptionsTakeInCommentsAndTags) {
   EXPECT_EQ(p.joinedComments, 2u);
   EXPECT_EQ(p.joinedTags, 2u);
   const LanguageTable english;
-  EXPECT_EQ(bookmarkImportSummary(english, p),
-            "4 links imported; 1 characters of descriptions the code page cannot hold became \"?\"; "
-            "2 descriptions took in their comment after \" \xE2\x80\x94 \"; 2 descriptions took in their tags in [brackets]");
+  EXPECT_EQ(
+      bookmarkImportSummary(english, p),
+      "4 links imported; 1 characters of descriptions the code page cannot hold became \"?\"; "
+      "2 descriptions took in their comment after \" \xE2\x80\x94 \"; 2 descriptions took in their tags in [brackets]");
 }
 
 TEST(DeepStructures, BookmarkFilesFlattenBelowTheDepthLimit) {
@@ -170,7 +173,8 @@ TEST(DeepStructures, BookmarkFilesFlattenBelowTheDepthLimit) {
 // Chromium's nesting: a folder of folders, each with one bookmark.
 std::string nestedChromium(int levels) {
   std::string json = R"({"roots": {"bookmark_bar": {"type": "folder", "name": "Bar", "children": [)";
-  for (int i = 0; i < levels; ++i) json += R"({"type": "folder", "name": "f", "children": [{"type": "url", "url": "http://x/"},)";
+  for (int i = 0; i < levels; ++i)
+    json += R"({"type": "folder", "name": "f", "children": [{"type": "url", "url": "http://x/"},)";
   json += R"({"type": "url", "url": "http://last/"})";
   for (int i = 0; i < levels; ++i) json += "]}";
   return json + "]}}}";
@@ -199,9 +203,10 @@ TEST(DeepStructures, ChromiumNestingIsReadToTheLimitAndNoDeeper) {
 
 TEST(DeepStructures, AFirefoxFolderLoopIsReadOnceAndDeepChainsFlatten) {
   // Folder 3 under the menu, and a second row with the menu's id under folder 3.
-  PlacesDatabase loop("INSERT INTO moz_places VALUES (10, 'http://a/');"
-                      "INSERT INTO moz_bookmarks VALUES (3, 2, NULL, 2, 0, 'A', 0, 'f3'),"
-                      " (2, 2, NULL, 3, 0, 'again', 0, 'f2'), (4, 1, 10, 3, 1, 'a', 0, 'b4');");
+  PlacesDatabase loop(
+      "INSERT INTO moz_places VALUES (10, 'http://a/');"
+      "INSERT INTO moz_bookmarks VALUES (3, 2, NULL, 2, 0, 'A', 0, 'f3'),"
+      " (2, 2, NULL, 3, 0, 'again', 0, 'f2'), (4, 1, 10, 3, 1, 'a', 0, 'b4');");
   const BookmarkTree tree = loop.read();
   ASSERT_TRUE(tree.ok()) << tree.error;
   EXPECT_EQ(tree.repeatedFolders, 1u);
@@ -232,8 +237,10 @@ class PrivateCopies : public SectionFolder {
     ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
   }
   void TearDown() override {
-    if (oldTmp) ::setenv("TMPDIR", oldTmp->c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    if (oldTmp)
+      ::setenv("TMPDIR", oldTmp->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
   }
   // A process id that has ended.
   static pid_t endedProcess() {
@@ -257,7 +264,8 @@ TEST_F(PrivateCopies, ThoseOfEndedImportsAreNamedByTheCheckAndRemovedByTheNextIm
   EXPECT_EQ(staleBrowserCopies(), (std::vector<fs::path>{stale}));
   open({{"Main", {"#A"}}});
   bool named = false;
-  for (const auto& p : checkDataFolder(cat->folder()).problems) named = named || p.starts_with(stale.string() + " is a private copy");
+  for (const auto& p : checkDataFolder(cat->folder()).problems)
+    named = named || p.starts_with(stale.string() + " is a private copy");
   EXPECT_TRUE(named);
 
   // An import, successful or not, clears the ended one and leaves the others.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merger of Sections: the merged lines against a direct model of the merger's loops, the
 // merger's cases, and the file side (renumbering, a failed write removes nothing).
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ Lines directMerge(Lines left, const Lines& right) {
 Lines randomSection(std::mt19937& rng, bool headerFirst) {
   std::uniform_int_distribution<int> kind(0, 9), pick(0, 5), len(0, 25);
   const char* headers[] = {"#News", "#news", "#Mail", "#\xcf\xee\xf7\xf2\xe0", "#\xef\xee\xf7\xf2\xe0", "#Misc"};
-  const char* hosts[] = {"http://a.org", "HTTP://A.ORG", "http://b.org", "mailto:x@y", "http://c.org/\xc0", "http://c.org/\xe0"};
+  const char* hosts[] = {"http://a.org", "HTTP://A.ORG",      "http://b.org",
+                         "mailto:x@y",   "http://c.org/\xc0", "http://c.org/\xe0"};
   Lines lines;
   if (headerFirst) lines.push_back(headers[pick(rng)]);
   for (int i = 0, n = len(rng); i < n; ++i) {
@@ -68,9 +70,14 @@ TEST(Merger, CasesOfTheMerger) {
   // A header in another case joins its Subsection; a case-differing address after the
   // anchor is dropped; new records of one Subsection stand reversed at its top; a new
   // Subsection goes at the end.
-  const Lines right = {"#NEWS", "HTTP://A.ORG/X*02-02-2020 10:00:00**dup", "http://n1*02-02-2020 10:00:00**1",
-                       "http://n2*02-02-2020 10:00:00**2", "#Other", "http://o*02-02-2020 10:00:00**o",
-                       "#mail", "http://n1*03-03-2020 10:00:00**again"};
+  const Lines right = {"#NEWS",
+                       "HTTP://A.ORG/X*02-02-2020 10:00:00**dup",
+                       "http://n1*02-02-2020 10:00:00**1",
+                       "http://n2*02-02-2020 10:00:00**2",
+                       "#Other",
+                       "http://o*02-02-2020 10:00:00**o",
+                       "#mail",
+                       "http://n1*03-03-2020 10:00:00**again"};
   MergeCounts counts;
   EXPECT_EQ(mergeLines(left, right, &counts),
             (Lines{"#News", "http://n2*02-02-2020 10:00:00**2", "http://n1*02-02-2020 10:00:00**1",

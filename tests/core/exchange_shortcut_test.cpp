@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internet shortcut files as real systems write them, and text that comes from outside
 // put into the catalogue's code page.
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ TEST(InternetShortcut, FindsTheAddressWhereverRealFilesPutIt) {
        "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nIDList=\r\nHotKey=0\r\n"
        "URL=http://real.example/page\r\nModified=20F06BA06D07BD014D\r\n",
        "http://real.example/page"},
-      {"several '=' in the value", "[InternetShortcut]\nURL=http://a.example/q?x=1&y=2\n", "http://a.example/q?x=1&y=2"},
+      {"several '=' in the value", "[InternetShortcut]\nURL=http://a.example/q?x=1&y=2\n",
+       "http://a.example/q?x=1&y=2"},
       {"key and section in another case, blanks around", "[internetshortcut]\n  url = http://c.example/ \n",
        "http://c.example/"},
       {"URL= of another section is not taken", "[Other]\nURL=http://wrong/\n[InternetShortcut]\nIconIndex=0\n",
@@ -56,7 +58,10 @@ TEST(ImportText, AddressesKeepEveryCharacterAndNamesCountTheirReplacements) {
   bool changed = false;
   EXPECT_EQ(nameToCodePage("Who? \xD0\x9F", changed), "Who? \xCF");
   EXPECT_FALSE(changed);
-  EXPECT_EQ(nameToCodePage("a\xE4\xB8\xAD" "b", changed), "a?b");
+  EXPECT_EQ(nameToCodePage("a\xE4\xB8\xAD"
+                           "b",
+                           changed),
+            "a?b");
   EXPECT_TRUE(changed);
   EXPECT_TRUE(isValidUtf8("plain ascii text that is long enough \xD0\x9F"));
   EXPECT_FALSE(isValidUtf8("bytes of the code page \xCF\xF0"));

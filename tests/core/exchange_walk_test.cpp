@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder walk of "Load from Favorites" and "Create Links on Files", and the Section
 // it adds.
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ class FailingAccess : public WalkFileAccess {
     if (folder.ends_with("/locked/")) return std::nullopt;
     return WalkFileAccess::list(folder);
   }
-  std::optional<std::string_view> read(const OpenFolder& folder, const FolderEntry& file, std::string& buffer) override {
+  std::optional<std::string_view> read(const OpenFolder& folder, const FolderEntry& file,
+                                       std::string& buffer) override {
     if (file.name == "bad.url") return std::nullopt;
     return WalkFileAccess::read(folder, file, buffer);
   }
@@ -89,7 +91,8 @@ TEST_F(FolderWalk, MasksIgnoreCaseAndLinksCarryFullPaths) {
 TEST_F(FolderWalk, ReadsLinksToShortcutsAndLongShortcutsButNeverAPipe) {
   const auto extra = tree / "Extra";
   // A shortcut whose address stands beyond the first read of a file.
-  put("Favorites/Extra/long.url", "[InternetShortcut]\r\n" + std::string(200000, ';') + "\r\nURL=http://long.example/\r\n");
+  put("Favorites/Extra/long.url",
+      "[InternetShortcut]\r\n" + std::string(200000, ';') + "\r\nURL=http://long.example/\r\n");
   std::filesystem::create_symlink(tree / "A.URL", extra / "alias.url");
   ASSERT_EQ(::mkfifo((extra / "pipe.url").c_str(), 0600), 0);
   std::filesystem::create_symlink(extra / "pipe.url", extra / "to-pipe.url");
@@ -148,7 +151,8 @@ TEST_F(FolderWalk, AddsTheSectionNamedAfterTheFolderAndReportsTheCounts) {
 
 TEST(OtherExtension, TakesABareExtensionOnly) {
   EXPECT_EQ(otherExtensionMask("txt"), "*.txt");
-  for (const char* refused : {"", ".txt", "t*", "t xt"}) EXPECT_EQ(otherExtensionMask(refused), std::nullopt) << refused;
+  for (const char* refused : {"", ".txt", "t*", "t xt"})
+    EXPECT_EQ(otherExtensionMask(refused), std::nullopt) << refused;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/find_session.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +67,8 @@ FindFields addressOnly() {
 using Kind = FindProgress::Kind;
 
 TEST(FindSession, EachPressShowsTheNextMatchOfTheSubsectionThenTheSearchEndsAndStartsAgain) {
-  Tabs tabs({{"#News", "http://wiki.org*1**a", "http://x.org*1**WIKI in the text", "#Other",
-              "http://wiki.ru*1**b", "#News", "http://Wiki.com*1**c"}});
+  Tabs tabs({{"#News", "http://wiki.org*1**a", "http://x.org*1**WIKI in the text", "#Other", "http://wiki.ru*1**b",
+              "#News", "http://Wiki.com*1**c"}});
   tabs.subsection = "News";
   FindSession find;
   std::vector<int> rows;

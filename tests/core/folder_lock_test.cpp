@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/folder_lock.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ namespace fs = std::filesystem;
 
 class FolderLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = temp.path();
-  }
+  void SetUp() override { dir = temp.path(); }
   test::TempDir temp{"mevro-lock"};
   fs::path dir;
 };

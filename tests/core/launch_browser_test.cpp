@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "core/config/browser_page.h"
-#include "core/storage/browser_definition.h"
 #include "core/launch/default_browser.h"
+#include "core/storage/browser_definition.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
@@ -156,7 +157,8 @@ TEST(ShippedBrowsers, NewDataFolderOffersThemAndTheyLoadAsWritten) {
   EXPECT_EQ(catalogue.prefs.browser.program, "firefox");
   EXPECT_TRUE(catalogue.prefs.browser.matchesTitle("Start Page - Mozilla Firefox"));
   EXPECT_EQ(catalogue.prefs.browser.framePath, (Lines{"[Frame]", "panel", "scroll pane", "internal frame"}));
-  EXPECT_EQ(catalogue.prefs.browser.urlPath, (Lines{"[Url]", "panel", "scroll pane", "internal frame", "document web"}));
+  EXPECT_EQ(catalogue.prefs.browser.urlPath,
+            (Lines{"[Url]", "panel", "scroll pane", "internal frame", "document web"}));
   // Chromium shows its accessibility tree only when started so.
   catalogue.prefs.options.set(kOptBrowser, "Chromium.brw");
   ASSERT_TRUE(loadBrowserDefinition(catalogue).ok);

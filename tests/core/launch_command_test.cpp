@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "core/config/command_list.h"
 #include "core/launch/command_entry.h"
 #include "core/launch/open_url.h"
-#include "support/temp_dir.h"
 #include "support/recording_launcher.h"
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {
@@ -28,7 +29,7 @@ TEST(CommandEntry, ServerNameRule) {
       {"http://www.example.com", "www.example.com"},
       {"https://secure.example.com/x", "/secure.example.com"},  // 8-character prefix
       {"ftp://files.example.org/pub", "iles.example.org"},      // the first seven go whatever they are
-      {"http://", std::nullopt},  // nothing after the prefix: no server to give
+      {"http://", std::nullopt},                                // nothing after the prefix: no server to give
       {"short", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(serverName(c.address), c.server) << c.address;

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "core/launch/default_browser.h"
 #include "core/launch/open_url.h"
 #include "core/storage/line_file.h"
-#include "support/temp_dir.h"
 #include "support/recording_launcher.h"
+#include "support/temp_dir.h"
 
 namespace mevro {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Link checks against a web server on 127.0.0.1 that the test starts: every kind of
 // answer gives its result, the checker keeps to its limits and manners, a stop keeps the
 // partial results, and the results file is kept whole through a kill.
@@ -257,7 +258,8 @@ TEST(LinkArchive, TheArchivedCopyNearestTheRecordsDate) {
     const char* date;
     std::optional<std::string> expected;
   } cases[] = {
-      {"http://a.example/x?y=1#top", "12-31-2009 23:59:58", "https://web.archive.org/web/20091231235958/http://a.example/x?y=1"},
+      {"http://a.example/x?y=1#top", "12-31-2009 23:59:58",
+       "https://web.archive.org/web/20091231235958/http://a.example/x?y=1"},
       {"ftp://f.example/file", "01-02-2003", "https://web.archive.org/web/20030102/ftp://f.example/file"},
       {"a.example/page", "1-2-2003", "https://web.archive.org/web/http://a.example/page"},  // no readable date
       {"http://a.example/\xEF\xF0\xE8\xE2\xE5\xF2", "01-02-2003 4:05:06",
@@ -270,7 +272,8 @@ TEST(LinkArchive, TheArchivedCopyNearestTheRecordsDate) {
 
 TEST(LinkResultsFile, KeepsEveryFieldAndSkipsWhatItCannotRead) {
   LinkResults results;
-  results[encodeOrDie("http://пример.рф/")] = {LinkState::Moved, 200, "http://xn--e1afmkfd.xn--p1ai/new", 1'700'000'000};
+  results[encodeOrDie("http://пример.рф/")] = {LinkState::Moved, 200, "http://xn--e1afmkfd.xn--p1ai/new",
+                                               1'700'000'000};
   results["http://a.example/"] = {LinkState::Dead, 404, "", 1'800'000'000};
   results["mailto:x@y"] = {LinkState::NotChecked, 0, "", 86'400};
   results["http://tab\there/"] = {LinkState::Ok, 200, "", 1};  // a line cannot hold it
@@ -352,12 +355,12 @@ class LinkResultsKept : public mevro::testing::SectionFolder {
 TEST_F(LinkResultsKept, TheFileKeepsOnlyAddressesOpenSectionsHoldAndOnlyItsOwnerReadsIt) {
   // Kept from earlier checks: a record deleted since, and B's address from before B was
   // made secret. The file was readable by everybody.
-  ASSERT_TRUE(saveLinkResults(DataFolder(root), {{"http://deleted", result(404)},
-                                                 {"http://secret", result(404)},
-                                                 {"http://later", result(200)}})
-                  .ok);
-  fs::permissions(root / "linkcheck.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                              fs::perms::others_read);
+  ASSERT_TRUE(
+      saveLinkResults(DataFolder(root),
+                      {{"http://deleted", result(404)}, {"http://secret", result(404)}, {"http://later", result(200)}})
+          .ok);
+  fs::permissions(root / "linkcheck.txt",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   // A check of Sections A and B (B's password given: a secret Section all the same).
   LinkPlan plan;
   ASSERT_TRUE(plan.addSectionText(*readFile(file(1)), false));
@@ -374,10 +377,10 @@ TEST_F(LinkResultsKept, TheFileKeepsOnlyAddressesOpenSectionsHoldAndOnlyItsOwner
 }
 
 TEST_F(LinkResultsKept, ASectionMadeSecretTakesTheAddressesOnlyItHoldsOutOfTheFile) {
-  ASSERT_TRUE(saveLinkResults(DataFolder(root), {{"http://open", result(200)},
-                                                 {"http://both", result(200)},
-                                                 {"http://later", result(404)}})
-                  .ok);
+  ASSERT_TRUE(
+      saveLinkResults(DataFolder(root),
+                      {{"http://open", result(200)}, {"http://both", result(200)}, {"http://later", result(404)}})
+          .ok);
   EXPECT_EQ(permissions(), fs::perms::owner_read | fs::perms::owner_write);
   select(3);
   ASSERT_TRUE(setCurrentSectionSecret(*cat, true).ok);

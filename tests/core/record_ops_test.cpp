@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record rules of the catalogue views: listing, removal, moves and the record dialog's OK.
 #include <gtest/gtest.h>
 
@@ -191,7 +192,10 @@ TEST_F(RecordOps, CopyOfSeveralRowsLandsReversedWithTheirOwnDates) {
   // Into another Section's file, whose blank lines stay.
   writeSection(2, {"#Dst", "", "http://z*d**z"});
   r.targetSection = 2;
-  { const auto res = applyRecordDialog(*catalogue, r); ASSERT_TRUE(res.outcome) << res.outcome.message; }
+  {
+    const auto res = applyRecordDialog(*catalogue, r);
+    ASSERT_TRUE(res.outcome) << res.outcome.message;
+  }
   EXPECT_EQ(readSection(2), (Lines{"#Dst", C, B, A, "", "http://z*d**z"}));
 }
 
@@ -210,8 +214,8 @@ TEST_F(RecordOps, CutOfOneRowToAnotherSectionWritesAFreshDateAndRemovesTheSource
   setLines({"#News", A, B});
   writeSection(2, {"#Far"});
   const auto row = *splitRecord(A);
-  RecordRequest r{RecordMode::Cut, 2, "Far", row.address, row.description, row.picture, {A}, "News", "", 0,
-                  "02-02-2022 02:02:02"};
+  RecordRequest r{RecordMode::Cut, 2,  "Far", row.address,          row.description, row.picture, {A},
+                  "News",          "", 0,     "02-02-2022 02:02:02"};
   ASSERT_TRUE(applyRecordDialog(*catalogue, r).outcome);
   EXPECT_EQ(readSection(2), (Lines{"#Far", "http://a*02-02-2022 02:02:02*a.jpg*Alpha"}));
   EXPECT_EQ(lines(), (Lines{"#News", B}));
@@ -305,9 +309,9 @@ TEST_F(RecordOps, DialogFieldsFollowModeAndSelectionSize) {
 }
 
 TEST_F(RecordOps, PictureChoicesListBmpThenJpgThenGif) {
-  for (const char* name : {"b.gif", "z.BMP", "a.jpg", "a.bmp", "notes.txt"}) std::ofstream(root / "image" / name) << "x";
-  EXPECT_EQ(*pictureChoices(catalogue->folder()),
-            (std::vector<std::string>{"a.bmp", "z.BMP", "a.jpg", "b.gif"}));
+  for (const char* name : {"b.gif", "z.BMP", "a.jpg", "a.bmp", "notes.txt"})
+    std::ofstream(root / "image" / name) << "x";
+  EXPECT_EQ(*pictureChoices(catalogue->folder()), (std::vector<std::string>{"a.bmp", "z.BMP", "a.jpg", "b.gif"}));
   fs::remove_all(root / "image");
   EXPECT_FALSE(pictureChoices(catalogue->folder()));
 }

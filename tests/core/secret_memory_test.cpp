@@ -20,12 +20,13 @@
 namespace mevro {
 namespace {
 
-bool allZero(const char* p, std::size_t n) { return std::all_of(p, p + n, [](char c) { return c == 0; }); }
+bool allZero(const char* p, std::size_t n) {
+  return std::all_of(p, p + n, [](char c) { return c == 0; });
+}
 
 bool holds(const unsigned char* p, std::size_t n, std::string_view what) {
-  return std::search(p, p + n, what.begin(), what.end(), [](unsigned char a, char b) {
-           return a == static_cast<unsigned char>(b);
-         }) != p + n;
+  return std::search(p, p + n, what.begin(), what.end(),
+                     [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }) != p + n;
 }
 
 TEST(SecureMemory, AWipeReachesTheWholeBufferNotOnlyTheText) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/secret/protection.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,8 @@ TEST_F(ProtectionTest, UnlockingReadsTheSelectedSectionButKeepsItsUnsavedLines) 
 
   // When the change cannot be written the Section is neither marked nor locked.
   catalogue.tabs.setSecret(3, false);
-  ASSERT_TRUE(catalogue.section.change([](LineList& l) { l.push_back(std::string(200, 'x') + "*01-01-2020 10:00:00**"); }));
+  ASSERT_TRUE(
+      catalogue.section.change([](LineList& l) { l.push_back(std::string(200, 'x') + "*01-01-2020 10:00:00**"); }));
   Outcome marked;
   {
     test::FileSizeLimit full(64);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/secret/secret_table.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@ namespace fs = std::filesystem;
 
 class SecretTableTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = temp.path();
-  }
+  void SetUp() override { dir = temp.path(); }
   test::TempDir temp{"mevro-secret"};
   SecretTable table() { return SecretTable(DataFolder(dir), generator, SecretWords::from(Settings::defaults())); }
   // An open table with a password, the given rows, saved to Nast.rin.

@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section operations cut short at every step: each file access of new, delete, move, the
 // merger and loading another data folder (its Sections and pictures) fails in turn (the
-// operation then reports an error), or the program stops there as a kill would, and the recovery that the next start runs may itself be stopped at any of
-// its steps. Afterwards the folder equals, byte for byte, the folder before or after the
-// operation, and at no moment does a number hold a secret Section's records under a flag
-// that reads as open.
+// operation then reports an error), or the program stops there as a kill would, and the recovery that the next start
+// runs may itself be stopped at any of its steps. Afterwards the folder equals, byte for byte, the folder before or
+// after the operation, and at no moment does a number hold a secret Section's records under a flag that reads as open.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,7 +103,8 @@ class SectionCrash : public mevro::testing::SectionFolder {
     ASSERT_TRUE(cat->loadSection(1).ok);
     cat->tabs.setProtectionFlags({"0", "1", "0", "1"});
     KeystreamGenerator generator;
-    ASSERT_TRUE(io.write(root / "section.rin", protectionFileText(cat->tabs.protectionFlags(), cat->prefs.options, generator), {}));
+    ASSERT_TRUE(io.write(root / "section.rin",
+                         protectionFileText(cat->tabs.protectionFlags(), cat->prefs.options, generator), {}));
   }
 
   // The files of the data folder and of its image folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A data folder in a temporary directory with a few Sections on disk, and a catalogue
 // opened on it as the program opens it: index read, Section 1 loaded.
@@ -18,9 +19,7 @@ namespace mevro::testing {
 
 class SectionFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = temp.path();
-  }
+  void SetUp() override { root = temp.path(); }
   mevro::test::TempDir temp{"mevro-sections"};
 
   // Writes Label.son and Vkl1..n.raz, then opens the catalogue on them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section operations on real files: new, rename, delete, moves, and the file errors of
 // delete and move, after which every Section must still be found under its tab's number.
 #include <gtest/gtest.h>

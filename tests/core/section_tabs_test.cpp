@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sections' captions and protection flags move together.
 #include "core/storage/section_tabs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section files, the index, the settings and language files, and safe writes, on real files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -262,7 +263,8 @@ TEST(Language, OwnMessagesFollowTheLoadedLanguageAndOlderFilesShowEnglish) {
   dir.write("language/Russian.lng", russian);
   // A file of the original program ends at position 146.
   std::string older;
-  for (std::size_t i = 0; i <= static_cast<std::size_t>(Text::NewExtension); ++i) older += russianLanguageFile()[i] + "\r\n";
+  for (std::size_t i = 0; i <= static_cast<std::size_t>(Text::NewExtension); ++i)
+    older += russianLanguageFile()[i] + "\r\n";
   dir.write("language/Old.lng", older);
   Catalogue cat{DataFolder(dir.path())};
   cat.prefs.options = Settings::defaults();
@@ -291,10 +293,12 @@ TEST(Language, TextsTakeTheirArgumentsWhereTheirMarksStand) {
   };
   const Case cases[] = {
       {"Cannot open", {"http://x/"}, "Cannot open http://x/"},  // no mark: after a blank
-      {"Subsection \"%1\" was not found in %2.", {"News", "/d/Vkl2.raz"}, "Subsection \"News\" was not found in /d/Vkl2.raz."},
+      {"Subsection \"%1\" was not found in %2.",
+       {"News", "/d/Vkl2.raz"},
+       "Subsection \"News\" was not found in /d/Vkl2.raz."},
       {"%2 / %1", {"a", "b"}, "b / a"},
       {"%1 and %3 and 100%", {"a"}, "a and %3 and 100%"},  // marks without an argument stay
-      {"Found: %1", {"%2%1"}, "Found: %2%1"},  // an argument is never read for marks
+      {"Found: %1", {"%2%1"}, "Found: %2%1"},              // an argument is never read for marks
   };
   for (const auto& c : cases) EXPECT_EQ(fillIn(c.text, c.arguments), c.expected) << c.text;
 }

@@ -38,10 +38,8 @@ TEST(ReadOnlyFolder, TheFirstPartThatCannotBeWrittenIsNamed) {
     bool expectUnwritable;
   };
   const Case cases[] = {
-      {"all writable", nullptr, false},
-      {"the folder", "", true},
-      {"the index", "Label.son", true},
-      {"a Section file", "Vkl2.raz", true},
+      {"all writable", nullptr, false},    {"the folder", "", true},
+      {"the index", "Label.son", true},    {"a Section file", "Vkl2.raz", true},
       {"the settings", "mevro.ini", true},
   };
   for (const auto& c : cases) {
@@ -63,13 +61,18 @@ TEST(ReadOnlyFolder, TheFirstPartThatCannotBeWrittenIsNamed) {
       // stays root's.
       TempDir own;
       std::optional<Unprivileged> user;
-      if (c.rootsReadOnly && !*c.rootsReadOnly) user.emplace(own.path());
-      else if (c.rootsReadOnly) user.emplace(dir.path(), std::initializer_list<fs::path>{dir / c.rootsReadOnly});
-      else user.emplace(dir.path());
+      if (c.rootsReadOnly && !*c.rootsReadOnly)
+        user.emplace(own.path());
+      else if (c.rootsReadOnly)
+        user.emplace(dir.path(), std::initializer_list<fs::path>{dir / c.rootsReadOnly});
+      else
+        user.emplace(dir.path());
       found = unwritablePart(DataFolder(dir.path()));
     }
-    if (c.expectUnwritable) EXPECT_EQ(found, std::optional<fs::path>(expected));
-    else EXPECT_EQ(found, std::nullopt);
+    if (c.expectUnwritable)
+      EXPECT_EQ(found, std::optional<fs::path>(expected));
+    else
+      EXPECT_EQ(found, std::nullopt);
     // Nothing is left behind by the check.
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
@@ -84,8 +87,10 @@ TEST(ReadOnlyFolder, WhatCountsIsWhatTheProcessMayDoNotTheModeBits) {
   ::chmod((dir / "Label.son").c_str(), 0444);
   // Root writes there whatever the bits say; any other user does not.
   const auto found = unwritablePart(DataFolder(dir.path()));
-  if (::geteuid() == 0) EXPECT_EQ(found, std::nullopt);
-  else EXPECT_EQ(found, std::optional<fs::path>(dir.path()));
+  if (::geteuid() == 0)
+    EXPECT_EQ(found, std::nullopt);
+  else
+    EXPECT_EQ(found, std::optional<fs::path>(dir.path()));
   // A folder that is not there yet is made by the first run.
   EXPECT_EQ(unwritablePart(DataFolder(dir / "new")), std::nullopt);
 }

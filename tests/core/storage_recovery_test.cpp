@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the next opener of a data folder puts right: a journal it cannot trust, the
 // temporaries of killed writes, a first run cut short; and the numbers of mevro.ini and
 // the lock's holder, which must tell the truth.
@@ -39,9 +40,12 @@ std::map<std::string, std::string> listing(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const std::string name = it->path().lexically_relative(root).generic_string();
-    if (it->is_symlink()) files[name] = "-> " + fs::read_symlink(it->path()).string();
-    else if (it->is_regular_file()) files[name] = readFile(it->path()).value_or("?");
-    else files[name] = "<folder>";
+    if (it->is_symlink())
+      files[name] = "-> " + fs::read_symlink(it->path()).string();
+    else if (it->is_regular_file())
+      files[name] = readFile(it->path()).value_or("?");
+    else
+      files[name] = "<folder>";
   }
   return files;
 }
@@ -56,8 +60,8 @@ TEST(Recovery, AJournalNamingFilesOutsideTheFolderOrInAnUnknownFormIsNeverFollow
     bool unreadable = false;  // refused as unreadable rather than as leading out
   };
   const std::vector<Case> cases = {
-      {"a parent folder", head + "apply-2\r\nplace\t.mevro-journal.1\t../outside/precious.txt\r\n", nullptr,
-       "outside", true},
+      {"a parent folder", head + "apply-2\r\nplace\t.mevro-journal.1\t../outside/precious.txt\r\n", nullptr, "outside",
+       true},
       {"a parent folder as the stage", head + "apply-2\r\nplace\t../outside/precious.txt\tVkl1.raz\r\n", nullptr,
        "outside", true},
       {"an absolute name", head + "apply-1\r\naside\t.mevro-journal.1\t" + "/tmp/outside/precious.txt\r\n", nullptr,
@@ -70,8 +74,8 @@ TEST(Recovery, AJournalNamingFilesOutsideTheFolderOrInAnUnknownFormIsNeverFollow
        head + "apply-2\r\nwrite\t.mevro-journal.1\tImage/planted.txt\t\r\n", "Image"},
       {"undoing through a linked image folder", head + "undo-1\r\naside\t.mevro-journal.1\timage/planted.txt\r\n",
        "image"},
-      {"a new content that is a link", head + "apply-2\r\nwrite\t.mevro-journal.3\tVkl2.raz\t\r\n",
-       ".mevro-journal.3", "outside/precious.txt"},
+      {"a new content that is a link", head + "apply-2\r\nwrite\t.mevro-journal.3\tVkl2.raz\t\r\n", ".mevro-journal.3",
+       "outside/precious.txt"},
       {"a folder set aside", head + "apply-1\r\naside\t.mevro-journal.2\tlanguage\r\n"},
       {"an unknown form", "Mevro journal 9\r\nphase\tapply-2\r\n", nullptr, "outside", true},
       {"garbage", "garbage", nullptr, "outside", true},
@@ -169,21 +173,21 @@ TEST(Recovery, MessagesBeforeTheCatalogueOpensSpeakTheChosenLanguage) {
   dir.write("data/.mevro-journal", "garbage");
   const Recovery r = recoverDataFolder(folder, language);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, std::string(russianText(Text::UnreadableChange)) + " " + displayPath(dir / "data/.mevro-journal"));
+  EXPECT_EQ(r.message,
+            std::string(russianText(Text::UnreadableChange)) + " " + displayPath(dir / "data/.mevro-journal"));
 }
 
 TEST(Recovery, StaleTemporariesAreReportedByCheckAndRemovedByTheNextOpenerOnly) {
   TempDir dir;
   const DataFolder folder(dir.path());
   ASSERT_TRUE(createFirstRunCatalogue(folder).ok);
-  const std::vector<std::string> ours = {".Vkl1.raz.a1B2c3",       ".Label.son.XyZ123",
-                                         ".section.rin.000000",     "language/.English.lng.q1w2e3",
-                                         ".mevro-journal.3",        "..mevro-journal.12.Ab3dE9",
-                                         "..mevro-journal.aB1cD2",  "image/.05-06-2004 1.jpg.q1W2e3",
-                                         "image/.cat.bmp.000aaa"};
-  const std::vector<std::string> theirs = {".bashrc.backup", ".notes.txt.abc123", "Vkl1.raz.a1B2c3",
-                                           "language/.English.lng", "..mevro-journal.x.Ab3dE9",
-                                           "image/05-06-2004 1.jpg", "image/cat.bmp.000aaa"};
+  const std::vector<std::string> ours = {
+      ".Vkl1.raz.a1B2c3",     ".Label.son.XyZ123",         ".section.rin.000000",    "language/.English.lng.q1w2e3",
+      ".mevro-journal.3",     "..mevro-journal.12.Ab3dE9", "..mevro-journal.aB1cD2", "image/.05-06-2004 1.jpg.q1W2e3",
+      "image/.cat.bmp.000aaa"};
+  const std::vector<std::string> theirs = {
+      ".bashrc.backup",           ".notes.txt.abc123",      "Vkl1.raz.a1B2c3",     "language/.English.lng",
+      "..mevro-journal.x.Ab3dE9", "image/05-06-2004 1.jpg", "image/cat.bmp.000aaa"};
   for (const auto& name : ours) dir.write(name, "left");
   for (const auto& name : theirs) dir.write(name, "mine");
 
@@ -264,7 +268,8 @@ TEST(FolderLockTruth, AWriterWaitsForAnotherCommandButNeverForTheWindow) {
     auto first = FolderLock::tryAcquire(dir.path(), kLockHolderCli);
     ASSERT_TRUE(first.held());
     FolderLock::State got = FolderLock::State::Failed;
-    std::thread waiter([&] { got = FolderLock::acquire(dir.path(), kLockHolderCli, std::chrono::seconds(60)).state(); });
+    std::thread waiter(
+        [&] { got = FolderLock::acquire(dir.path(), kLockHolderCli, std::chrono::seconds(60)).state(); });
     first.release();
     waiter.join();
     EXPECT_EQ(got, FolderLock::State::Held);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page conversion, case folding, numbers and line splitting of the data files.
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@ TEST(Codepage, CyrillicAndPunctuationMapToTheirCharacters) {
   EXPECT_EQ(decode("\xA8\xB8\xB9\x96\x88"), "Ёё№–€");
   std::string bytes;
   ASSERT_TRUE(encode("Ёлка — №1", bytes));
-  EXPECT_EQ(bytes, "\xA8\xEB\xEA\xE0 \x97 \xB9" "1");
+  EXPECT_EQ(bytes,
+            "\xA8\xEB\xEA\xE0 \x97 \xB9"
+            "1");
 }
 
 TEST(Codepage, CharactersOutsideTheCodePageAreListedOnce) {
@@ -40,7 +43,10 @@ TEST(Codepage, FoldsLatinAndCyrillicCase) {
 }
 
 TEST(Codepage, NumericValueReadsLikeTheSettingsReader) {
-  struct Case { const char* text; double value; };
+  struct Case {
+    const char* text;
+    double value;
+  };
   for (auto [text, value] : {Case{" 5", 5}, Case{" 12 ", 12}, Case{"-2147483633", -2147483633.0}, Case{"8.25", 8.25},
                              Case{"MAX", 0}, Case{"", 0}, Case{"3 4", 34}, Case{"7px", 7}})
     EXPECT_DOUBLE_EQ(numericValue(text), value) << text;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subsection operations on real files: new, rename and delete in the loaded Section, and
 // copy or move into another Section's file.
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ TEST_F(SubsectionOps, RenameChangesEveryHeaderOfTheNameAndIgnoresEmptyOrSameAnsw
   EXPECT_EQ(renameSubsection(*cat, 1, "Work").messages, std::vector<std::string>{"No unique name!"});
 
   EXPECT_TRUE(renameSubsection(*cat, 3, "Новости").ok());
-  const Lines expected = {"#\xcd\xee\xe2\xee\xf1\xf2\xe8", R1, "#Work", R2, "#\xcd\xee\xe2\xee\xf1\xf2\xe8", R3, "#Misc"};
+  const Lines expected = {"#\xcd\xee\xe2\xee\xf1\xf2\xe8", R1, "#Work", R2,
+                          "#\xcd\xee\xe2\xee\xf1\xf2\xe8", R3, "#Misc"};
   EXPECT_EQ(loaded(), expected);
   EXPECT_EQ(lines(1), expected);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browser definitions of brw/: read, written and read back the same. Address steps read
 // before any marker are written after the frame path, as the program writes them, and
 // then read back as part of it: the round trip holds for the definitions whose address

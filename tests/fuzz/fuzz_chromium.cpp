@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chromium's Bookmarks JSON: any text, nested however deep, is either refused with an
 // error or read in bounded memory into folders whose Section lines are single lines, one
 // header per folder with bookmarks, and no record line reads as a header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Label.son: the count line and the captions, read as the window reads them; an index
 // that reads is written back and reads the same again.
 #include "core/storage/catalogue.h"

@@ -38,8 +38,7 @@ void reset() {
   write(data() / "Vkl2.raz", "#Two\r\n");
   write(data() / "Label.son", " 2\r\nOne\r\nTwo\r\n");
   write(data() / "IMAGE" / "a.jpg", "jpg");
-  for (const char* stage : {".mevro-journal.1", ".mevro-journal.2", ".mevro-journal.3"})
-    write(data() / stage, stage);
+  for (const char* stage : {".mevro-journal.1", ".mevro-journal.2", ".mevro-journal.3"}) write(data() / stage, stage);
 }
 
 // Every step of recovery, checked before it is done: the file lies directly in the data

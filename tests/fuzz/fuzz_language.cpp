@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Language files of language/: every position asked for, as the windows ask.
 #include "core/storage/language.h"
 #include "fuzz_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Harvesting a file: every address of a page starts as it should and fits in one record
 // field; the separator harvest keeps its cap and its separators.
 #include "core/exchange/harvest.h"

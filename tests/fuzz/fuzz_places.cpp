@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sqlite3_stmt* place = nullptr;
   sqlite3_stmt* mark = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO moz_places VALUES (?, ?)", -1, &place, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO moz_bookmarks VALUES (?, ?, ?, ?, ?, ?, 1600000000000000, ?)", -1, &mark, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO moz_bookmarks VALUES (?, ?, ?, ?, ?, ?, 1600000000000000, ?)", -1, &mark,
+                     nullptr);
   std::size_t folderRows = 0;
   long long fk = 1;
   for (std::string_view line : split(fuzz::bytes(data, size), '\n')) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firefox's profiles.ini: any text gives profiles, each with a name and a folder.
 #include "core/exchange/browser_bookmarks.h"
 #include "fuzz_folder.h"

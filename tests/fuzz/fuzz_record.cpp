@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record split every reader uses: a line with three '*' splits into four fields that
 // compose back into the same line.
 #include "core/storage/record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encrypted files: Nast.rin (the secret table) is read, written and read back the
 // same; section.rin (the protection flags) is read as start-up reads it.
 #include "core/secret/protection.h"
@@ -18,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto copy = fuzz::folder().root() / "Copy.rin";
   fuzz::require(writeSecretTableFile(copy, file).ok, "secret table write");
   SecretTableFile again;
-  fuzz::require(readSecretTableFile(copy, again).ok && again.storedPassword == file.storedPassword &&
-                    again.rows == file.rows,
-                "secret table write and read");
+  fuzz::require(
+      readSecretTableFile(copy, again).ok && again.storedPassword == file.storedPassword && again.rows == file.rows,
+      "secret table write and read");
   Cipher cipher(generator);
   const SecretWords words = SecretWords::from(Settings::defaults());
   (void)expectedPassword(cipher, words, file.storedPassword);

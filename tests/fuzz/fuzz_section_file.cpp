@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section files (Vkl<N>.raz) as another installation or an editor may leave them: loaded,
 // every record line split, then saved and loaded again unchanged.
 #include "core/storage/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mevro.ini and mevrocmd.ini: every setting read as a number, a colour or a font style
 // (out-of-range numbers included), every command entry split; what was read is written
 // and reads back the same.
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Settings filled;
   filled.entries = options;
   filled.fillMissing();
-  fuzz::require(again.prefs.options.entries == filled.entries && again.prefs.commands == commands, "settings write and read");
+  fuzz::require(again.prefs.options.entries == filled.entries && again.prefs.commands == commands,
+                "settings write and read");
   return 0;
 }

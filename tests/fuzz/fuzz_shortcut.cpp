@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internet shortcut files (*.url) in any encoding: the address read is UTF-8 and becomes
 // an address field that keeps the record one line.
 #include "core/exchange/import_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon: the icon theme's when the program is installed there, else the
 // pictures built into the program, at every size the desktop asks for.
 #include <QDir>

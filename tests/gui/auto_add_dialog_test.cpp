@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Auto add dialog on the in-memory window system and accessibility tree: what a scan
 // fills in, what the settings choose, OK into another Section's file, Cancel, and the
 // commands that open it.
@@ -206,8 +207,7 @@ class AutoAddDialogTest : public QObject {
     d->CmdOK->click();
     QCOMPARE(w.prompter.messages.size(), 1);
     QVERIFY(d->isVisible());
-    QVERIFY(!std::filesystem::exists(w.dir.path() / "image") ||
-            std::filesystem::is_empty(w.dir.path() / "image"));
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "image") || std::filesystem::is_empty(w.dir.path() / "image"));
   }
 
   void autoAddOfTheCommandLineOpensTheDialogUnlessTheSectionIsLocked() {

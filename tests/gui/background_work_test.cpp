@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work off the window's thread: progress and the result arrive on the window's
 // thread, and a stop request ends the work early.
 #include <QSignalSpy>
@@ -5,8 +6,8 @@
 #include <QThread>
 
 #include <atomic>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "core/storage/outcome.h"
 #include "gui/common/background_work.h"
@@ -72,7 +73,8 @@ class BackgroundWorkTest : public QObject {
     bool called = false;
     auto context = std::make_unique<QObject>();
     auto run = runInBackground<int>(
-        context.get(), [](const Work& work) {
+        context.get(),
+        [](const Work& work) {
           while (!work.stopRequested()) QThread::yieldCurrentThread();
           return 1;
         },

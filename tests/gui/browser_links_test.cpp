@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links handed over by a browser: dragged onto the URL list or a Subsection, or pasted
 // with Ctrl+V, they open the record dialog in Add mode with the address and the title.
 #include <QApplication>
@@ -17,8 +18,8 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Other programs' windows in the window: the browser window manager and the preview of
 // a record's picture, on the in-memory window system.
 #include <QLabel>
@@ -13,8 +14,8 @@
 #include "gui/mainwindow/capture_actions.h"
 #include "gui/mainwindow/record_details_widget.h"
 #include "platform/fake/fake_window_system.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::BrowserDefinition;
 using mevro::FakeWindowSystem;

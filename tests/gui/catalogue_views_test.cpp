@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue views on screen: Subsection list, URL list, status panels, sorting,
 // tab changes, Delete with its questions, and the drag-and-drop moves.
 #include <QAction>
@@ -8,8 +9,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QTabBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -20,8 +21,8 @@
 #include "gui/mainwindow/url_list_model.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -49,9 +50,7 @@ struct Harness : mevro::test::WindowHarness {
   mevro::gui::CatalogueViews& views() { return window->views(); }
   mevro::test::WindowControls c() const { return mevro::test::controlsOf(*window); }
   QString panel(int n) { return window->panel(n); }
-  QString cell(int row, int column) {
-    return views().urlModel()->index(row, column).data().toString();
-  }
+  QString cell(int row, int column) { return views().urlModel()->index(row, column).data().toString(); }
   void select(std::initializer_list<int> rows) {
     auto* lv = c().LV1;
     lv->clearSelection();
@@ -61,7 +60,6 @@ struct Harness : mevro::test::WindowHarness {
     lv->selectionModel()->setCurrentIndex(views().urlModel()->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
     lv->clicked(views().urlModel()->index(*rows.begin(), 0));
   }
-
 };
 
 }  // namespace
@@ -255,8 +253,8 @@ class CatalogueViewsTest : public QObject {
     h.views().showSubsection(1);
     h.select({0});
     // The default action of option 0 (the opening commands themselves are not run here).
-    for (QAction* a : {menusOf(*h.window).mnuLVOpenUrl, menusOf(*h.window).mnuLVOpenUrlNewW,
-                       menusOf(*h.window).mnuLVCommand})
+    for (QAction* a :
+         {menusOf(*h.window).mnuLVOpenUrl, menusOf(*h.window).mnuLVOpenUrlNewW, menusOf(*h.window).mnuLVCommand})
       a->disconnect();
     QSignalSpy opened(menusOf(*h.window).mnuLVOpenUrlNewW, &QAction::triggered);
     QTest::keyClick(h.c().LV1, Qt::Key_Return);

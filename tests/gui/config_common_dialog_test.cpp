@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include "config_fakes.h"
@@ -19,7 +20,8 @@ class CommonDialogTest : public QObject {
     QCOMPARE(dialogs.fileRequests.size(), size_t(1));
     const FileRequest& r = dialogs.fileRequests[0];
     QCOMPARE(r.title, QStringLiteral("Chose the programm"));
-    QCOMPARE(r.nameFilters, (QStringList{QStringLiteral("Programm (*.exe)"), QStringLiteral("Web page (*.htm *.html)")}));
+    QCOMPARE(r.nameFilters,
+             (QStringList{QStringLiteral("Programm (*.exe)"), QStringLiteral("Web page (*.htm *.html)")}));
     QCOMPARE(r.filterIndex, 1);
     QVERIFY(!r.save);
     QCOMPARE(dialog.APIReturn, 1L);

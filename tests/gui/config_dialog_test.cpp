@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
 #include <QCheckBox>
@@ -59,7 +60,7 @@ class ConfigDialogTest : public QObject {
     catalogue = std::make_unique<Catalogue>(DataFolder(root));
     catalogue->prefs.options = Settings::defaults();
     catalogue->prefs.commands = {"Mevro commands", "/bin/one#Null#MAX#Null", "/bin/two#-x#MIN#Null",
-                           "/bin/three#Null#MAX#Null"};
+                                 "/bin/three#Null#MAX#Null"};
     catalogue->prefs.options.set(kOptDefaultCommand, "2");
     catalogue->prefs.builtinBrowser = {"Desk", "xdg-open", "", {}, {}};
     catalogue->prefs.browser = catalogue->prefs.builtinBrowser;

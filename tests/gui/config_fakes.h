@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers for the configuration windows' questions and dialogs, so that tests run them
 // without a modal window on screen.

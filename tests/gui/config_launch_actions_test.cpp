@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening records from the main window: Open URL, Open URL new window, Execute command,
 // Copy Url in Clipboard, the double click choice, the command box and the configuration.
 #include <QAction>
@@ -19,11 +20,11 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/launch_actions.h"
 #include "gui/mainwindow/main_window.h"
+#include "support/recording_launcher.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "support/window_harness.h"
-#include "support/recording_launcher.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using namespace mevro;
 
@@ -35,7 +36,8 @@ struct Harness : test::WindowHarness {
     dir.write("Vkl1.raz",
               "#News\r\nhttp://host.example.org/a b*01-01-2020 10:00:00**Web\r\n"
               "mailto:me@example.org*01-01-2020 10:00:00**Mail\r\n");
-    dir.write("mevro.ini", "1\r\nEnglish(Default)\r\n1\r\n1\r\n1\r\n1\r\n6255\r\n8340\r\n3000\r\n1\r\nfox.brw\r\n1\r\n");
+    dir.write("mevro.ini",
+              "1\r\nEnglish(Default)\r\n1\r\n1\r\n1\r\n1\r\n6255\r\n8340\r\n3000\r\n1\r\nfox.brw\r\n1\r\n");
     dir.write("mevrocmd.ini", "commands\r\n/bin/first#Null#MAX#Null\r\n/opt/tools/whois#-v#MIN#Null\r\n");
     dir.write(browserFile, "Fox\r\nfirefox-esr --new-window\r\nMozilla Firefox\r\n[Frame]\r\nMozillaWindowClass\r\n");
     openWindow();
@@ -156,7 +158,9 @@ class LaunchActionsTest : public QObject {
     o.set(kOptFontStyle, "4");
     h.window->applyAppearance();
     const auto c = controlsOf(*h.window);
-    for (QWidget* w : std::initializer_list<QWidget*>{c.LV1, c.TV1, h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand")), h.window->findChild<QLineEdit*>(QStringLiteral("TxtOp"))}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{c.LV1, c.TV1, h.window->findChild<QComboBox*>(QStringLiteral("ComboVCommand")),
+                                         h.window->findChild<QLineEdit*>(QStringLiteral("TxtOp"))}) {
       QCOMPARE(w->palette().color(QPalette::Base), QColor(Qt::red));
       QCOMPARE(w->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Button));
       QCOMPARE(w->font().family(), QApplication::font().family());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FrmCopySubSec: the target list, the duplicate refusal that keeps the dialog open, the
 // transfer of the lines collected when it opened, and the dialog without another Section.
 #include <QComboBox>

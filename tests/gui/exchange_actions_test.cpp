@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Exchange menu: Section files out and in through the file dialogs, reports opened
 // with the desktop, the merger dialog, and long work behind the progress window, whose
 // Cancel stops it. The long work (the merger, "Load from Mevro...", a bookmark file) runs
@@ -33,8 +34,8 @@
 #include "gui/mainwindow/info_dialog.h"
 #include "gui/mainwindow/main_window.h"
 #include "support/secret_files.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 namespace fs = std::filesystem;
 using mevro::gui::Command;
@@ -50,9 +51,7 @@ struct ScriptedDialogs : mevro::gui::CommonDialogBackend {
     return next();
   }
   std::optional<QColor> colour(QWidget*, const QColor&) override { return std::nullopt; }
-  std::optional<mevro::gui::FontChoice> font(QWidget*, const mevro::gui::FontRequest&) override {
-    return std::nullopt;
-  }
+  std::optional<mevro::gui::FontChoice> font(QWidget*, const mevro::gui::FontRequest&) override { return std::nullopt; }
   std::optional<QString> folder(QWidget*, const QString& title, const QString&) override {
     titles << title;
     return next();
@@ -219,8 +218,8 @@ class ExchangeActionsTest : public QObject {
   void exchangeMenuOffersItsEntries() {
     Harness h;
     const auto m = menusOf(*h.window);
-    for (QAction* a : {m.mnu1SavSec, m.mnu1SavSubSec, m.mnu1LoadSec, m.mnu1LoadSubSec, m.mnu1FromMevro,
-                       m.mnu1mergerSec, m.mnu1SaveToHtml, m.mnu1SaveToTxt, m.mnu1SavBookmarks, m.mnu1LoadBookmarks})
+    for (QAction* a : {m.mnu1SavSec, m.mnu1SavSubSec, m.mnu1LoadSec, m.mnu1LoadSubSec, m.mnu1FromMevro, m.mnu1mergerSec,
+                       m.mnu1SaveToHtml, m.mnu1SaveToTxt, m.mnu1SavBookmarks, m.mnu1LoadBookmarks})
       QVERIFY2(a->isVisible(), qPrintable(a->objectName()));
     QCOMPARE(m.mnu1mergerSec->text(), QStringLiteral("Merger of Sections..."));
     QCOMPARE(m.mnu1SaveToHtml->text(), QStringLiteral("report.htm"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Exchange commands that bring links in: the folder walk and the browser import run
 // behind the progress window and add a Section; harvesting fills the chosen Subsection.
 #include <QCheckBox>
@@ -17,8 +18,8 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::gui::Command;
 using mevro::gui::ImportActions;
@@ -112,8 +113,9 @@ class ExchangeImportTest : public QObject {
 
   void harvestedAddressesGoToTheTopOfTheChosenSubsection() {
     Harness h;
-    h.source.write("page.htm", "<a href=\"http://one.example/\">1</a> <a href=\"https://two.example/\">2</a>\n"
-                               "<a href=\"mailto:me@example.com\">me</a>\n");
+    h.source.write("page.htm",
+                   "<a href=\"http://one.example/\">1</a> <a href=\"https://two.example/\">2</a>\n"
+                   "<a href=\"mailto:me@example.com\">me</a>\n");
     h.chooser.chosenFile = QString::fromStdString((h.source / "page.htm").string());
     h.window->views().showSubsection(1);
     QVERIFY(h.runAndWait(Command::FindUrlInHtmlFiles));

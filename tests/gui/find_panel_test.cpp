@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Find panel in the window: one match per press shown in both lists, Enter in the
 // text box, the walk over the tabs (locked Sections skipped and named, a Section that
 // cannot be saved stops it), duplicate removal, and showing the panel.
@@ -22,8 +23,8 @@
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/find_actions.h"
 #include "gui/mainwindow/main_window.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: mnemonics in every menu and dialog, whatever the language, the shortcuts of
 // the commands (each key once), and the keys that work on the focused list.
 #include <QAction>
@@ -24,8 +25,8 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::gui::Command;
 using mevro::gui::Menu;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout: tab styles with their check marks and setting 18, the smallest
 // window, the splitter's limits, "Default size" on a maximised window and "Save Position".
 #include <QAction>
@@ -11,8 +12,8 @@
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/section_tab_bar.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::TabStyle;
 using mevro::gui::Command;
@@ -41,9 +42,30 @@ struct Harness : mevro::test::WindowHarness {
 // mevro.ini with setting 8 (splitter) and 18 (tab style) given.
 std::string settingsWith(const char* splitter, const char* tabStyle) {
   std::string ini;
-  const char* values[] = {"1", "English(Default)", "1", "1", "1", "0", "6255", "8340", splitter, "1", "1", "1",
-                          "-2147483643", "-2147483640", "MS Sans Serif", "8", "1", "1", tabStyle, "1",
-                          "2440", "3440", "1740", "2240"};
+  const char* values[] = {"1",
+                          "English(Default)",
+                          "1",
+                          "1",
+                          "1",
+                          "0",
+                          "6255",
+                          "8340",
+                          splitter,
+                          "1",
+                          "1",
+                          "1",
+                          "-2147483643",
+                          "-2147483640",
+                          "MS Sans Serif",
+                          "8",
+                          "1",
+                          "1",
+                          tabStyle,
+                          "1",
+                          "2440",
+                          "3440",
+                          "1740",
+                          "2240"};
   for (const char* v : values) ini += std::string(v) + "\r\n";
   return ini;
 }

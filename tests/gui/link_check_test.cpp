@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking links from the window against a web server on 127.0.0.1: the scopes, the
 // progress window that leaves the main window free, Cancel, the link column and its
 // filter, the results file (and what it never holds), and the record commands that
@@ -21,8 +22,8 @@
 #include "gui/mainwindow/url_list_model.h"
 #include "support/link_server.h"
 #include "support/recording_launcher.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::gui::Command;
 using mevro::gui::LinkCheckActions;
@@ -75,7 +76,8 @@ struct Harness : mevro::test::WindowHarness {
 
 bool requested(const mevro::test::LinkServer& server, const std::string& path) {
   const auto lines = server.requests();
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(" " + path + "\t") != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(" " + path + "\t") != std::string::npos; });
 }
 
 }  // namespace
@@ -99,8 +101,11 @@ class LinkCheckTest : public QObject {
     for (int r = 0; r < 5; ++r) QCOMPARE(h.link(r), expected[static_cast<std::size_t>(r)]);
     QVERIFY(!h.list()->isColumnHidden(mevro::gui::kLinkColumn));
     QVERIFY(!h.model()->index(1, mevro::gui::kLinkColumn).data(Qt::DecorationRole).value<QIcon>().isNull());
-    QVERIFY(h.model()->index(1, mevro::gui::kLinkColumn).data(Qt::ToolTipRole).toString().contains(
-        QString::fromStdString(server.http("/ok"))));
+    QVERIFY(h.model()
+                ->index(1, mevro::gui::kLinkColumn)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .contains(QString::fromStdString(server.http("/ok"))));
     QVERIFY(!h.actions()->progressWindow());
     QVERIFY(h.window->panel(5).startsWith(QStringLiteral("Links checked: 6 of 6.")));
     QVERIFY(h.prompter.messages.isEmpty());
@@ -116,7 +121,7 @@ class LinkCheckTest : public QObject {
     QVERIFY(h.window->commands().action(Command::OnlyBadLinks)->isChecked());
     QCOMPARE(h.visibleLinks(), (std::vector<QString>{expected[1], expected[2], expected[3]}));
     QCOMPARE(h.window->views().selectedRow(), 0);  // a hidden record is nobody's target
-    h.window->views().showSubsection(2);  // a refill is filtered too
+    h.window->views().showSubsection(2);           // a refill is filtered too
     QCOMPARE(h.visibleLinks(), (std::vector<QString>{QStringLiteral("Dead (410)")}));
     h.window->commands().trigger(Command::OnlyBadLinks);
     QCOMPARE(h.visibleLinks().size(), std::size_t{2});
@@ -194,8 +199,9 @@ class LinkCheckTest : public QObject {
 
   void recordCommandsOpenTheArchivedCopyAndReplaceTheAddressByANormalEdit() {
     const std::string moved = "http://old.example/page";
-    Harness h("#Web\r\n" + record(moved, "12-31-2009 23:59:58") + record("mailto:x@y.z"), "#Far\r\n",
-              "#Mevro link check results 1\r\n" + moved + "\tmoved\t200\thttps://new.example/page\t2026-01-01T00:00:00Z\r\n");
+    Harness h(
+        "#Web\r\n" + record(moved, "12-31-2009 23:59:58") + record("mailto:x@y.z"), "#Far\r\n",
+        "#Mevro link check results 1\r\n" + moved + "\tmoved\t200\thttps://new.example/page\t2026-01-01T00:00:00Z\r\n");
     mevro::RecordingLauncher launcher;
     h.actions()->setLauncher(&launcher);
     h.window->views().showSubsection(1);

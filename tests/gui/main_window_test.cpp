@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's run: start-up on a data folder, captions, the close decision,
 // autosave and the shutdown sequence.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
-#include <QToolButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <csignal>
 
@@ -16,8 +17,8 @@
 #include "platform/desktop/unix_signals.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -146,8 +147,10 @@ class MainWindowTest : public QObject {
     h.window->startUp();
     h.window->show();
     if (minimised) h.window->setWindowState(Qt::WindowMinimized);
-    if (exiting) h.window->exitProgram();
-    else h.window->close();
+    if (exiting)
+      h.window->exitProgram();
+    else
+      h.window->close();
     QCOMPARE(h.window->isShutDown(), ends);
     QCOMPARE(h.window->isVisible(), false);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mevro program as a process: --help and --version without a display, the first
 // run, the second copy handing over to the first, SIGTERM saving like Exit, and SIGTERM
 // ending a start-up that waits on a message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and its dialogs at scale 1 and at QT_SCALE_FACTOR=2, with a dark
 // palette: no control overlaps its neighbour, no caption is cut, the lists' text stands
 // out from their background, and the layout is the same at both scales (in logical
@@ -22,8 +23,8 @@
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::gui::Command;
 
@@ -68,9 +69,10 @@ std::map<QString, QSize> checkWindow(QWidget* window, QStringList& faults) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window) || w->isWindow()) continue;
     if (!w->objectName().isEmpty()) sizes[pathOf(w)] = w->size();
-    const bool caption = (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->wordWrap() &&
-                          !static_cast<QLabel*>(w)->text().isEmpty() && !static_cast<QLabel*>(w)->hasScaledContents()) ||
-                         (qobject_cast<QAbstractButton*>(w) && !static_cast<QAbstractButton*>(w)->text().isEmpty());
+    const bool caption =
+        (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->wordWrap() &&
+         !static_cast<QLabel*>(w)->text().isEmpty() && !static_cast<QLabel*>(w)->hasScaledContents()) ||
+        (qobject_cast<QAbstractButton*>(w) && !static_cast<QAbstractButton*>(w)->text().isEmpty());
     if (caption && (w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height()))
       faults << QStringLiteral("cut: %1 %2x%3 < %4x%5")
                     .arg(pathOf(w))
@@ -125,7 +127,8 @@ QStringList checkAll(QString* out) {
     if (contrast(p.color(QPalette::Text), p.color(QPalette::Base)) < 4.5)
       faults << QStringLiteral("unreadable: %1").arg(pathOf(list));
   }
-  for (const auto& [path, size] : sizes) *out += QStringLiteral("%1 %2 %3\n").arg(path).arg(size.width()).arg(size.height());
+  for (const auto& [path, size] : sizes)
+    *out += QStringLiteral("%1 %2 %3\n").arg(path).arg(size.width()).arg(size.height());
   return faults;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Protected Sections in the main window: marking, the lock at start-up and on a tab
 // change, the password frame and what a locked Section leaves reachable.
 #include <QAction>
@@ -24,8 +25,8 @@
 #include "support/scripted_prompter.h"
 #include "support/secret_files.h"
 #include "support/temp_dir.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -51,18 +52,21 @@ struct Harness : mevro::test::WindowHarness {
     const auto c = controlsOf(*window);
     const bool frame = !window->findChild<QFrame*>(QStringLiteral("FrameEnterPass"))->isHidden();
     if (frame != catalogue->section.locked()) qWarning("password frame and lock disagree");
-    return frame && window->findChild<QPushButton*>(QStringLiteral("CmdPaswOK"))->property("tag").toString() == QStringLiteral("Cancel") && !c.CmdAdd->isEnabled() &&
-           !c.ChkSecretno->isEnabled() && !window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->isEnabled() && !menusOf(*window).mnu1DelSec->isEnabled() &&
-           c.TV1->model()->rowCount() == 0 && c.LV1->model()->rowCount() == 0 &&
-           window->panel(1) == QStringLiteral("0 / 0");
+    return frame &&
+           window->findChild<QPushButton*>(QStringLiteral("CmdPaswOK"))->property("tag").toString() ==
+               QStringLiteral("Cancel") &&
+           !c.CmdAdd->isEnabled() && !c.ChkSecretno->isEnabled() &&
+           !window->findChild<QComboBox*>(QStringLiteral("ComboVCommand"))->isEnabled() &&
+           !menusOf(*window).mnu1DelSec->isEnabled() && c.TV1->model()->rowCount() == 0 &&
+           c.LV1->model()->rowCount() == 0 && window->panel(1) == QStringLiteral("0 / 0");
   }
   bool open() {
     const auto c = controlsOf(*window);
     return window->findChild<QFrame*>(QStringLiteral("FrameEnterPass"))->isHidden() && !catalogue->section.locked() &&
-           window->findChild<QPushButton*>(QStringLiteral("CmdPaswOK"))->property("tag").toString() == QStringLiteral("OK") && c.CmdAdd->isEnabled() &&
-           c.ChkSecretno->isEnabled() && menusOf(*window).mnu1DelSec->isEnabled();
+           window->findChild<QPushButton*>(QStringLiteral("CmdPaswOK"))->property("tag").toString() ==
+               QStringLiteral("OK") &&
+           c.CmdAdd->isEnabled() && c.ChkSecretno->isEnabled() && menusOf(*window).mnu1DelSec->isEnabled();
   }
-
 };
 
 using mevro::test::seedTablePassword;
@@ -91,7 +95,8 @@ class SecretProtectionTest : public QObject {
     // The special word is no key while the table has a password of its own.
     h.typePassword(QStringLiteral("4tav8"));
     h.typePassword(QStringLiteral("wrong"));
-    QCOMPARE(h.prompter.messages, (QStringList{QStringLiteral("In access refused !"), QStringLiteral("In access refused !")}));
+    QCOMPARE(h.prompter.messages,
+             (QStringList{QStringLiteral("In access refused !"), QStringLiteral("In access refused !")}));
     QVERIFY(h.locked());
     QVERIFY(h.window->findChild<QLineEdit*>(QStringLiteral("TxtEnterPass"))->text().isEmpty());
 

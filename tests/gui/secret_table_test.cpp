@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The secret table window through the main window's Service menu: first use, the password
 // check and its refusal, the special-word reset, Change Password, Save and Exit.
 #include <QAction>
@@ -19,8 +20,8 @@
 #include "gui/secret/secret_window.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -139,7 +140,8 @@ class SecretTableTest : public QObject {
     h.typePassword(QStringLiteral("guess"));
     h.prompter.answers = {false};
     h.typePassword(QStringLiteral("4tav8"));
-    QCOMPARE(h.prompter.messages, (QStringList{QStringLiteral("In access refused !"), QStringLiteral("In access refused !")}));
+    QCOMPARE(h.prompter.messages,
+             (QStringList{QStringLiteral("In access refused !"), QStringLiteral("In access refused !")}));
     QVERIFY(h.child<QFrame>("FrameSecret")->isVisible());
     QVERIFY(h.child<QLineEdit>("TxtPassword")->text().isEmpty());
     QCOMPARE(h.names().join(','), before);
@@ -216,8 +218,7 @@ class SecretTableTest : public QObject {
     QCOMPARE(name->text(), QStringLiteral("a"));
     h.child<QLineEdit>("Text3")->setText(QStringLiteral("changed"));
     h.child<QPushButton>("CmdEdit")->click();
-    QCOMPARE(w->table().rows(),
-             (mevro::SecretRows{{"c", "p", "d"}, {"a", "p", "changed"}, {"b", "p", "d"}}));
+    QCOMPARE(w->table().rows(), (mevro::SecretRows{{"c", "p", "d"}, {"a", "p", "changed"}, {"b", "p", "d"}}));
   }
 };
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Subsection and Section commands: menus and buttons ask, the catalogue
 // changes, and the tabs and lists follow.
 #include <QAction>
 #include <QComboBox>
-#include <QPointer>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -18,8 +19,8 @@
 #include "gui/mainwindow/section_actions.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -47,7 +48,6 @@ struct Harness : mevro::test::WindowHarness {
     return out;
   }
   int subsectionRows() { return controlsOf(*window).TV1->model()->rowCount(); }
-
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Socket names per data folder, and a socket left by a copy that died. (The hand-over
 // between two running copies is tested on the real program in program_test.)
 #include <QDir>
-#include <QLocalServer>
 #include <QFile>
+#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,8 +24,10 @@ class SingleInstanceTest : public QObject {
 
  private slots:
   void namesDifferPerDataFolder() {
-    QCOMPARE(SingleInstance::serverName(QStringLiteral("/tmp/a/../b")), SingleInstance::serverName(QStringLiteral("/tmp/b")));
-    QVERIFY(SingleInstance::serverName(QStringLiteral("/tmp/a")) != SingleInstance::serverName(QStringLiteral("/tmp/b")));
+    QCOMPARE(SingleInstance::serverName(QStringLiteral("/tmp/a/../b")),
+             SingleInstance::serverName(QStringLiteral("/tmp/b")));
+    QVERIFY(SingleInstance::serverName(QStringLiteral("/tmp/a")) !=
+            SingleInstance::serverName(QStringLiteral("/tmp/b")));
   }
 
   void aStaleSocketIsReplaced() {

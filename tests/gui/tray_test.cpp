@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon's double click, chosen by setting 9, and the tray menu: captions, check
 // marks, the locked Section, the About box.
 #include <QMenu>
@@ -7,8 +8,8 @@
 #include "core/storage/language.h"
 #include "core/storage/settings.h"
 #include "gui/mainwindow/command_table.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::Settings;
 

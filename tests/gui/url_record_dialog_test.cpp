@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record dialog: its fields in each mode, the picture chooser, OK into the loaded
 // Section or another Section's file, refusals, and a new Subsection in another Section.
 #include <QAction>
@@ -23,8 +24,8 @@
 #include "gui/mainwindow/url_list_model.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 using mevro::Catalogue;
 using mevro::DataFolder;
@@ -65,7 +66,6 @@ struct Harness : mevro::test::WindowHarness {
     return window->findChild<mevro::gui::RecordActions*>()->openRecordDialog(mode);
   }
   const mevro::LineList& lines() { return catalogue->section.lines(); }
-
 };
 
 }  // namespace
@@ -84,21 +84,45 @@ class UrlRecordDialogTest : public QObject {
     // Enabled: target combos, address, description, picture label, chooser, new Subsection;
     // then whether the http/mailto options show.
     QTest::addColumn<QString>("states");
-    QTest::newRow("add") << RecordMode::Add << 1 << "Add Url" << "http://" << "" << "" << "111111+";
-    QTest::newRow("edit") << RecordMode::Edit << 1 << "Edit Url" << "http://b" << "Beta" << "b.jpg" << "011110-";
-    QTest::newRow("copy one") << RecordMode::Copy << 1 << "Copy Url" << "http://b" << "Beta" << "b.jpg" << "111111-";
-    QTest::newRow("copy several") << RecordMode::Copy << 2 << "Copy Url" << "Выбранных ссылок: 2" << ""
-                                  << "b.jpg" << "100001-";
-    QTest::newRow("cut one") << RecordMode::Cut << 1 << "Cut Url" << "http://b" << "Beta" << "b.jpg" << "100001-";
-    QTest::newRow("cut several") << RecordMode::Cut << 2 << "Cut Url" << "Выбранных ссылок: 2" << "" << "b.jpg"
+    QTest::newRow("add") << RecordMode::Add << 1 << "Add Url"
+                         << "http://"
+                         << ""
+                         << ""
+                         << "111111+";
+    QTest::newRow("edit") << RecordMode::Edit << 1 << "Edit Url"
+                          << "http://b"
+                          << "Beta"
+                          << "b.jpg"
+                          << "011110-";
+    QTest::newRow("copy one") << RecordMode::Copy << 1 << "Copy Url"
+                              << "http://b"
+                              << "Beta"
+                              << "b.jpg"
+                              << "111111-";
+    QTest::newRow("copy several") << RecordMode::Copy << 2 << "Copy Url"
+                                  << "Выбранных ссылок: 2"
+                                  << ""
+                                  << "b.jpg"
+                                  << "100001-";
+    QTest::newRow("cut one") << RecordMode::Cut << 1 << "Cut Url"
+                             << "http://b"
+                             << "Beta"
+                             << "b.jpg"
+                             << "100001-";
+    QTest::newRow("cut several") << RecordMode::Cut << 2 << "Cut Url"
+                                 << "Выбранных ссылок: 2"
+                                 << ""
+                                 << "b.jpg"
                                  << "100001-";
   }
   void fieldsFollowTheMode() {
     QFETCH(RecordMode, mode);
     QFETCH(int, selected);
     Harness h;
-    if (selected == 2) h.select({1, 0});
-    else h.select({1});
+    if (selected == 2)
+      h.select({1, 0});
+    else
+      h.select({1});
     UrlRecordDialog* d = h.open(mode);
     QVERIFY(d);
     QTEST(d->windowTitle(), "title");
@@ -109,7 +133,7 @@ class UrlRecordDialogTest : public QObject {
     QTEST(d->LblPictureUrl->text(), "picture");
     QString states;
     for (QWidget* w : std::initializer_list<QWidget*>{d->ComboSection, d->TxtUrl, d->TxtOpisanie, d->LblPictureUrl,
-                                                     d->CmdAddPicture, d->CmdAdd})
+                                                      d->CmdAddPicture, d->CmdAdd})
       states += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     states += d->OptUrl->isVisibleTo(d) && d->OptMail->isVisibleTo(d) ? QLatin1Char('+') : QLatin1Char('-');
     QTEST(states, "states");
@@ -164,7 +188,8 @@ class UrlRecordDialogTest : public QObject {
     QCOMPARE(d->ComboSubSection->count(), 0);
     d->TxtUrl->setText(QStringLiteral("http://x.example/"));
     d->CmdOK->click();
-    QCOMPARE(h.prompter.messages, QStringList{QString::fromStdString(mevro::lockedMessage(h.catalogue->prefs.language))});
+    QCOMPARE(h.prompter.messages,
+             QStringList{QString::fromStdString(mevro::lockedMessage(h.catalogue->prefs.language))});
     QVERIFY(d);
     QCOMPARE(h.dir.read("Vkl2.raz"), std::string("#Far\r\n\r\nhttp://f*d**f\r\n"));
     d->close();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window comes back where the user left it (Section, Subsection, record, position),
 // kept in the user's configuration, and a first run opens at a size that suits the screen.
 #include <QDir>
@@ -17,8 +18,8 @@
 #include "core/storage/catalogue.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/main_window.h"
-#include "support/window_harness.h"
 #include "support/window_controls.h"
+#include "support/window_harness.h"
 
 namespace {
 
@@ -96,8 +97,9 @@ class WindowPlaceTest : public QObject {
 
   void aSecretSectionIsRememberedByItsNumberAlone() {
     const auto settingsText = [] {
-      QFile file(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("mevro"), QStringLiteral("mevro"))
-                     .fileName());
+      QFile file(
+          QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("mevro"), QStringLiteral("mevro"))
+              .fileName());
       return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     // Only this folder's place in the file.

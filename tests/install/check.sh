@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the installation tests: a temporary folder removed at the end, checks that
 # count, and the closing "N passed, N failed" line. Sourced, not run.
 # The build passes MEVRO_BUILD_DIR, MEVRO_SOURCE_DIR, MEVRO_CLI and MEVRO_VERSION in the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of mevro-cli, called as bash calls it (COMP_WORDS, COMP_CWORD) in a
 # shell that is not interactive: commands, options, Section captions and Subsection
 # names read from the data folder, and the words an argument allows.

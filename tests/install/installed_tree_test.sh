@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a temporary prefix: the files a Linux desktop expects, each
 # accepted by the desktop's own validator, and manual pages that name every command.
 source "$(dirname "$0")/check.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB`: a package whose dependencies come from the libraries it links, that
 # lintian finds no error in, and whose programs run from where dpkg would unpack them.
 source "$(dirname "$0")/check.sh"

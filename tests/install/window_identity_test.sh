@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program under a real X server: its window carries the class that its
 # desktop entry names as StartupWMClass, so the desktop shows it under the right icon;
 # and a copy installed elsewhere (the build's) still finds the running one, because the

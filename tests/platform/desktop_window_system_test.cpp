@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When Qt does not run on X, the program's window system answers nothing, even with an
 // X display at hand.
 #include <gtest/gtest.h>

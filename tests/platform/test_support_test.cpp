@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test helpers that start real components: a session bus that answers.
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@ TEST(SessionBus, StartsOnItsOwnAddressAndAnswers) {
   ASSERT_EQ(bus.address().rfind("unix:", 0), 0u) << bus.address();
   test::ChildProcess client({{"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
                               "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"},
-                             bus.environment(), false, true});
+                             bus.environment(),
+                             false,
+                             true});
   std::string reply;
   while (const auto line = client.readLine(10s)) reply += *line;
   EXPECT_NE(reply.find("string \""), std::string::npos) << reply;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 window system on a real X server, with and without a window manager.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -211,12 +212,12 @@ TEST(X11Text, CompoundTextAndLatin1DecodeToUtf8) {
   };
   const Case cases[] = {
       {"plain", "plain"},
-      {"caf\xE9", "café"},                                      // right half starts as Latin-1
+      {"caf\xE9", "café"},                                       // right half starts as Latin-1
       {"\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2 \xA1\xF0", "Привет Ё№"},  // ISO 8859-5
-      {"\x1B-L\xBF\x1B-A\xE9", "Пé"},                           // switching back
-      {"a\x1B%G\xE2\x82\xAC\x1B%@b", "a€b"},                 // a UTF-8 segment
-      {"\x1B-B\xE9x", "?x"},                                    // a set not understood
-      {"\x1B$)A\xB0\xA1", "??"},                               // a multi-byte set
+      {"\x1B-L\xBF\x1B-A\xE9", "Пé"},                            // switching back
+      {"a\x1B%G\xE2\x82\xAC\x1B%@b", "a€b"},                     // a UTF-8 segment
+      {"\x1B-B\xE9x", "?x"},                                     // a set not understood
+      {"\x1B$)A\xB0\xA1", "??"},                                 // a multi-byte set
       {"tab\there\x01", "tab\there"},
   };
   for (const Case& c : cases) EXPECT_EQ(x11::compoundTextToUtf8(c.bytes), c.utf8) << c.utf8;

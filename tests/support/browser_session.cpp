@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/browser_session.h"
 
 #include <fstream>
@@ -40,16 +41,19 @@ user_pref("browser.sessionstore.resume_from_crash", false);
 
 AccessibilityBus::AccessibilityBus(const VirtualDisplay& display, const SessionBus& bus)
     : launcher_(ChildProcess::Options{{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"},
-                                      sessionEnvironment(display, bus), false, false}) {}
+                                      sessionEnvironment(display, bus),
+                                      false,
+                                      false}) {}
 
-PageServer::PageServer()
-    : server_(ChildProcess::Options{{"python3", MEVRO_PAGE_SERVER}, {}, false, true}) {
+PageServer::PageServer() : server_(ChildProcess::Options{{"python3", MEVRO_PAGE_SERVER}, {}, false, true}) {
   const std::optional<std::string> line = server_.readLine(std::chrono::milliseconds(kStartTimeout));
   if (!line || line->rfind("http ", 0) != 0) throw std::runtime_error("page_server.py did not report its port");
   port_ = std::stoi(line->substr(5));
 }
 
-std::string PageServer::url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+std::string PageServer::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
 
 const char* browserName(Browser browser) { return browser == Browser::Chromium ? "chromium" : "firefox-esr"; }
 
@@ -75,8 +79,8 @@ BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& 
             url};
   } else {
     std::ofstream(profile_.path() / "user.js") << kFirefoxPrefs;
-    argv = {"firefox-esr", "-profile", profile_.path().string(), "--no-remote", "-width", "1000", "-height", "760",
-            url};
+    argv = {"firefox-esr", "-profile", profile_.path().string(), "--no-remote", "-width", "1000", "-height",
+            "760",         url};
   }
   process_ = std::make_unique<ChildProcess>(
       ChildProcess::Options{std::move(argv), sessionEnvironment(display, bus), false, false});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real browsers for the auto-add tests, on a VirtualDisplay with a SessionBus: the
 // accessibility bus launcher, a small page server on 127.0.0.1 (page_server.py), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Programs a test starts itself (an X server, a window manager, clients, a session
 // bus, browsers): each is started without a shell and stopped by its own process id

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory accessibility tree for tests: applications with their frames and the
 // nodes below them, built by the test; `answers` false plays a desktop without the bus.
@@ -50,7 +51,9 @@ class FakeAccessibilityTree final : public AccessibilityTree {
     return answers;
   }
   void reset() override {}
-  std::vector<AccessibleNode> applications() override { return answers ? applications_ : std::vector<AccessibleNode>{}; }
+  std::vector<AccessibleNode> applications() override {
+    return answers ? applications_ : std::vector<AccessibleNode>{};
+  }
   int processId(AccessibleNode n) override { return valid(n) ? node(n).pid : 0; }
   std::vector<AccessibleNode> children(AccessibleNode n) override {
     return valid(n) ? node(n).children : std::vector<AccessibleNode>{};
@@ -60,9 +63,7 @@ class FakeAccessibilityTree final : public AccessibilityTree {
   bool showing(AccessibleNode n) override { return valid(n) && node(n).showing; }
   std::string documentAddress(AccessibleNode n) override { return valid(n) ? node(n).address : std::string(); }
   std::string text(AccessibleNode n) override { return valid(n) ? node(n).text : std::string(); }
-  std::optional<ScreenRect> extents(AccessibleNode n) override {
-    return valid(n) ? node(n).rect : std::nullopt;
-  }
+  std::optional<ScreenRect> extents(AccessibleNode n) override { return valid(n) ? node(n).rect : std::nullopt; }
 
  private:
   bool valid(AccessibleNode n) const { return answers && n > 0 && n <= nodes_.size(); }

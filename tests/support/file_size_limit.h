@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // While alive, writes past `bytes` in any file fail (EFBIG) the way a full disk makes
 // them fail — for root too, whom read-only permissions do not stop.

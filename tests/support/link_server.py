@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A web server on 127.0.0.1 for the link check tests and benchmark.
 
 Prints "http PORT", "tls PORT", "refused PORT" and "cert FILE" on standard output, one a

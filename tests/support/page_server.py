@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Pages on 127.0.0.1 for the browser tests: prints "http PORT" once it listens, then
 serves until SIGTERM. Every path answers with a page in one colour: the path /путь
 (percent-encoded as browsers send it) is titled "Путь" in green, any other path is

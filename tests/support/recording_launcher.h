@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A launcher that starts nothing: it records every request for the test to check.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Prompter for widget tests: records every message and question, and answers
 // questions and input boxes from queues the test fills (Yes / cancelled when empty).
@@ -44,7 +45,7 @@ class ScriptedPrompter : public gui::Prompter {
   QList<QMessageBox::Icon> icons;  // of the messages
   // Runs while a message is "on screen" (as a signal arriving in its event loop would).
   std::function<void()> onMessage;
-  std::deque<bool> answers;                     // Yes/No answers in order
+  std::deque<bool> answers;       // Yes/No answers in order
   std::deque<QString> inputs;     // input box answers; a null QString cancels
   std::deque<QString> passwords;  // password box answers; a null QString cancels
 

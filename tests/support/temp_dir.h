@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh folder in the temporary directory, removed with everything in it afterwards.
 #include <sys/stat.h>

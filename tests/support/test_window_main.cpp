@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mevro_test_window TITLE [#RRGGBB]: a Qt window with that title (UTF-8) painted in one
 // colour, for tests that need a real Qt client on their X display.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // While alive, the test runs as the unprivileged user "nobody" when it was started as root,
 // so that file permissions stop it as they stop a user (root reads and writes anything).

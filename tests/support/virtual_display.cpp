@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/virtual_display.h"
 
 #include <cstdlib>
@@ -31,8 +32,8 @@ std::optional<std::uint32_t> cardinalProperty(xcb_connection_t* c, xcb_window_t 
 
 VirtualDisplay::VirtualDisplay(Options options) : options_(options) {
   const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
-  ChildProcess& server = processes_.emplace_back(ChildProcess::Options{
-      {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {}, false, true});
+  ChildProcess& server = processes_.emplace_back(
+      ChildProcess::Options{{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {}, false, true});
   const std::optional<std::string> number = server.readLine(kStartTimeout);
   if (!number || number->empty()) throw std::runtime_error("Xvfb did not report its display");
   name_ = ":" + *number;
@@ -73,8 +74,8 @@ void VirtualDisplay::startWindowManager() {
 }
 
 xcb_atom_t VirtualDisplay::atom(const std::string& name) const {
-  Freed<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(
-      c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+  Freed<xcb_intern_atom_reply_t> r{
+      xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
   return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -115,13 +116,14 @@ std::vector<xcb_window_t> VirtualDisplay::findWindows(const std::function<bool(x
 
 std::vector<xcb_window_t> VirtualDisplay::windowsOfProcess(pid_t pid) const {
   const xcb_atom_t pidAtom = atom("_NET_WM_PID");
-  return findWindows([&](xcb_window_t w) { return cardinalProperty(c_, w, pidAtom) == static_cast<std::uint32_t>(pid); });
+  return findWindows(
+      [&](xcb_window_t w) { return cardinalProperty(c_, w, pidAtom) == static_cast<std::uint32_t>(pid); });
 }
 
 std::vector<xcb_window_t> VirtualDisplay::windowsOfClass(const std::string& instance) const {
   return findWindows([&](xcb_window_t w) {
-    Freed<xcb_get_property_reply_t> r{xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr)};
+    Freed<xcb_get_property_reply_t> r{
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr)};
     if (!r || r->format != 8) return false;
     const std::string value(static_cast<const char*>(xcb_get_property_value(r.p)),
                             static_cast<std::size_t>(xcb_get_property_value_length(r.p)));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X display for a test: Xvfb on a free display number (-displayfd),
 // optionally the openbox window manager, and real clients started on it. Everything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's controls and menu entries found by their object names, for widget
 // tests: `controlsOf(*h.window).LV1`, `menusOf(*h.window).mnu1Exit`. A name the window
@@ -60,7 +61,7 @@ struct WindowControls {
 #define MEVRO_FIELD(type, name) type* name = nullptr;
   MEVRO_WINDOW_CONTROLS(MEVRO_FIELD)
 #undef MEVRO_FIELD
-  QSplitter* splitter = nullptr;  // FramSptitter
+  QSplitter* splitter = nullptr;              // FramSptitter
   gui::FindPanelWidget* findPanel = nullptr;  // FrameFindsPanel
   gui::FindPanelWidget* FrameFindsPanel = nullptr;
   gui::PasswordFrame* passwordFrame = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window on a data folder of its own, for widget tests: the test writes the folder's
 // files into `dir`, then calls openWindow() (and start() to run start-up).

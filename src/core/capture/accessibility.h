@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program asks of the desktop's accessibility tree: the running applications,
 // their frames, documents and entries, as assistive technology sees them. A browser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/capture/auto_add.h"
 
 #include <system_error>
@@ -71,15 +72,18 @@ std::string scanProblemText(const LanguageTable& language, const BrowserScan& sc
 std::string pictureFileName(const std::string& stamp, bool bmp) {
   std::string name = stamp;
   for (char& c : name) {
-    if (c == ' ') c = '_';
-    else if (c == ':') c = '-';
+    if (c == ' ')
+      c = '_';
+    else if (c == ':')
+      c = '-';
   }
   return name + (bmp ? ".bmp" : ".jpg");
 }
 
 RecordResult applyAutoAdd(Catalogue& catalogue, const AutoAddRequest& request) {
   RecordResult result;
-  if (std::string refused = refuseRecordTexts(request.address, request.description, &catalogue.prefs.language); !refused.empty()) {
+  if (std::string refused = refuseRecordTexts(request.address, request.description, &catalogue.prefs.language);
+      !refused.empty()) {
     result.outcome = Outcome::failure(std::move(refused));
     return result;
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Auto add: a URL record made from the browser window in front. The scan finds the
 // window by the title marker of the browser in force, reads its page from the
@@ -20,10 +21,10 @@ enum class PictureArea { Frame = 1, Window = 2, Screen = 3 };
 
 // Settings 3, 4, 11 and 17 as the dialog uses them.
 struct AutoAddSettings {
-  bool titleAsDescription = true;  // 3 = "1"
+  bool titleAsDescription = true;         // 3 = "1"
   PictureArea area = PictureArea::Frame;  // 4; other values leave the page area
-  bool makePicture = true;         // 11 = "1"
-  bool bmp = false;                // 17 = "2": BMP files, else JPEG
+  bool makePicture = true;                // 11 = "1"
+  bool bmp = false;                       // 17 = "2": BMP files, else JPEG
 };
 AutoAddSettings autoAddSettings(const Settings& options);
 
@@ -42,7 +43,7 @@ Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle
 struct BrowserScan {
   std::optional<TopLevelWindow> window;  // title in the code page
   PageReading page;
-  Outcome capture;                       // a failed capture's message
+  Outcome capture;  // a failed capture's message
   std::optional<DibSection> picture;
 };
 // The steps above in order, for callers that may wait for the tree.
@@ -60,12 +61,12 @@ std::string pictureFileName(const std::string& stamp, bool bmp);
 // OK of the dialog.
 struct AutoAddRequest {
   int targetSection = 1;
-  std::string subsection;   // raw bytes
-  std::string address;      // UTF-8, as typed
-  std::string description;  // UTF-8, as typed
+  std::string subsection;               // raw bytes
+  std::string address;                  // UTF-8, as typed
+  std::string description;              // UTF-8, as typed
   const DibSection* picture = nullptr;  // null: no picture
   bool bmp = false;
-  std::string stamp;        // the moment; the current one when empty
+  std::string stamp;  // the moment; the current one when empty
 };
 // Refuses texts the record cannot hold (before anything is written), stores the picture
 // as image/<name> (JPEG of quality 90, or BMP) through the safe write, then adds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows of the browser in force: the top-level windows whose titles carry its
 // title marker, in the window system's order (front to back). Every matching window

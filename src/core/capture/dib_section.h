@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // cDIBSection: a 24-bit device-independent bitmap as a plain value. Pixels are stored
 // the way a Windows bitmap file keeps them: rows bottom-up, each pixel blue, green,

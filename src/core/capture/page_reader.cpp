@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/capture/page_reader.h"
 
 #include <algorithm>
@@ -136,8 +137,7 @@ PageReading readBrowserPage(AccessibilityTree& tree, int pid, std::string_view t
     reading.address = nodeAddress(tree, walkAddressPath(tree, window, browser.urlPath, frame.previous));
   // The document on the screen, looked for only when a path did not give what it should.
   AccessibleNode shown = 0;
-  if (reading.address.empty() || !frame.current || frame.current == window)
-    shown = showingDocument(tree, window);
+  if (reading.address.empty() || !frame.current || frame.current == window) shown = showingDocument(tree, window);
   if (reading.address.empty()) reading.address = nodeAddress(tree, shown);
   // Without a "Null" step the frame path's last node is the page area.
   AccessibleNode page = frame.page;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the page open in a browser window from the accessibility tree: the browser's
 // frame for the window, the two paths of its definition walked over the tree (a class

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/capture/picture_files.h"
 
 #include <fcntl.h>
@@ -5,8 +6,8 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -54,9 +55,9 @@ std::string bmpFileBytes(const DibSection& bitmap) {
   putLe(out, 40, 4);
   putLe(out, static_cast<std::uint32_t>(bitmap.width()), 4);
   putLe(out, static_cast<std::uint32_t>(bitmap.height()), 4);  // positive: rows bottom-up
-  putLe(out, 1, 2);                                             // planes
-  putLe(out, 24, 2);                                            // bits per pixel
-  putLe(out, 0, 4);                                             // no compression
+  putLe(out, 1, 2);                                            // planes
+  putLe(out, 24, 2);                                           // bits per pixel
+  putLe(out, 0, 4);                                            // no compression
   putLe(out, imageSize, 4);
   out.append(4 * 4, '\0');  // resolution and colour table fields
   out.append(reinterpret_cast<const char*>(bitmap.bits()), bitmap.imageSize());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page pictures on disk: the capture file tmp.bmp as a 24-bit Windows bitmap, JPEG
 // files of the image folder, and taking a window's picture into tmp.bmp (Capture).

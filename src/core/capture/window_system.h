@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program asks of the desktop's window system: the top-level windows with
 // their titles, where a window is on the screen, a picture of part of the screen, and
@@ -57,7 +58,10 @@ class WindowSystem {
   virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;
 
   // The process id the window's program gives for it (_NET_WM_PID); 0 when unknown.
-  virtual int windowProcess(WindowHandle window) { (void)window; return 0; }
+  virtual int windowProcess(WindowHandle window) {
+    (void)window;
+    return 0;
+  }
 
   // The window that is the whole screen (the desktop); 0 when unreachable. Its
   // rectangle is the screen's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/config/browser_page.h"
 
 #include "core/launch/arguments.h"
@@ -83,8 +84,7 @@ Outcome applyBrowserPage(const BrowserPage& page, Catalogue& catalogue) {
     catalogue.prefs.options.set(kOptBrowser, "1");
     return loadBrowserDefinition(catalogue);
   }
-  if (!page.pathConfirmed || static_cast<std::size_t>(page.selected) >= page.entries.size())
-    return Outcome::success();
+  if (!page.pathConfirmed || static_cast<std::size_t>(page.selected) >= page.entries.size()) return Outcome::success();
   catalogue.prefs.options.set(kOptBrowser, page.entries[static_cast<std::size_t>(page.selected)]);
   loadBrowserDefinition(catalogue);
   catalogue.prefs.browser.program = page.shownPath;

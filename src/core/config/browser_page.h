@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing the browser: loading the definition that setting 10 names, and the browser
 // page of the configuration dialog (its list, the shown program, the "Change Path! "
@@ -17,9 +18,9 @@ Outcome loadBrowserDefinition(Catalogue& catalogue);
 
 // The state of the browser page while the dialog is open.
 struct BrowserPage {
-  Lines entries;           // entry 0 the default browser, then the files of brw/
+  Lines entries;  // entry 0 the default browser, then the files of brw/
   int selected = 0;
-  std::string shownPath;   // raw Windows-1251, the program line shown
+  std::string shownPath;  // raw Windows-1251, the program line shown
   bool pathConfirmed = false;
   bool browseEnabled = false;  // CmdBrowsePath
 };

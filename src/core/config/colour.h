@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours as mevro.ini stores them: signed 32-bit numbers with red in the low byte, green
 // in the next and blue in the third; a number with the top bit set names a system colour
@@ -14,11 +15,31 @@ inline constexpr std::int32_t kWindowTextColour = static_cast<std::int32_t>(0x80
 
 // The system colours a number can name (the low byte of a number with the top bit set).
 enum class SystemColour : int {
-  ScrollBar = 0, Desktop = 1, ActiveCaption = 2, InactiveCaption = 3, Menu = 4, Window = 5,
-  WindowFrame = 6, MenuText = 7, WindowText = 8, CaptionText = 9, ActiveBorder = 10,
-  InactiveBorder = 11, AppWorkspace = 12, Highlight = 13, HighlightText = 14, ButtonFace = 15,
-  ButtonShadow = 16, GrayText = 17, ButtonText = 18, InactiveCaptionText = 19,
-  ButtonHighlight = 20, DarkShadow3D = 21, Light3D = 22, InfoText = 23, InfoBackground = 24,
+  ScrollBar = 0,
+  Desktop = 1,
+  ActiveCaption = 2,
+  InactiveCaption = 3,
+  Menu = 4,
+  Window = 5,
+  WindowFrame = 6,
+  MenuText = 7,
+  WindowText = 8,
+  CaptionText = 9,
+  ActiveBorder = 10,
+  InactiveBorder = 11,
+  AppWorkspace = 12,
+  Highlight = 13,
+  HighlightText = 14,
+  ButtonFace = 15,
+  ButtonShadow = 16,
+  GrayText = 17,
+  ButtonText = 18,
+  InactiveCaptionText = 19,
+  ButtonHighlight = 20,
+  DarkShadow3D = 21,
+  Light3D = 22,
+  InfoText = 23,
+  InfoBackground = 24,
 };
 
 struct Rgb {

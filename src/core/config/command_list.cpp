@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/config/command_list.h"
 
 #include "core/launch/command_entry.h"
@@ -52,7 +53,8 @@ std::string defaultCommandLabel(const Catalogue& catalogue) {
 
 std::string commandSampleLabel(const LanguageTable& language) {
   if (language.builtin()) return "Programm.exe Parameter 1 Url Parameter 2";
-  return language.text(Text::Program) + ".exe " + language.text(Text::Parameter1) + " Url " + language.text(Text::Parameter2);
+  return language.text(Text::Program) + ".exe " + language.text(Text::Parameter1) + " Url " +
+         language.text(Text::Parameter2);
 }
 
 Prompt deleteCommandPrompt(const LanguageTable& language, std::string_view entry) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command page of the configuration dialog: the commands of LstMevroCmd (entry 0 is
 // not a command), the default command (setting 5) and the texts the page shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/config/file_filter.h"
 
 #include "core/storage/codepage.h"

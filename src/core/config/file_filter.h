@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File dialog filters: "description|pattern|description|pattern" texts as the callers
 // write them, turned into the name filters of the desktop's file dialog.

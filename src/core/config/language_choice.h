@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language list of the configuration dialog: the built-in English first, then the
 // files of language/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/config/layout.h"
 
 #include <algorithm>
@@ -5,9 +6,7 @@
 namespace mevro {
 
 namespace {
-int within(int value, int margin, int windowWidth) {
-  return std::max(margin, std::min(value, windowWidth - margin));
-}
+int within(int value, int margin, int windowWidth) { return std::max(margin, std::min(value, windowWidth - margin)); }
 }  // namespace
 
 int layoutSplitter(int splitter, int windowWidth) { return within(splitter, 1500, windowWidth); }

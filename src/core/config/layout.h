@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's layout rules, in twips as the settings keep them: the limits of the
 // splitter between the Subsection list and the URL list, the smallest window, and the

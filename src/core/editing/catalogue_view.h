@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Subsection list and the URL list show of the loaded Section's lines.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a Subsection or Section operation hands back to the window (or the command line):
 // whether the catalogue changed, and the messages to show, in order. Also the texts of the

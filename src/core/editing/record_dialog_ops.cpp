@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/editing/record_dialog_ops.h"
 
 #include <algorithm>
@@ -24,7 +25,9 @@ std::size_t firstHeader(const List& lines, std::string_view name) {
 void insertAfter(Lines& lines, std::size_t h, const Lines& block) {
   lines.insert(lines.begin() + static_cast<long>(h) + 1, block.rbegin(), block.rend());
 }
-void insertAfter(LineList& lines, std::size_t h, const Lines& block) { lines.insert(h + 1, block.rbegin(), block.rend()); }
+void insertAfter(LineList& lines, std::size_t h, const Lines& block) {
+  lines.insert(h + 1, block.rbegin(), block.rend());
+}
 
 std::string notFoundMessage(const LanguageTable& language, const std::string& subsection,
                             const std::filesystem::path& file) {
@@ -48,7 +51,8 @@ RecordResult applyEdit(Catalogue& catalogue, const RecordRequest& request) {
   RecordResult result;
   UrlRecord record;
   if (result.outcome = composeTyped(catalogue.prefs.language, request, record); !result.outcome) return result;
-  if (catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
+  if (catalogue.section.locked())
+    return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
   // A Section that cannot be written keeps the dialog open with what was typed in it.
   if (catalogue.section.readOnly()) return {Outcome::failure(catalogue.readOnlyReason()), std::nullopt, false};
   const std::string line = composeRecord(record);
@@ -92,8 +96,7 @@ std::string refuseRecordTexts(const std::string& addressUtf8, const std::string&
 RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& request) {
   if ((request.mode == RecordMode::Edit || request.mode == RecordMode::Cut) && request.sourceSection != 0 &&
       request.sourceSection != catalogue.currentSection)
-    return {Outcome::failure(catalogue.prefs.language.text(Text::SectionChangedMeanwhile)),
-            std::nullopt, false};
+    return {Outcome::failure(catalogue.prefs.language.text(Text::SectionChangedMeanwhile)), std::nullopt, false};
   if (request.mode == RecordMode::Edit) return applyEdit(catalogue, request);
 
   RecordResult result;
@@ -109,7 +112,8 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
   }
   const bool cut = request.mode == RecordMode::Cut;
   const bool here = request.targetSection == catalogue.currentSection;
-  if ((cut || here) && catalogue.section.locked()) return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
+  if ((cut || here) && catalogue.section.locked())
+    return {Outcome::failure(lockedMessage(catalogue.prefs.language)), std::nullopt, false};
   if ((cut || here) && catalogue.section.readOnly())
     return {Outcome::failure(catalogue.readOnlyReason()), std::nullopt, false};
   if (isLockedTarget(catalogue, request.targetSection))
@@ -117,7 +121,8 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
 
   if (here) {
     if (cut && firstHeader(catalogue.section.lines(), request.subsection) == std::string::npos)
-      return {Outcome::failure(notFoundMessage(catalogue.prefs.language, request.subsection, catalogue.folder().sectionFile(request.targetSection))),
+      return {Outcome::failure(notFoundMessage(catalogue.prefs.language, request.subsection,
+                                               catalogue.folder().sectionFile(request.targetSection))),
               std::nullopt, false};
     if (cut) groupDel(catalogue, request.sourceSubsection, request.selection, false);
     const std::size_t h = firstHeader(catalogue.section.lines(), request.subsection);
@@ -132,7 +137,9 @@ RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& reques
   if (!lines) return {Outcome::failure(readErrorMessage(file)), std::nullopt, false};
   const std::size_t h = firstHeader(*lines, request.subsection);
   if (h == std::string::npos) {
-    if (cut) return {Outcome::failure(notFoundMessage(catalogue.prefs.language, request.subsection, file)), std::nullopt, false};
+    if (cut)
+      return {Outcome::failure(notFoundMessage(catalogue.prefs.language, request.subsection, file)), std::nullopt,
+              false};
   } else {
     insertAfter(*lines, h, block);
     if (!writeLinesAtomic(file, *lines)) return {Outcome::failure(writeErrorMessage(file)), std::nullopt, false};
@@ -180,9 +187,7 @@ RecordDialogFields recordDialogFields(RecordMode mode, std::size_t selected) {
   using A = RecordDialogFields::Address;
   const bool several = selected >= 2;
   switch (mode) {
-    case RecordMode::Add:
-      f.schemeOptionsVisible = true;
-      break;
+    case RecordMode::Add: f.schemeOptionsVisible = true; break;
     case RecordMode::Edit:
       f.targetEnabled = false;
       f.singleSubsection = true;
@@ -225,9 +230,7 @@ std::string recordDialogCaption(const Catalogue& catalogue, RecordMode mode) {
   return {};
 }
 
-std::string selectedLinksText(std::size_t count) {
-  return "Выбранных ссылок: " + std::to_string(count);
-}
+std::string selectedLinksText(std::size_t count) { return "Выбранных ссылок: " + std::to_string(count); }
 
 std::string sectionItemText(int tab, const std::string& caption) { return std::to_string(tab) + ". " + caption; }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What OK of the record dialog does in its four modes, and the dialog's new Subsection in
 // a Section that is not loaded. Texts come in as typed (UTF-8) and are stored as
@@ -45,15 +46,15 @@ struct RecordResult {
 };
 
 // Typed texts that cannot be stored: an address with '*' (it would split into the wrong
-// fields), one beginning with '#' (the record would read as a Subsection header) or characters the code page cannot hold, in the language given (English
-// without one). Empty when acceptable.
+// fields), one beginning with '#' (the record would read as a Subsection header) or characters the code page cannot
+// hold, in the language given (English without one). Empty when acceptable.
 std::string refuseRecordTexts(const std::string& addressUtf8, const std::string& descriptionUtf8,
                               const LanguageTable* language = nullptr);
 
-// Applies OK. A locked target (see isLockedTarget) is refused. The loaded Section is the target when targetSection equals
-// catalogue.currentSection (Edit always targets it). Another Section's file is read,
-// changed and written back whole (blank lines kept). Cut checks that the target can take
-// the records before removing anything; a failure changes nothing and names the file.
+// Applies OK. A locked target (see isLockedTarget) is refused. The loaded Section is the target when targetSection
+// equals catalogue.currentSection (Edit always targets it). Another Section's file is read, changed and written back
+// whole (blank lines kept). Cut checks that the target can take the records before removing anything; a failure changes
+// nothing and names the file.
 RecordResult applyRecordDialog(Catalogue& catalogue, const RecordRequest& request);
 
 // The dialog's new Subsection in a Section that is not loaded: refuses a name that an
@@ -68,15 +69,15 @@ std::optional<std::vector<std::string>> subsectionNamesOnDisk(const Catalogue& c
 // How the dialog's controls start in a mode, with `selected` rows collected in the list
 // ("several" means two or more; "Add" and "Edit" ignore the count).
 struct RecordDialogFields {
-  bool targetEnabled = true;        // ComboSection and ComboSubSection
-  bool singleSubsection = false;    // ComboSubSection holds only the current Subsection
+  bool targetEnabled = true;      // ComboSection and ComboSubSection
+  bool singleSubsection = false;  // ComboSubSection holds only the current Subsection
   enum class Address { Scheme, Row, SelectedCount } address = Address::Scheme;
   bool addressEnabled = true;
   bool descriptionFromRow = false;  // else empty
   bool descriptionEnabled = true;
-  bool pictureFromRow = false;      // else empty
-  bool pictureEnabled = true;       // LblPictureUrl
-  bool choosePictureEnabled = true; // CmdAddPicture
+  bool pictureFromRow = false;       // else empty
+  bool pictureEnabled = true;        // LblPictureUrl
+  bool choosePictureEnabled = true;  // CmdAddPicture
   bool schemeOptionsVisible = false;
   bool newSubsectionEnabled = true;
 };

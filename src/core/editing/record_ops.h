@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Operations on the records of the URL list: the collected selection, removal of the
 // selected records, and the three drag-and-drop moves. Every change of the Section's
@@ -40,8 +41,7 @@ struct Question {
   std::string title;
   std::string text;
 };
-Question deleteRecordsQuestion(const Catalogue& catalogue, const Selection& selection,
-                               std::string_view focusedAddress);
+Question deleteRecordsQuestion(const Catalogue& catalogue, const Selection& selection, std::string_view focusedAddress);
 // The picture question after deleting one row; empty text when the record has no picture
 // or its picture name is not a bare file name (such a file is never deleted).
 Question deletePictureQuestion(const Catalogue& catalogue, std::string_view picture);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/editing/section_ops.h"
 
 #include <unistd.h>
@@ -40,7 +41,8 @@ std::string fileName(const Catalogue& c, int n) { return c.folder().sectionFile(
 // protection flags and the index of the catalogue as it will be afterwards. The flags are
 // written before any number takes new content, as journal.h requires.
 struct SectionChange {
-  SectionChange(const Catalogue& c, std::string description) : catalogue(c), change(c.folder(), std::move(description)) {}
+  SectionChange(const Catalogue& c, std::string description)
+      : catalogue(c), change(c.folder(), std::move(description)) {}
 
   void writeFlags(const SectionTabs& tabs) {
     KeystreamGenerator generator;
@@ -48,8 +50,7 @@ struct SectionChange {
                  protectionFileText(tabs.protectionFlags(), catalogue.prefs.options, generator), ownerOnlyWrite());
   }
   void writeIndex(const SectionTabs& tabs) {
-    change.write(catalogue.folder().indexFile().filename().string(),
-                 joinLines(catalogue.indexLines(tabs.captions())));
+    change.write(catalogue.folder().indexFile().filename().string(), joinLines(catalogue.indexLines(tabs.captions())));
   }
 
   const Catalogue& catalogue;
@@ -92,8 +93,9 @@ EditResult runSectionChange(Catalogue& c, SectionChange& change, SectionTabs tab
 // A new Section's file must not exist yet: whatever stands there belongs to no Section and
 // is never overwritten.
 std::string occupiedMessage(const std::filesystem::path& path) {
-  return displayPath(path) + " already exists and belongs to no Section; move it out of the data folder (or look "
-                             "at it with mevro-cli check), then add the Section again";
+  return displayPath(path) +
+         " already exists and belongs to no Section; move it out of the data folder (or look "
+         "at it with mevro-cli check), then add the Section again";
 }
 
 // Section `tab` leaves the folder as one change: files tab .. count step aside, tab + 1 ..
@@ -223,9 +225,8 @@ std::string deleteSectionRefusal(const Catalogue& c) {
 }
 
 YesNoQuestion deleteSectionQuestion(const Catalogue& c, int tab) {
-  return {c.prefs.language.text(Text::Delete),
-          c.prefs.language.text(Text::ConfirmDelete) + "\r\n" +
-              (validTab(c, tab) ? decode(c.tabs.caption(tab)) : std::string())};
+  return {c.prefs.language.text(Text::Delete), c.prefs.language.text(Text::ConfirmDelete) + "\r\n" +
+                                                   (validTab(c, tab) ? decode(c.tabs.caption(tab)) : std::string())};
 }
 
 EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
@@ -236,8 +237,8 @@ EditResult deleteSection(Catalogue& c, int tab, SectionFileIo& io) {
   if (c.currentSection != tab) {
     if (auto saved = saveLoaded(c); !saved) return EditResult::refused(saved.message);
   }
-  EditResult r = removeSection(c, tab, "delete Section " + std::to_string(tab) + " of " + std::to_string(c.sectionCount()),
-                               nullptr, io);
+  EditResult r = removeSection(
+      c, tab, "delete Section " + std::to_string(tab) + " of " + std::to_string(c.sectionCount()), nullptr, io);
   if (!r.changed) return r;
   // The Section is gone whatever happens now: a Section 1 that cannot be read is shown
   // empty, and said so as a warning.
@@ -271,7 +272,8 @@ EditResult moveSection(Catalogue& c, int tab, MoveDirection direction, SectionFi
 
   SectionTabs tabs = c.tabs;
   tabs.swap(k, p);
-  SectionChange change(c, "move Section " + std::to_string(k) + (direction == MoveDirection::Left ? " left" : " right"));
+  SectionChange change(c,
+                       "move Section " + std::to_string(k) + (direction == MoveDirection::Left ? " left" : " right"));
   const auto asideK = change.change.setAside(fileName(c, k));
   const auto asideP = change.change.setAside(fileName(c, p));
   change.writeFlags(tabs);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Section operations: new, rename, delete, and move one place left or right. Tab i, line
 // i + 1 of Label.son, file Vkl<i>.raz and protection entry i - 1 always describe the same
@@ -69,8 +70,8 @@ struct FileCopies {
   std::vector<FileCopy> files;
   std::function<bool(const std::string& target)> onCopy;
 };
-EditResult addSectionFiles(Catalogue& catalogue, std::vector<NewSection> sections,
-                           FileAccess& io = defaultFileAccess(), const FileCopies& copies = {});
+EditResult addSectionFiles(Catalogue& catalogue, std::vector<NewSection> sections, FileAccess& io = defaultFileAccess(),
+                           const FileCopies& copies = {});
 
 // Input box of Rename Section: "Edit", "Enter new name", the caption of tab `tab`.
 InputPrompt renameSectionPrompt(const Catalogue& catalogue, int tab);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/editing/subsection_ops.h"
 
 #include <algorithm>
@@ -89,7 +90,8 @@ EditResult newSubsection(Catalogue& c, std::string_view nameUtf8) {
   if (!encodeName(c.prefs.language, nameUtf8, name, refusal)) return refusal;
   const std::string header = "#" + name;
   if (hasHeader(c.section.lines(), header)) return EditResult::refused(notUniqueText(c));
-  if (!c.section.change([&](LineList& lines) { lines.push_back(header); })) return EditResult::refused(lockedMessage(c.prefs.language));
+  if (!c.section.change([&](LineList& lines) { lines.push_back(header); }))
+    return EditResult::refused(lockedMessage(c.prefs.language));
   return savedChange(c);
 }
 
@@ -124,7 +126,7 @@ std::string deleteSubsectionRefusal(const Catalogue& c, int position) {
 
 YesNoQuestion deleteSubsectionQuestion(const Catalogue& c, int position) {
   return {c.prefs.language.text(Text::Delete), c.prefs.language.text(Text::ConfirmDelete) + "\r\n" +
-                                             decode(nameAt(c.section.lines(), position).value_or(""))};
+                                                   decode(nameAt(c.section.lines(), position).value_or(""))};
 }
 
 EditResult deleteSubsection(Catalogue& c, int position) {
@@ -147,7 +149,8 @@ TransferStart beginSubsectionTransfer(const Catalogue& c, int position, Transfer
     return start;
   }
   if (mode == TransferMode::Move && leavesNoSubsection(c.section.lines(), *name)) {
-    start.refusal = EditResult::refused(c.prefs.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
+    start.refusal =
+        EditResult::refused(c.prefs.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
     return start;
   }
   start.transfer.mode = mode;
@@ -181,7 +184,8 @@ TransferOutcome completeSubsectionTransfer(Catalogue& c, const SubsectionTransfe
       return out;
     }
     if (leavesNoSubsection(c.section.lines(), t.name)) {
-      out.result = EditResult::refused(c.prefs.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
+      out.result =
+          EditResult::refused(c.prefs.language.text(Text::CannotDeleteOnlySubsection, "No cut single subsection!"));
       return out;
     }
     if (collectSubsection(c.section.lines(), t.name) != t.lines) {

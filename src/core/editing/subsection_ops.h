@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Subsection operations on the loaded Section: new, rename, delete, and copy or move into
 // another Section. Subsections are addressed by their 1-based position in the Subsection
@@ -77,10 +78,10 @@ TransferStart beginSubsectionTransfer(const Catalogue& catalogue, int position, 
 // file holds a header equal to the Subsection's ignoring case and surrounding blanks
 // ("Не уникальное имя: " + name, once per such line; the dialog stays open), when it
 // cannot be read or written ("Error read "/"Error write " + path), when the target is
-// locked, when the target is not another existing Section, or when the loaded Section is no longer the source. Otherwise
-// the lines are appended (the whole file rewritten safely) and, for a move, the Subsection
-// is removed from the loaded Section, which is saved. `closeDialog` says whether the
-// dialog has finished (false after a duplicate name, so another target can be chosen).
+// locked, when the target is not another existing Section, or when the loaded Section is no longer the source.
+// Otherwise the lines are appended (the whole file rewritten safely) and, for a move, the Subsection is removed from
+// the loaded Section, which is saved. `closeDialog` says whether the dialog has finished (false after a duplicate name,
+// so another target can be chosen).
 struct TransferOutcome {
   EditResult result;
   bool closeDialog = true;

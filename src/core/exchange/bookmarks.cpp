@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/bookmarks.h"
 
 #include <algorithm>
@@ -8,10 +9,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/editing/section_ops.h"
 #include "core/exchange/import_text.h"
 #include "core/exchange/report.h"
 #include "core/exchange/section_files.h"
-#include "core/editing/section_ops.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
 #include "core/storage/safe_write.h"
@@ -347,7 +348,8 @@ ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackC
     if (!oneTop) break;
     topName = folders[top].name;
   }
-  const std::string captionUtf8 = oneTop ? std::string(*topName) : (title.empty() ? std::string(fallbackCaption) : title);
+  const std::string captionUtf8 =
+      oneTop ? std::string(*topName) : (title.empty() ? std::string(fallbackCaption) : title);
   out.caption = textFromUtf8(flattenLineBreaks(captionUtf8), out.replacedCharacters);
   if (out.caption.size() > kSectionNameLimit) out.caption.resize(kSectionNameLimit);
 

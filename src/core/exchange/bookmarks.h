@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Netscape bookmark file (bookmarks.html), which every browser and bookmark manager
 // reads and writes: UTF-8 HTML where <H3> opens a folder, <DL> holds its entries and
@@ -78,7 +79,6 @@ std::string bookmarkImportSummary(const LanguageTable& language, const ParsedBoo
 // Imports the file as a new Section at the end (not secret), written safely, Label.son
 // rewritten and the new Section loaded as the current one. The final message is
 // bookmarkImportSummary.
-BookmarkImport importBookmarks(Catalogue& catalogue, const std::filesystem::path& file,
-                               const Work& work = {});
+BookmarkImport importBookmarks(Catalogue& catalogue, const std::filesystem::path& file, const Work& work = {});
 
 }  // namespace mevro

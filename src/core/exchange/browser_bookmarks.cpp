@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/browser_bookmarks.h"
 
 #include <fcntl.h>
@@ -261,8 +262,10 @@ BookmarkTree readPlacesDatabase(sqlite3* handle, const std::string& where) {
     row.guid = text(st, 4);
     row.url = text(st, 5);
     row.added = sqlite3_column_int64(st, 6);
-    if (row.guid == "root________" || (row.parent == 0 && !root)) root = row;
-    else children[row.parent].push_back(std::move(row));
+    if (row.guid == "root________" || (row.parent == 0 && !root))
+      root = row;
+    else
+      children[row.parent].push_back(std::move(row));
   }
   if (step != SQLITE_DONE) return cannotRead(sqlite3_errmsg(handle));
   if (!root) return tree;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bookmarks of the browsers on this machine. On Linux they live in the browsers'
 // profiles: Firefox keeps them in places.sqlite, Chromium in a JSON file "Bookmarks".
@@ -23,7 +24,7 @@ enum class BrowserKind { Firefox, Chromium };
 
 struct BrowserProfile {
   BrowserKind kind = BrowserKind::Firefox;
-  std::string name;                // UTF-8, as the browser names the profile
+  std::string name;                 // UTF-8, as the browser names the profile
   std::filesystem::path directory;  // the profile folder
   bool isDefault = false;
 
@@ -94,8 +95,8 @@ BookmarkTree readProfileBookmarks(const BrowserProfile& profile);
 struct BrowserBookmarkSection {
   Lines lines;
   std::size_t bookmarks = 0;
-  std::size_t renamed = 0;      // titles and folder names that needed '?'
-  std::size_t hashSkipped = 0;  // bookmarks whose address begins with '#'
+  std::size_t renamed = 0;                                                  // titles and folder names that needed '?'
+  std::size_t hashSkipped = 0;                                              // bookmarks whose address begins with '#'
   std::size_t flattenedFolders = 0, repeatedFolders = 0, tooDeepParts = 0;  // from the tree
   bool cancelled = false;
 };
@@ -113,7 +114,7 @@ EditResult importBrowserProfile(Catalogue& catalogue, const BrowserProfile& prof
 struct BrowserImport {
   std::string sectionName;  // raw
   BrowserBookmarkSection section;
-  std::string error;        // UTF-8; the read failed
+  std::string error;  // UTF-8; the read failed
 };
 BrowserImport readBrowserImport(const BrowserProfile& profile, const Work& work = {});
 EditResult addBrowserImport(Catalogue& catalogue, const BrowserImport& import);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the browsers' profiles of the user.
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,9 @@ fs::path BrowserProfile::bookmarksFile() const {
   return directory / (kind == BrowserKind::Firefox ? "places.sqlite" : "Bookmarks");
 }
 
-std::string BrowserProfile::label() const { return (kind == BrowserKind::Firefox ? "Firefox - " : "Chromium - ") + name; }
+std::string BrowserProfile::label() const {
+  return (kind == BrowserKind::Firefox ? "Firefox - " : "Chromium - ") + name;
+}
 
 std::vector<BrowserProfile> parseFirefoxProfiles(std::string_view iniBytes, const fs::path& base) {
   struct Entry {
@@ -37,10 +40,14 @@ std::vector<BrowserProfile> parseFirefoxProfiles(std::string_view iniBytes, cons
     if (in == In::Install && key == "Default") installDefaults.push_back(value);
     if (in != In::Profile) continue;
     Entry& e = entries.back();
-    if (key == "Name") e.name = value;
-    else if (key == "Path") e.path = value;
-    else if (key == "IsRelative") e.relative = value != "0";
-    else if (key == "Default") e.isDefault = value == "1";
+    if (key == "Name")
+      e.name = value;
+    else if (key == "Path")
+      e.path = value;
+    else if (key == "IsRelative")
+      e.relative = value != "0";
+    else if (key == "Default")
+      e.isDefault = value == "1";
   }
   std::vector<BrowserProfile> profiles;
   for (const Entry& e : entries) {

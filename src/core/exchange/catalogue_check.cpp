@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/catalogue_check.h"
 
 #include <sys/stat.h>
@@ -13,9 +14,9 @@
 #include "core/secret/protection.h"
 #include "core/secret/secret_table.h"
 #include "core/storage/codepage.h"
-#include "core/storage/preferences.h"
 #include "core/storage/journal.h"
 #include "core/storage/line_file.h"
+#include "core/storage/preferences.h"
 #include "core/storage/record.h"
 
 namespace mevro {
@@ -108,9 +109,10 @@ void checkSectionFile(const DataFolder& folder, int n, const std::string& captio
     if (record->picture.empty()) continue;
     const auto picture = folder.picturePath(record->picture);
     if (!picture) {
-      report.problems.push_back(where + (secret ? std::string(": the picture name") : ": the picture name \"" +
-                                                                                       decode(record->picture) + "\"") +
-                                " is not a file name of image/");
+      report.problems.push_back(
+          where +
+          (secret ? std::string(": the picture name") : ": the picture name \"" + decode(record->picture) + "\"") +
+          " is not a file name of image/");
       continue;
     }
     named.insert(record->picture);
@@ -134,7 +136,8 @@ CheckReport checkDataFolder(const DataFolder& folder) {
   for (const auto& name : leftoverTemporaries(folder))
     report.problems.push_back(decode(name) + " is a temporary file left by an interrupted write");
   for (const auto& copy : staleBrowserCopies())
-    report.problems.push_back(copy.string() + " is a private copy of browser bookmarks left by an interrupted import; "
+    report.problems.push_back(copy.string() +
+                              " is a private copy of browser bookmarks left by an interrupted import; "
                               "the next browser import removes it");
 
   // The index: its count and captions.
@@ -167,8 +170,10 @@ CheckReport checkDataFolder(const DataFolder& folder) {
   std::unordered_set<std::string> named;
   const std::vector<bool> secret = secretSections(folder, report.sections);
   for (int n = 1; n <= report.sections; ++n)
-    checkSectionFile(folder, n, static_cast<std::size_t>(n) <= captions.size() ? captions[static_cast<std::size_t>(n - 1)] : std::string(),
-                     secret[static_cast<std::size_t>(n)], report, named);
+    checkSectionFile(
+        folder, n,
+        static_cast<std::size_t>(n) <= captions.size() ? captions[static_cast<std::size_t>(n - 1)] : std::string(),
+        secret[static_cast<std::size_t>(n)], report, named);
 
   // Section files that no tab owns, and the scratch file of a Section move.
   std::set<std::string> strays;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only check of a whole data folder, for a folder copied from another machine or
 // left behind by an interrupted operation. Nothing is changed; every problem found is one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Duplicate removal in the URL list of one Subsection: the upper row of an address
 // survives, and every later row with exactly the same address (letter case counts) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Find panel's matching rule: a record matches when one of the chosen fields holds
 // the search text, ignoring the case of Latin and Cyrillic letters. Used by the Find
@@ -57,8 +58,8 @@ class FindQuery {
   // Whether a chosen field of the line, split at its first three '*', holds the text.
   bool fieldsContain(std::string_view line, std::size_t p1, std::size_t p2, std::size_t p3) const;
 
-  std::string folded_;                        // the text in lower case
-  std::array<unsigned char, 256> fold_{};     // byte -> lower-case byte
+  std::string folded_;                         // the text in lower case
+  std::array<unsigned char, 256> fold_{};      // byte -> lower-case byte
   std::array<unsigned char, 2> firstBytes_{};  // the raw bytes that fold to the first byte
   std::array<unsigned char, 2> lastBytes_{};   // ... and to the byte at keyAt_
   std::size_t keyAt_ = 0;
@@ -96,8 +97,7 @@ std::vector<FindMatch> findAll(const LineList& lines, const FindQuery& query,
 
 // The first match after line `after` (from the top without it): one press of Find.
 std::optional<FindMatch> findFirst(const LineList& lines, const FindQuery& query,
-                                   const std::optional<std::string>& subsection,
-                                   std::optional<std::size_t> after);
+                                   const std::optional<std::string>& subsection, std::optional<std::size_t> after);
 
 // The same over the content of a Section file as it stands on disk (blank lines and any
 // line ending included): `line` counts the non-blank lines, as loading keeps them. Lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/find_session.h"
 
 #include "core/storage/text_buffer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One press of Find at a time: the search state the Find panel keeps between presses
 // (restart flag, last match, the Section being searched) and the walk over the Sections.
@@ -43,11 +44,11 @@ class FindHost {
 
 struct FindProgress {
   enum class Kind {
-    Ignored,    // a blank text: nothing happens
-    Found,      // `match` is in the loaded Section
-    Finished,   // no more matches: "Поиск завершен"; the next press starts again
-    Continue,   // the next Section is to be searched: call resume()
-    Failed,     // the Section could not be saved on the way: `message`
+    Ignored,   // a blank text: nothing happens
+    Found,     // `match` is in the loaded Section
+    Finished,  // no more matches: "Поиск завершен"; the next press starts again
+    Continue,  // the next Section is to be searched: call resume()
+    Failed,    // the Section could not be saved on the way: `message`
   };
   Kind kind = Kind::Ignored;
   FindMatch match;

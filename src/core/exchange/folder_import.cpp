@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/folder_import.h"
 
 #include "core/editing/section_ops.h"
@@ -12,9 +13,9 @@ std::optional<std::string> otherExtensionMask(std::string_view answer) {
 }
 
 InputPrompt otherExtensionPrompt(const Catalogue& c) {
-  const std::string prompt = c.prefs.language.builtin()
-                                 ? std::string("Enter extension\r\nExamlpe: txt")
-                                 : c.prefs.language.text(Text::EnterExtension) + "\r\n" + c.prefs.language.text(Text::Example) + ": txt";
+  const std::string prompt = c.prefs.language.builtin() ? std::string("Enter extension\r\nExamlpe: txt")
+                                                        : c.prefs.language.text(Text::EnterExtension) + "\r\n" +
+                                                              c.prefs.language.text(Text::Example) + ": txt";
   return {c.prefs.language.text(Text::NewExtension), prompt, "txt"};
 }
 

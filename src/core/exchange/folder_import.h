@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Load from Favorites..." and "Create Links on Files": a folder tree becomes one new
 // Section, a Subsection per folder that holds matching files. The walk runs without the

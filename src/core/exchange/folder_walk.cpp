@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/folder_walk.h"
 
 #include <dirent.h>
@@ -255,8 +256,9 @@ void appendFileAddress(std::string& out, std::string_view pathUtf8) {
     return;
   }
   std::string raw;
-  if (isValidUtf8(pathUtf8) && encode(pathUtf8, raw) &&
-      std::none_of(raw.begin(), raw.end(), [](char ch) { return ch == '*' || static_cast<unsigned char>(ch) < 0x20; })) {
+  if (isValidUtf8(pathUtf8) && encode(pathUtf8, raw) && std::none_of(raw.begin(), raw.end(), [](char ch) {
+        return ch == '*' || static_cast<unsigned char>(ch) < 0x20;
+      })) {
     out += raw;
     return;
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder walk behind "Load from Favorites" and "Create Links on Files": every folder
 // of a tree, depth first, a folder's own files before its subfolders, each folder's
@@ -70,12 +71,12 @@ enum class WalkKind {
 };
 
 struct WalkResult {
-  Lines lines;               // the new Section: headers and records
-  std::size_t found = 0;     // files that matched the mask and were read
-  std::size_t skipped = 0;   // folders and files that could not be read
-  std::size_t renamed = 0;   // names that needed '?' for characters outside the code page
+  Lines lines;                  // the new Section: headers and records
+  std::size_t found = 0;        // files that matched the mask and were read
+  std::size_t skipped = 0;      // folders and files that could not be read
+  std::size_t renamed = 0;      // names that needed '?' for characters outside the code page
   std::size_t hashSkipped = 0;  // addresses beginning with '#', which would read as headers
-  bool cancelled = false;    // the stop token ended the walk; `lines` is then empty
+  bool cancelled = false;       // the stop token ended the walk; `lines` is then empty
 };
 
 // Walks `root` with `mask`. Headers are "#" + the folder's full path ending in '/';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/harvest.h"
 
 #include <algorithm>
@@ -212,8 +213,10 @@ std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorC
         std::string address(line.substr(p1, p2 - p1));
         if (choice.keepEnd) address += end;
         std::string stored = convert(address);
-        if (!addressReadsAsHeader(stored)) found.push_back(std::move(stored));
-        else if (hashSkipped) ++*hashSkipped;
+        if (!addressReadsAsHeader(stored))
+          found.push_back(std::move(stored));
+        else if (hashSkipped)
+          ++*hashSkipped;
       }
     }
     if (++lines % 1024 == 0) work.note({}, found.size());
@@ -293,10 +296,9 @@ std::string separatorProgressText(const Catalogue& c, std::size_t count) {
 std::string harvestReadError(const std::string& pathUtf8) { return "Error find Url in " + pathUtf8 + " !"; }
 
 YesNoQuestion harvestQuestion(const Catalogue& c, std::string_view subsection) {
-  const std::string section =
-      c.currentSection >= 1 && c.currentSection <= c.sectionCount()
-          ? decode(c.tabs.caption(c.currentSection))
-          : std::string();
+  const std::string section = c.currentSection >= 1 && c.currentSection <= c.sectionCount()
+                                  ? decode(c.tabs.caption(c.currentSection))
+                                  : std::string();
   return {c.prefs.language.text(Text::FindUrlInFile, "Find Url in file..."),
           c.prefs.language.text(Text::DataWillLoadIn) + "\r\n" + section + "\\" + decode(subsection) + "\\"};
 }

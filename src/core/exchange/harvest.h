@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Collecting addresses from a file: "Find Url in file (*.htm,*html)..." reads a web page
 // and takes every address beginning with "http://" or "https://" and every "mailto:"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/import_text.h"
 
 #include <algorithm>
@@ -51,7 +52,8 @@ bool isValidUtf8(std::string_view s) {
     // ASCII runs are the common case: eight bytes at a time.
     while (i + 8 <= n) {
       std::uint64_t word = 0;
-      for (std::size_t k = 0; k < 8; ++k) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i + k])) << (8 * k);
+      for (std::size_t k = 0; k < 8; ++k)
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i + k])) << (8 * k);
       if (word & 0x8080808080808080ULL) break;
       i += 8;
     }
@@ -63,10 +65,14 @@ bool isValidUtf8(std::string_view s) {
     }
     std::size_t len = 0;
     char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) len = 2, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0) len = 3, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0) len = 4, min = 0x10000;
-    else return false;
+    if ((b0 & 0xE0) == 0xC0)
+      len = 2, min = 0x80;
+    else if ((b0 & 0xF0) == 0xE0)
+      len = 3, min = 0x800;
+    else if ((b0 & 0xF8) == 0xF0)
+      len = 4, min = 0x10000;
+    else
+      return false;
     if (i + len > n) return false;
     char32_t c = b0 & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text that comes into the catalogue from outside (file names, shortcut files, web pages,
 // browser profiles) arrives as Unicode and goes into the data folder's code page here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/internet_shortcut.h"
 
 #include "core/exchange/import_text.h"
@@ -41,10 +42,11 @@ std::optional<std::string_view> shortcutAddress(std::string_view bytes, std::str
     const std::string_view line = trimBlanks(raw);
     if (!line.empty() && line.front() == '[') {
       const auto close = line.find(']');
-      const std::string_view name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+      const std::string_view name =
+          line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
       section = equalsIgnoringCase(trimBlanks(name), "InternetShortcut")     ? Section::Plain
                 : equalsIgnoringCase(trimBlanks(name), "InternetShortcut.W") ? Section::Unicode
-                                                                            : Section::Other;
+                                                                             : Section::Other;
       return;
     }
     if (section == Section::Other) return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Internet shortcut files (*.url): an INI-style text whose [InternetShortcut] section
 // names the address in its URL= key, wherever the key stands in the section (real files

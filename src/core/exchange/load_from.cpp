@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/load_from.h"
 
 #include <sys/stat.h>
@@ -177,8 +178,8 @@ LoadFromResult loadFromFolder(Catalogue& c, const fs::path& other, const Work& w
       return out;
     }
     const auto flag = static_cast<std::size_t>(j - 1);
-    sections.push_back({std::string(caption), renamePictures(*content, renamed),
-                        flag < theirFlags.size() && theirFlags[flag] == "1"});
+    sections.push_back(
+        {std::string(caption), renamePictures(*content, renamed), flag < theirFlags.size() && theirFlags[flag] == "1"});
   }
   if (work.stopRequested()) {
     out.stopped = true;

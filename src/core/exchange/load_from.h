@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Load from Mevro...": every Section and picture of another data folder of this program
 // is added to ours. The Sections come at the end in their own order; the Section shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/merger.h"
 
 #include <algorithm>
@@ -108,8 +109,7 @@ std::vector<int> mergerSecretSections(const Catalogue& c, int left, int right) {
 
 EditResult mergeSections(Catalogue& c, int left, int right, const Work& work, SectionFileIo& io) {
   if (!canMergeSections(c, left, right)) return EditResult::unchanged();
-  if (c.isSecret(right) && !c.isSecret(left))
-    return EditResult::refused(c.prefs.language.text(Text::SecretMergeOnly));
+  if (c.isSecret(right) && !c.isSecret(left)) return EditResult::refused(c.prefs.language.text(Text::SecretMergeOnly));
   if (!c.section.locked()) {
     if (auto saved = c.saveSection(c.currentSection); !saved) return EditResult::refused(saved.message);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Merger of Sections: the Section on the right is merged into the Section on the left and
 // then removed. Headers of the right are matched with the left's ignoring case (a new one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/report.h"
 
 #include "core/storage/codepage.h"
@@ -119,12 +120,12 @@ std::filesystem::path reportFile(const DataFolder& folder, ReportKind kind) {
 Outcome writeReport(const Catalogue& c, ReportKind kind, const std::filesystem::path& file) {
   if (c.section.locked()) return Outcome::failure(c.prefs.language.text(Text::SectionSecret));
   const int n = c.currentSection;
-  const std::string caption =
-      n >= 1 && n <= c.sectionCount() ? c.tabs.caption(n) : std::string();
+  const std::string caption = n >= 1 && n <= c.sectionCount() ? c.tabs.caption(n) : std::string();
   const ReportText report = kind == ReportKind::Html
                                 ? htmlReport(caption, c.section.lines(), currentStamp().substr(0, 10))
                                 : textReport(caption, c.section.lines());
-  if (!writeFileAtomic(file, report.content, exportWrite(c.isSecret(n)))) return Outcome::failure(writeErrorMessage(file));
+  if (!writeFileAtomic(file, report.content, exportWrite(c.isSecret(n))))
+    return Outcome::failure(writeErrorMessage(file));
   if (!report.complete) return Outcome::failure({});
   return Outcome::success();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reports of the loaded Section: Report.htm (Subsections as a numbered list, records as
 // links) and Report.txt (a plain list), written whole into the data folder in

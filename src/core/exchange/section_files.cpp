@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/section_files.h"
 
 #include <utility>
@@ -60,14 +61,14 @@ std::string subsectionFileContent(const std::vector<UrlRecord>& records) {
 
 Outcome exportSubsection(const std::vector<UrlRecord>& records, const fs::path& file, bool secret) {
   if (records.empty()) return Outcome::success();
-  if (!writeFileAtomic(file, subsectionFileContent(records), exportWrite(secret))) return Outcome::failure(writeErrorMessage(file));
+  if (!writeFileAtomic(file, subsectionFileContent(records), exportWrite(secret)))
+    return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();
 }
 
 YesNoQuestion importSubsectionQuestion(const Catalogue& c, std::string_view subsection) {
   const int n = c.currentSection;
-  const std::string caption =
-      n >= 1 && n <= c.sectionCount() ? decode(c.tabs.caption(n)) : std::string();
+  const std::string caption = n >= 1 && n <= c.sectionCount() ? decode(c.tabs.caption(n)) : std::string();
   return {c.prefs.language.text(Text::SubsectionEntry, "Load section..."),
           c.prefs.language.text(Text::DataWillLoadIn) + "\r\n" + caption + "\\" + decode(subsection) + "\\"};
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Section files (.obs) and Subsection files (.obm): the current Section or the rows of a
 // Subsection written out for another catalogue, and read back as a new Section or as
@@ -34,8 +35,7 @@ EditResult importSection(Catalogue& catalogue, const std::filesystem::path& file
 // The .obm content: one "address*description" line per record.
 std::string subsectionFileContent(const std::vector<UrlRecord>& records);
 // Writes it to `file`. Nothing is written for no records (the command ends quietly).
-Outcome exportSubsection(const std::vector<UrlRecord>& records, const std::filesystem::path& file,
-                         bool secret = false);
+Outcome exportSubsection(const std::vector<UrlRecord>& records, const std::filesystem::path& file, bool secret = false);
 
 // "Load section...", "Data will be load in:" CR LF Section \ Subsection \.
 YesNoQuestion importSubsectionQuestion(const Catalogue& catalogue, std::string_view subsectionName);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Long work (imports, exports, merging, reports, link checks): it reports how far it
 // got and stops when asked. The work runs on any thread; the caller decides which (the
@@ -43,8 +44,10 @@ class Work {
   }
   // Reports where the work is (the folder it walks) with its count so far.
   void note(std::string_view what, std::size_t done) const {
-    if (note_) note_(what, done);
-    else report(done, 0);
+    if (note_)
+      note_(what, done);
+    else
+      report(done, 0);
   }
 
  private:

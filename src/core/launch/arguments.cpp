@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/launch/arguments.h"
 
 #include "core/storage/codepage.h"
@@ -28,8 +29,7 @@ std::optional<Arguments> splitArguments(std::string_view line) {
           word += c;
         }
         continue;
-      case Quote::None:
-        break;
+      case Quote::None: break;
     }
     if (c == ' ' || c == '\t') {
       if (inWord) words.push_back(std::move(word));

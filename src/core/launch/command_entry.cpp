@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/launch/command_entry.h"
 
 #include "core/storage/codepage.h"
@@ -35,8 +36,7 @@ std::optional<std::string> serverName(std::string_view address) {
   if (address.size() < 7) return std::nullopt;
   // Character positions 9 and on are indexes 8 and on.
   const auto slash = address.size() > 8 ? address.find('/', 8) : std::string_view::npos;
-  const std::string_view server =
-      slash == std::string_view::npos ? address.substr(7) : address.substr(7, slash - 7);
+  const std::string_view server = slash == std::string_view::npos ? address.substr(7) : address.substr(7, slash - 7);
   // An address with nothing after its first seven characters names no server.
   if (server.empty()) return std::nullopt;
   return std::string(server);

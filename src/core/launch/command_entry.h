@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // External commands: "program#parameter 1#MAX|MIN#parameter 2" entries of mevrocmd.ini,
 // run on a record's full address (MAX) or its server name (MIN).

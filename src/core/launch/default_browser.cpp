@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/launch/default_browser.h"
 
 #include <array>
@@ -111,7 +112,8 @@ BrowserDefinition fallbackBrowserDefinition() {
 std::optional<fs::path> findDesktopFile(std::string_view desktopId, const std::vector<fs::path>& dataDirs) {
   const auto first = desktopId.find_first_not_of(" \t\r\n");
   const auto last = desktopId.find_last_not_of(" \t\r\n");
-  const std::string id(first == std::string_view::npos ? std::string_view() : desktopId.substr(first, last - first + 1));
+  const std::string id(first == std::string_view::npos ? std::string_view()
+                                                       : desktopId.substr(first, last - first + 1));
   if (id.empty() || id.find('/') != std::string::npos || id.find("..") != std::string::npos) return std::nullopt;
   std::error_code ec;
   for (const fs::path& dir : dataDirs) {

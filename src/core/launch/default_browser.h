@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in browser (setting 10 = "1"): the desktop's default web browser, found
 // through its desktop entry. Without one, addresses open with xdg-open and no window
@@ -52,8 +53,7 @@ std::optional<std::filesystem::path> findDesktopFile(std::string_view desktopId,
 
 // The data folders to search: $XDG_DATA_HOME (or ~/.local/share), then $XDG_DATA_DIRS
 // (or /usr/local/share:/usr/share).
-std::vector<std::filesystem::path> desktopDataDirs(const char* xdgDataHome, const char* xdgDataDirs,
-                                                   const char* home);
+std::vector<std::filesystem::path> desktopDataDirs(const char* xdgDataHome, const char* xdgDataDirs, const char* home);
 
 // The built-in definition for a desktop id reported by the desktop (may be empty):
 // the entry's definition, or the fallback.

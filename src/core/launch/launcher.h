@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting programs and opening addresses with the desktop's handler. The desktop
 // implementation is platform/desktop/desktop_launcher.h; tests use
@@ -12,9 +13,9 @@ namespace mevro {
 
 // A program to start: always an argument list, never a shell command line.
 struct LaunchRequest {
-  std::string program;              // UTF-8; a path or a name looked up in PATH
-  Arguments arguments;              // UTF-8, each handed over as one argument
-  std::filesystem::path workingDir; // empty: the program's own current folder
+  std::string program;               // UTF-8; a path or a name looked up in PATH
+  Arguments arguments;               // UTF-8, each handed over as one argument
+  std::filesystem::path workingDir;  // empty: the program's own current folder
 
   bool operator==(const LaunchRequest&) const = default;
 };

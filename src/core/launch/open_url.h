@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a record's address: with the desktop's handler (through temp.url, like the
 // shortcut files the program always wrote), in a new window of the configured browser,
@@ -6,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/storage/browser_definition.h"
 #include "core/launch/launcher.h"
+#include "core/storage/browser_definition.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/language.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser definitions a new data folder starts with in brw/: the common desktop
 // browsers, started by their program name (looked up in PATH) and recognised by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the Internet Archive keeps a copy of a record's page.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/linkcheck/link_checker.h"
 
 #include <curl/curl.h>
@@ -324,17 +325,14 @@ bool headRefused(int curlCode, long responseCode) {
 
 LinkState classifyTransfer(int curlCode, long responseCode, bool redirected, bool bodyCut) {
   switch (curlCode) {
-    case CURLE_OK:
-      break;
+    case CURLE_OK: break;
     case CURLE_WRITE_ERROR:
       if (bodyCut) break;  // the checker cut the body: the answer itself is complete
       return LinkState::Error;
-    case CURLE_OPERATION_TIMEDOUT:
-      return LinkState::Timeout;
+    case CURLE_OPERATION_TIMEDOUT: return LinkState::Timeout;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-      return LinkState::Dead;
+    case CURLE_REMOTE_FILE_NOT_FOUND: return LinkState::Dead;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -348,10 +346,8 @@ LinkState classifyTransfer(int curlCode, long responseCode, bool redirected, boo
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_USE_SSL_FAILED:
-      return LinkState::TlsError;
-    default:
-      return LinkState::Error;
+    case CURLE_USE_SSL_FAILED: return LinkState::TlsError;
+    default: return LinkState::Error;
   }
   if (responseCode == 404 || responseCode == 410) return LinkState::Dead;
   if (responseCode >= 400 || (responseCode >= 300 && responseCode < 400)) return LinkState::Error;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks addresses over HTTP, HTTPS and FTP with libcurl's multi interface, politely:
 // a few requests at once and at most two per host, a time limit per request, HEAD first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/linkcheck/link_plan.h"
 
 #include <unordered_set>

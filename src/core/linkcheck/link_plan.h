@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The addresses one link check asks about, each once however many records carry it, and
 // keeping what the check found in the results file. The results file is plain text, so

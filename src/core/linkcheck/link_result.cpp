@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/linkcheck/link_result.h"
 
 #include <algorithm>
@@ -61,8 +62,8 @@ std::string formatUtcTime(std::int64_t unixTime) {
 
 std::optional<std::int64_t> parseUtcTime(std::string_view text) {
   // YYYY-MM-DDThh:mm:ssZ
-  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':' || text[19] != 'Z')
+  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' ||
+      text[19] != 'Z')
     return std::nullopt;
   const auto part = [&](std::size_t at, std::size_t n) { return parseNumber<int>(text.substr(at, n)); };
   const auto year = part(0, 4), month = part(5, 2), day = part(8, 2), hour = part(11, 2), minute = part(14, 2),

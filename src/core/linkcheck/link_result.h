@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a link check found out about one address, and the file of the data folder that
 // keeps those results between runs (one line per address; the catalogue's own files
@@ -34,8 +35,8 @@ inline bool needsAttention(LinkState state) { return state != LinkState::Ok && s
 
 struct LinkResult {
   LinkState state = LinkState::NotChecked;
-  long code = 0;              // HTTP status (or FTP reply) of the last answer; 0 without one
-  std::string finalAddress;   // where redirects led (ASCII, percent-encoded); empty without redirects
+  long code = 0;               // HTTP status (or FTP reply) of the last answer; 0 without one
+  std::string finalAddress;    // where redirects led (ASCII, percent-encoded); empty without redirects
   std::int64_t checkedAt = 0;  // Unix time of the check
 
   bool operator==(const LinkResult&) const = default;

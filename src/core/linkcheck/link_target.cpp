@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/linkcheck/link_target.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -95,7 +97,8 @@ LinkTarget linkTarget(std::string_view address) {
       rest.remove_prefix(2);
       const auto slash = rest.find('/');
       const std::string_view host = rest.substr(0, slash);
-      if (!host.empty() && lower(host) != "localhost") return fileTarget(std::filesystem::path("//" + std::string(rest)));
+      if (!host.empty() && lower(host) != "localhost")
+        return fileTarget(std::filesystem::path("//" + std::string(rest)));
       rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
     }
     return fileTarget(std::filesystem::path(percentDecode(rest)));
@@ -108,8 +111,8 @@ LinkTarget linkTarget(std::string_view address) {
   const auto authorityStart = url.find("//", colon);
   if (authorityStart != colon + 1) return {};
   const auto pathStart = url.find_first_of("/?#", authorityStart + 2);
-  const std::string authority = url.substr(authorityStart + 2, pathStart == std::string::npos ? std::string::npos
-                                                                                              : pathStart - authorityStart - 2);
+  const std::string authority = url.substr(
+      authorityStart + 2, pathStart == std::string::npos ? std::string::npos : pathStart - authorityStart - 2);
   std::string rest = pathStart == std::string::npos ? std::string() : url.substr(pathStart);
   if (const auto hash = rest.find('#'); hash != std::string::npos) rest.resize(hash);
 

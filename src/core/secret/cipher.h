@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text cipher of the secret files (Nast.rin, section.rin). Every character code is
 // XORed with the next byte of the keystream, and the result is packed, three codes into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keystream source of the secret files: a 24-bit linear congruential generator that
 // reproduces, bit for bit, the pseudo-random generator of the run time the program was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/secret/protection.h"
 
 #include <sys/stat.h>
@@ -104,8 +105,6 @@ bool isLockedTarget(const Catalogue& catalogue, int n) {
 
 std::string lockedTargetLabel(std::string label) { return label + " (locked)"; }
 
-std::string_view passwordButtonTag(const Catalogue& catalogue) {
-  return catalogue.section.locked() ? "Cancel" : "OK";
-}
+std::string_view passwordButtonTag(const Catalogue& catalogue) { return catalogue.section.locked() ? "Cancel" : "OK"; }
 
 }  // namespace mevro

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Protected Sections: one flag per Section ("1" secret, "0" not) in LstRazdelSecret,
 // stored encrypted in section.rin, one line per flag, all lines one keystream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/secret/secret_table.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The secret table: rows of name, password and description kept encrypted in Nast.rin
 // together with the table's own password, whose plain form also opens protected Sections.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/browser_definition.h"
 
 #include <algorithm>
@@ -51,8 +52,7 @@ Outcome readBrowserDefinition(const fs::path& file, BrowserDefinition& definitio
 
 Outcome writeBrowserDefinition(const fs::path& file, const BrowserDefinition& definition) {
   createPrivateFolder(file.parent_path());
-  if (!writeLinesAtomic(file, browserDefinitionLines(definition)))
-    return Outcome::failure(writeErrorMessage(file));
+  if (!writeLinesAtomic(file, browserDefinitionLines(definition))) return Outcome::failure(writeErrorMessage(file));
   return Outcome::success();
 }
 
@@ -62,7 +62,8 @@ Lines browserDefinitionFiles(const fs::path& browserDir) {
   for (fs::directory_iterator it(browserDir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
     std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext != ".brw" || !it->is_regular_file(ec)) continue;
     names.push_back(p.filename().string());
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Browser definitions: which program opens a new browser window, the text that the
 // browser's windows carry in their titles, and the two window-class paths to its page

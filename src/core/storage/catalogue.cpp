@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/catalogue.h"
 
 #include <cmath>
@@ -89,7 +90,8 @@ Outcome Catalogue::saveSection(int n) {
   const auto path = folder_.sectionFile(n);
   // A secret Section's file is its owner's alone, whatever it was before.
   const bool written = writeFileAtomicStreamed(
-      path, [&](WriteSink& out) { section.lines().forEachSavedPiece([&](std::string_view piece) { out.append(piece); }); },
+      path,
+      [&](WriteSink& out) { section.lines().forEachSavedPiece([&](std::string_view piece) { out.append(piece); }); },
       isSecret(n) ? ownerOnlyWrite() : WriteOptions{});
   if (!written) return Outcome::failure(writeErrorMessage(path));
   section.clearModified();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogue of the open data folder: the one model object of the program, owned by
 // the main window (or the command-line front end) and passed by reference.
@@ -7,8 +8,8 @@
 #include "core/storage/data_folder.h"
 #include "core/storage/outcome.h"
 #include "core/storage/preferences.h"
-#include "core/storage/section_tabs.h"
 #include "core/storage/section_lines.h"
+#include "core/storage/section_tabs.h"
 
 namespace mevro {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/codepage.h"
 
 #include <algorithm>
@@ -18,22 +19,16 @@ namespace {
 // Unicode code points of bytes 0x80..0xFF. 0x98 has no character in the code page;
 // it maps to U+0098 so that every byte survives a round trip.
 constexpr std::array<char32_t, 128> kHigh = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
+    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
+    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
+    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -62,13 +57,22 @@ char32_t nextUtf8(std::string_view s, std::size_t& i) {
     const auto b = static_cast<unsigned char>(s[i + k]);
     return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
   };
-  if (b0 < 0x80) { ++i; return b0; }
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
   if ((b0 & 0xE0) == 0xC0) {
     int c1 = cont(1);
-    if (c1 >= 0) { i += 2; return (char32_t(b0 & 0x1F) << 6) | char32_t(c1); }
+    if (c1 >= 0) {
+      i += 2;
+      return (char32_t(b0 & 0x1F) << 6) | char32_t(c1);
+    }
   } else if ((b0 & 0xF0) == 0xE0) {
     int c1 = cont(1), c2 = cont(2);
-    if (c1 >= 0 && c2 >= 0) { i += 3; return (char32_t(b0 & 0x0F) << 12) | (char32_t(c1) << 6) | char32_t(c2); }
+    if (c1 >= 0 && c2 >= 0) {
+      i += 3;
+      return (char32_t(b0 & 0x0F) << 12) | (char32_t(c1) << 6) | char32_t(c2);
+    }
   } else if ((b0 & 0xF8) == 0xF0) {
     int c1 = cont(1), c2 = cont(2), c3 = cont(3);
     if (c1 >= 0 && c2 >= 0 && c3 >= 0) {
@@ -89,9 +93,21 @@ int byteFor(char32_t c) {
 
 // Upper-case byte -> lower-case byte for the Cyrillic letters outside 0xC0..0xDF.
 constexpr std::array<std::pair<unsigned char, unsigned char>, 15> kCyrillicPairs = {{
-    {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
-    {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
-    {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
+    {0x80, 0x90},
+    {0x81, 0x83},
+    {0x8A, 0x9A},
+    {0x8C, 0x9C},
+    {0x8D, 0x9D},
+    {0x8E, 0x9E},
+    {0x8F, 0x9F},
+    {0xA1, 0xA2},
+    {0xA3, 0xBC},
+    {0xA5, 0xB4},
+    {0xA8, 0xB8},
+    {0xAA, 0xBA},
+    {0xAF, 0xBF},
+    {0xB2, 0xB3},
+    {0xBD, 0xBE},
 }};
 
 constexpr std::array<unsigned char, 256> makeFoldTable() {
@@ -120,9 +136,7 @@ constexpr std::array<std::uint32_t, 256> makeUtf8Table() {
 }
 constexpr auto kUtf8 = makeUtf8Table();
 
-inline std::uint32_t utf8Of(unsigned char b, std::uint32_t tabAs) {
-  return b == '\t' ? tabAs | (1u << 24) : kUtf8[b];
-}
+inline std::uint32_t utf8Of(unsigned char b, std::uint32_t tabAs) { return b == '\t' ? tabAs | (1u << 24) : kUtf8[b]; }
 
 // Writes the character of `b` at `out` with one 4-byte store (the bytes past the character
 // are overwritten by what follows) and returns the end of the character.
@@ -169,7 +183,7 @@ MEVRO_TARGET_SSSE3 inline bool decodeBlockSsse3(char*& out, __m128i x, unsigned 
   }
   const __m128i ascii = _mm_cmpgt_epi8(x, _mm_set1_epi8(-1));
   const __m128i cyrillic = _mm_andnot_si128(ascii, _mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xBF))));
-  const __m128i yoLower = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xB8)));  // ё
+  const __m128i yoLower = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xB8)));                    // ё
   const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xA8))), yoLower);  // Ё, ё
   const __m128i twoByte = _mm_or_si128(cyrillic, yo);
   if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ascii, twoByte))) & inBlock) != inBlock) return false;
@@ -213,7 +227,7 @@ alignas(16) constexpr auto kTailShift = makeTailShifts();
 // it reads past the input are masked off and never used. A block of other characters
 // goes byte by byte through the table.
 MEVRO_TARGET_SSSE3 __attribute__((no_sanitize("address"))) char* decodeSsse3(char* out, const unsigned char* p,
-                                                                            const unsigned char* end, char tabAs) {
+                                                                             const unsigned char* end, char tabAs) {
   const __m128i tabs = _mm_set1_epi8('\t');
   const __m128i replacement = _mm_set1_epi8(tabAs);
   const auto tab = static_cast<std::uint32_t>(static_cast<unsigned char>(tabAs));
@@ -353,7 +367,9 @@ bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::strin
 
 double numericValue(std::string_view s) {
   std::size_t i = 0;
-  auto skipBlanks = [&] { while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i; };
+  auto skipBlanks = [&] {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  };
   skipBlanks();
   double sign = 1;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) {

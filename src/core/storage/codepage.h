@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text of the data folder: raw 8-bit lines in Windows-1251, converted to and from
 // Unicode (UTF-8) only where text meets the screen or the terminal.

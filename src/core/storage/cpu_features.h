@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The vector instructions beyond the x86-64 baseline (SSE2) that the scans use when the
 // processor has them: the wider loops are compiled for them alone (`MEVRO_TARGET_AVX2`,

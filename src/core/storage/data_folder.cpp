@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/data_folder.h"
 
 #include <fcntl.h>
@@ -81,10 +82,14 @@ std::optional<fs::path> DataFolder::browserFile(std::string_view name) const {
 fs::path resolveDataFolder(const std::optional<std::string>& commandLine, const char* mevroDataDir,
                            const char* xdgDataHome, const char* home) {
   fs::path root;
-  if (commandLine && !commandLine->empty()) root = fs::path(*commandLine);
-  else if (mevroDataDir && *mevroDataDir) root = fs::path(mevroDataDir);
-  else if (xdgDataHome && *xdgDataHome) root = fs::path(xdgDataHome) / "mevro";
-  else root = fs::path(home && *home ? home : ".") / ".local" / "share" / "mevro";
+  if (commandLine && !commandLine->empty())
+    root = fs::path(*commandLine);
+  else if (mevroDataDir && *mevroDataDir)
+    root = fs::path(mevroDataDir);
+  else if (xdgDataHome && *xdgDataHome)
+    root = fs::path(xdgDataHome) / "mevro";
+  else
+    root = fs::path(home && *home ? home : ".") / ".local" / "share" / "mevro";
   // Messages name full paths, and the desktop opens files of the folder by their address,
   // which a relative path would not give.
   std::error_code ec;

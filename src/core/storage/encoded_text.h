@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text whose encoding is part of its type, for code that handles both at once (imports
 // of UTF-8 bookmark files, reports in HTML): the data folder's Windows-1251 bytes are a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file access of operations that change several files of the data folder. Every
 // step of such an operation goes through one of these calls, so tests can replace the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The advisory lock on a data folder. The running window holds it for its whole run and
 // every command-line operation that writes takes it for its own duration, so the two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/journal.h"
 
 #include <sys/stat.h>
@@ -90,8 +91,10 @@ std::string oneLine(std::string text) {
 std::string journalText(const Journal& j) {
   Lines lines{std::string(kMagic), "about\t" + oneLine(j.description), std::string("phase\t") + phaseName(j.phase)};
   for (const auto& e : j.entries) {
-    std::string line = std::string(e.kind == 'a' ? "aside" : e.kind == 'p' ? "place" : "write") + "\t" + e.stage +
-                       "\t" + e.name;
+    std::string line = std::string(e.kind == 'a'   ? "aside"
+                                   : e.kind == 'p' ? "place"
+                                                   : "write") +
+                       "\t" + e.stage + "\t" + e.name;
     if (e.kind == 'w') line += "\t" + e.backup;
     lines.push_back(std::move(line));
   }
@@ -318,8 +321,8 @@ bool isOurTemporaryBase(std::string_view base, std::string_view folder) {
   };
   if (folder == "language") return endsWith(".lng");
   if (folder == "brw") return endsWith(".brw");
-  static constexpr std::string_view kNames[] = {"label.son", "mevro.ini", "mevrocmd.ini", "nast.rin",
-                                                "section.rin", "secret.txt", "temp.url",  "tmp.bmp",
+  static constexpr std::string_view kNames[] = {"label.son",   "mevro.ini",  "mevrocmd.ini",  "nast.rin",
+                                                "section.rin", "secret.txt", "temp.url",      "tmp.bmp",
                                                 "report.htm",  "report.txt", ".mevro-journal"};
   for (auto n : kNames)
     if (lower == n) return true;
@@ -377,7 +380,9 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
     journal.entries.push_back({item.kind == Item::Kind::Aside   ? 'a'
                                : item.kind == Item::Kind::Place ? 'p'
                                                                 : 'w',
-                               item.stage, item.name, {}});
+                               item.stage,
+                               item.name,
+                               {}});
   // Every rename stays inside the real data folder: a name behind a link is not changed.
   const FolderNames names(root);
   if (!names.found()) return {State::Undone, writeErrorMessage(root)};
@@ -483,7 +488,9 @@ std::vector<std::string> leftoverTemporaries(const DataFolder& folder) {
   return found;
 }
 
-Recovery recoverDataFolder(const DataFolder& folder, FileAccess& io) { return recoverDataFolder(folder, LanguageTable{}, io); }
+Recovery recoverDataFolder(const DataFolder& folder, FileAccess& io) {
+  return recoverDataFolder(folder, LanguageTable{}, io);
+}
 
 Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& language, FileAccess& io) {
   Recovery r;

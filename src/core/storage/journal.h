@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Changes of several files of the data folder that a crash never leaves half done.
 //
@@ -84,7 +85,7 @@ class FolderChange {
   enum class State { Done, Undone };
   struct Result {
     State state = State::Done;
-    std::string message;  // UTF-8, the file that failed; empty when all went well
+    std::string message;   // UTF-8, the file that failed; empty when all went well
     bool pending = false;  // the next opener of the folder completes it
     bool done() const { return state == State::Done; }
   };
@@ -112,9 +113,9 @@ class FolderChange {
 // What recoverDataFolder found and did.
 struct Recovery {
   bool ok = true;
-  std::string message;             // UTF-8, when !ok: why the folder could not be put right
-  std::string finishedChange;      // description of an interrupted change that was finished
-  bool undone = false;             // ... or undone (it had failed while running)
+  std::string message;                        // UTF-8, when !ok: why the folder could not be put right
+  std::string finishedChange;                 // description of an interrupted change that was finished
+  bool undone = false;                        // ... or undone (it had failed while running)
   std::vector<std::string> removedLeftovers;  // stale temporaries and stage files removed
 };
 
@@ -125,7 +126,8 @@ struct Recovery {
 // file of it) is refused: nothing is renamed, and the message says so.
 // Its message is in `language` (English without one).
 Recovery recoverDataFolder(const DataFolder& folder, FileAccess& io = defaultFileAccess());
-Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& language, FileAccess& io = defaultFileAccess());
+Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& language,
+                           FileAccess& io = defaultFileAccess());
 
 // For a read-only look (check): the description of an unfinished change, or empty when
 // there is none; "(unreadable)" when the journal cannot be read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/language.h"
 
 #include <array>
@@ -467,7 +468,8 @@ std::string fillIn(std::string_view text, std::initializer_list<std::string_view
   out.reserve(text.size());
   std::vector<bool> used(arguments.size(), false);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t k = i + 1 < text.size() && text[i] == '%' ? static_cast<std::size_t>(text[i + 1] - '1') : arguments.size();
+    const std::size_t k =
+        i + 1 < text.size() && text[i] == '%' ? static_cast<std::size_t>(text[i + 1] - '1') : arguments.size();
     if (k < arguments.size()) {
       out += arguments.begin()[k];
       used[k] = true;

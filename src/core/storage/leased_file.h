@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A large file held for a long time without copying it into memory: the file is mapped
 // read-only under a read lease. The lease makes the kernel tell this program before any

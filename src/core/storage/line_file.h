@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text files of the data folder: lines of raw 8-bit text ending in CR LF.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of a loaded Section: views into the file's bytes as they were read, and into
 // an arena that holds every line added or changed since. Nothing is allocated per line;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers read from files and command lines, converted only when they fit: a value beyond
 // the range of its type is a bad value, never undefined behaviour.

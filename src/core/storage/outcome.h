@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result of a core operation: success, or the message (UTF-8) to show the user.
 #include <string>

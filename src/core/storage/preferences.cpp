@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/preferences.h"
 
 #include "core/storage/safe_write.h"
@@ -20,8 +21,10 @@ Outcome Preferences::read(const DataFolder& folder) {
   const auto commandsPath = folder.commandsFile();
   auto cmds = readNonBlankLines(commandsPath);
   commandsUnread_ = !cmds && !isMissingFile(commandsPath);
-  if (cmds) commands = std::move(*cmds);
-  else if (outcome) outcome = Outcome::failure(readErrorMessage(commandsPath));
+  if (cmds)
+    commands = std::move(*cmds);
+  else if (outcome)
+    outcome = Outcome::failure(readErrorMessage(commandsPath));
   return outcome;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preferences of one data folder: the settings (LstOptions, mevro.ini), the user's
 // commands (LstMevroCmd, mevrocmd.ini), the language the settings name and the browser

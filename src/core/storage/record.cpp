@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/record.h"
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace mevro {
 
@@ -19,8 +20,7 @@ std::optional<RecordFields> splitRecordFields(std::string_view line) {
 std::optional<UrlRecord> splitRecord(std::string_view line) {
   const auto f = splitRecordFields(line);
   if (!f) return std::nullopt;
-  return UrlRecord{std::string(f->address), std::string(f->date), std::string(f->picture),
-                   std::string(f->description)};
+  return UrlRecord{std::string(f->address), std::string(f->date), std::string(f->picture), std::string(f->description)};
 }
 
 std::string composeRecord(const UrlRecord& r) {

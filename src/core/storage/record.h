@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A URL record: address*date*picture*description on one line of a Section file.
 #include <chrono>

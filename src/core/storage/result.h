@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A value, or the message (UTF-8) that says why there is none. Readers of file formats
 // return one: they take the bytes (or a stream) and never a path, so a test feeds them a

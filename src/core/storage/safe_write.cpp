@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/safe_write.h"
 
 #include "core/storage/streamed_write.h"
@@ -72,7 +73,8 @@ bool WriteSink::flush() {
 }
 
 bool writeFileAtomic(const fs::path& path, std::string_view content, const WriteOptions& options) {
-  return writeFileAtomicStreamed(path, [content](WriteSink& out) { out.append(content); }, options);
+  return writeFileAtomicStreamed(
+      path, [content](WriteSink& out) { out.append(content); }, options);
 }
 
 bool writeFileAtomicStreamed(const fs::path& linkOrFile, const std::function<void(WriteSink&)>& produce,

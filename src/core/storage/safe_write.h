@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every whole-file write of the program goes through here: the new content goes to a
 // temporary file in the same folder, is flushed to disk and renamed over the old file.
 // A failed or interrupted write leaves the previous file as it was.
 //
 // A symbolic link is followed: the temporary is made beside the link's target and renamed
-// over the target, so the link stays a link (unless the options say otherwise). An existing file that the user could not
-// write in place (its permissions, a read-only mount) is not replaced: the write fails
-// with EACCES or EROFS, as an ordinary write would.
+// over the target, so the link stays a link (unless the options say otherwise). An existing file that the user could
+// not write in place (its permissions, a read-only mount) is not replaced: the write fails with EACCES or EROFS, as an
+// ordinary write would.
 #include <filesystem>
 #include <optional>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LstMassiv: the lines of the loaded Section (headers and records in file order) with
 // its modified mark. Every change goes through `change`, which refuses while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Sections of the catalogue in tab order: each one's caption (Label.son) together with
 // its protection flag (section.rin), so that adding, removing and moving a Section always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The positional settings of mevro.ini (LstOptions): an entry's meaning is its position.
 #include <string>
@@ -24,16 +25,16 @@ enum Option : int {
   kOptForeColor = 13,
   kOptFontName = 14,
   kOptFontSize = 15,
-  kOptFontStyle = 16,         // "1" regular, "2" bold, "3" italic, "4" bold italic
-  kOptPictureFormat = 17,     // "1" JPEG, "2" BMP
-  kOptTabStyle = 18,          // "1" tabs, "2" buttons, "3" flat buttons
-  kOptFindPanel = 19,         // "1" shown, "2" hidden
-  kOptColumnWidth1 = 20,      // twips, columns 1..4 at 20..23
+  kOptFontStyle = 16,      // "1" regular, "2" bold, "3" italic, "4" bold italic
+  kOptPictureFormat = 17,  // "1" JPEG, "2" BMP
+  kOptTabStyle = 18,       // "1" tabs, "2" buttons, "3" flat buttons
+  kOptFindPanel = 19,      // "1" shown, "2" hidden
+  kOptColumnWidth1 = 20,   // twips, columns 1..4 at 20..23
   kOptColumnWidth2 = 21,
   kOptColumnWidth3 = 22,
   kOptColumnWidth4 = 23,
-  kOptSpecialWord = 24,       // the word that resets the secret table
-  kOptKeyWord = 25,           // the key word of the secret files' cipher
+  kOptSpecialWord = 24,  // the word that resets the secret table
+  kOptKeyWord = 25,      // the key word of the secret files' cipher
 };
 
 inline constexpr int kOptionCount = 26;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The streamed form of the safe write, for a file too large to build in memory first:
 // the content is appended piece by piece and the file is replaced only when every piece
@@ -20,8 +21,10 @@ class WriteSink {
   explicit WriteSink(int fd) : fd_(fd) {}
   void append(std::string_view piece) {
     if (piece.size() >= kDirect || buffer_.size() + piece.size() > kBlock) flush();
-    if (piece.size() >= kDirect) write(piece);
-    else buffer_ += piece;
+    if (piece.size() >= kDirect)
+      write(piece);
+    else
+      buffer_ += piece;
   }
   // Writes what is gathered; false (and every later call false) once a write failed.
   bool flush();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of a whole file held in one block, and the line walk over them. Nothing is
 // allocated per line: a line is a view into the block.

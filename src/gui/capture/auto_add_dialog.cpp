@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/capture/auto_add_dialog.h"
 
 #include <QApplication>
@@ -97,9 +98,9 @@ void AutoAddDialog::build() {
   LblScanProblem->setBackgroundRole(QPalette::Dark);
   LblScanProblem->setMargin(4);
   LblScanProblem->hide();
-  for (QWidget* w : {static_cast<QWidget*>(LblUrl), static_cast<QWidget*>(TxtUrl),
-                     static_cast<QWidget*>(LblDescription), static_cast<QWidget*>(TxtOpisanie),
-                     static_cast<QWidget*>(LblScanProblem)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(LblUrl), static_cast<QWidget*>(TxtUrl), static_cast<QWidget*>(LblDescription),
+        static_cast<QWidget*>(TxtOpisanie), static_cast<QWidget*>(LblScanProblem)})
     form->addWidget(w);
   outer->addWidget(record);
 
@@ -119,9 +120,8 @@ void AutoAddDialog::build() {
   OptFrame->setChecked(true);
   CmdReScan = new QPushButton(picture);
   CmdReScan->setObjectName(QStringLiteral("CmdReScan"));
-  for (QWidget* w : {static_cast<QWidget*>(CheckPic), static_cast<QWidget*>(OptFrame),
-                     static_cast<QWidget*>(OptWindow), static_cast<QWidget*>(OptScreen),
-                     static_cast<QWidget*>(CmdReScan)})
+  for (QWidget* w : {static_cast<QWidget*>(CheckPic), static_cast<QWidget*>(OptFrame), static_cast<QWidget*>(OptWindow),
+                     static_cast<QWidget*>(OptScreen), static_cast<QWidget*>(CmdReScan)})
     options->addWidget(w);
   options->addStretch(1);
   Image1 = new QLabel(picture);
@@ -173,16 +173,19 @@ void AutoAddDialog::applyTexts() {
 void AutoAddDialog::applySettings() {
   const AutoAddSettings s = autoAddSettings(catalogue_.prefs.options);
   const int area = catalogue_.prefs.options.integer(kOptPictureArea);
-  if (area == 1) OptFrame->setChecked(true);
-  else if (area == 2) OptWindow->setChecked(true);
-  else if (area == 3) OptScreen->setChecked(true);
+  if (area == 1)
+    OptFrame->setChecked(true);
+  else if (area == 2)
+    OptWindow->setChecked(true);
+  else if (area == 3)
+    OptScreen->setChecked(true);
   CheckPic->setChecked(s.makePicture);
   pictureChecked(s.makePicture);
 }
 
 void AutoAddDialog::pictureChecked(bool on) {
-  for (QWidget* w : {static_cast<QWidget*>(OptFrame), static_cast<QWidget*>(OptWindow),
-                     static_cast<QWidget*>(OptScreen)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(OptFrame), static_cast<QWidget*>(OptWindow), static_cast<QWidget*>(OptScreen)})
     w->setEnabled(on);
   Image1->setVisible(on);
 }

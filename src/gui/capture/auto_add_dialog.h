@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmAutoAddUrl ("Auto add URL"): a URL record from the browser window in front. Every
 // scan hides the dialog, finds the window by the browser's title marker, reads its page

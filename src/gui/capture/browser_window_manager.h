@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmIEManager: lists the open windows of the browser in force (their titles carry its
 // title marker) and closes the chosen one politely. It closes itself when the list is

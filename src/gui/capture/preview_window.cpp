@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/capture/preview_window.h"
 
 #include <QKeyEvent>
@@ -36,8 +37,7 @@ void PreviewWindow::mousePressEvent(QMouseEvent* event) {
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched != pic) return QDialog::eventFilter(watched, event);
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-    return false;
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
   switch (type) {
     case QEvent::MouseButtonPress:
@@ -59,8 +59,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
       dragging_ = false;
       unsetCursor();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmPrev: a borderless window showing a record's picture at its own size. The left
 // button on the picture drags the window; Escape, the right button or any other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/common/app_icon.h"
 
 // The pictures live in the resources of the static GUI library, which a program has to

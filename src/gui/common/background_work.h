@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs long work off the window's thread (QtConcurrent with a watcher), never in a loop
 // that pumps events. The work is a core function taking a `Work` (core/exchange/work.h):
@@ -66,8 +67,7 @@ struct BackgroundRun {
 // `context` is gone.
 template <typename T>
 BackgroundRun<T> runInBackground(QObject* context, std::function<T(const Work&)> work,
-                                 std::function<void(int done, int total)> progress,
-                                 std::function<void(T)> finished) {
+                                 std::function<void(int done, int total)> progress, std::function<void(T)> finished) {
   BackgroundRun<T> run;
   auto* watcher = new QFutureWatcher<T>(context);
   if (progress)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Icons by their freedesktop icon names in the desktop's icon theme, with a bundled set
 // behind it so that the program looks the same on a

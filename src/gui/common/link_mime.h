@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A link as a browser hands it over, in a drag or on the clipboard: Firefox's
 // text/x-moz-url (address and title), else a text/uri-list, else plain text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/common/mnemonics.h"
 
 #include <QAbstractButton>
@@ -187,7 +188,8 @@ void assignMnemonics(QWidget* window) {
   if (auto* main = qobject_cast<QMainWindow*>(window)) {
     if (QMenuBar* bar = main->menuBar()) {
       for (QAction* a : bar->actions())
-        if (!a->isSeparator() && a->isVisible()) captions.push_back({a->text(), [a](const QString& t) { a->setText(t); }});
+        if (!a->isSeparator() && a->isVisible())
+          captions.push_back({a->text(), [a](const QString& t) { a->setText(t); }});
     }
   }
   // Tab order, which follows the screen.
@@ -226,7 +228,8 @@ class MnemonicFilter : public QObject {
       auto* w = static_cast<QWidget*>(watched);
       // A window, or a part of a shown window coming into view (a dialog page, a frame
       // that was hidden): its captions get theirs.
-      if (w->isWindow()) assignMnemonics(w);
+      if (w->isWindow())
+        assignMnemonics(w);
       else if (w->layout() && w->window()->isVisible())
         assignMnemonics(w->window());
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keyboard mnemonics (the underlined letter of Alt+letter) given automatically to every
 // menu, menu entry, button, labelled field, group box and dialog page, whatever language

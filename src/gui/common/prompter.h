@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message, question and input boxes. Windows ask through a Prompter so that tests can
 // answer them without a modal box on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/common/qt_text.h"
 
 #include <QByteArray>
@@ -36,7 +37,8 @@ bool takePasswordBytes(QString& text, std::string& out, std::vector<std::string>
   QByteArray utf8 = text.toUtf8();
   wipeText(text);
   secureWipe(out);
-  const bool ok = encode(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out, unrepresentable);
+  const bool ok =
+      encode(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out, unrepresentable);
   secureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
   return ok;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where catalogue text (Windows-1251 bytes) and Qt text meet.
 #include <QString>

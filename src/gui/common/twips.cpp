@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/common/twips.h"
 
 #include <QWidget>
@@ -19,8 +20,6 @@ int twipsToPixels(double twips, const QWidget* widget) {
   return toIntOr(twips / twipsPerPixel(widget) + 0.5, 0);
 }
 
-int pixelsToTwips(int pixels, const QWidget* widget) {
-  return static_cast<int>(pixels * twipsPerPixel(widget) + 0.5);
-}
+int pixelsToTwips(int pixels, const QWidget* widget) { return static_cast<int>(pixels * twipsPerPixel(widget) + 0.5); }
 
 }  // namespace mevro::gui

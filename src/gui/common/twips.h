@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sizes of the files (twips: 1440 to the inch) and pixels of the screen a widget is on.
 class QWidget;

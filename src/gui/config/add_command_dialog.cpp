@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/config/add_command_dialog.h"
 
 #include <QApplication>
@@ -86,7 +87,8 @@ AddCommandDialog::AddCommandDialog(Catalogue& catalogue, ConfigDialog& config, M
   }
   setCaptions();
   adjustSize();
-  if (const QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  if (const QScreen* screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 void AddCommandDialog::setCaptions() {

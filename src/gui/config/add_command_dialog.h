@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmAddCommand: adds a command to the list or edits one (program, two parameters, full
 // address or only the server name).

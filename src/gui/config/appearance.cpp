@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/config/appearance.h"
 
 #include <QAbstractScrollArea>
@@ -5,9 +6,9 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QWidget>
 
@@ -74,9 +75,7 @@ QFont fontFromSettings(const Settings& options, const QFont& desktopDefault) {
   return font;
 }
 
-double pointsOf(const QFont& font) {
-  return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-}
+double pointsOf(const QFont& font) { return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF(); }
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours and font of the catalogue view: colour numbers of mevro.ini to QColor and back
 // (system colours take the desktop palette's matching colour), the font of settings 14

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/config/common_dialog.h"
 
 #include <QColorDialog>
@@ -118,7 +119,8 @@ void CommonDialog::ShowFont() {
   APIReturn = 1;
   FontName = chosen->font.family();
   FontSize = chosen->font.pointSizeF();
-  if ((Flags & kFontLimitSize) && Max >= Min && Max > 0) FontSize = std::clamp(FontSize, static_cast<double>(Min), static_cast<double>(Max));
+  if ((Flags & kFontLimitSize) && Max >= Min && Max > 0)
+    FontSize = std::clamp(FontSize, static_cast<double>(Min), static_cast<double>(Max));
   FontBold = chosen->font.bold();
   FontItalic = chosen->font.italic();
   FontStrikethru = chosen->font.strikeOut();

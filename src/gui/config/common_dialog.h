@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // clsCommonDialog: the file, colour and font dialogs behind one set of properties. Each
 // caller makes a fresh instance, sets what it needs, calls one Show operation and reads
@@ -72,7 +73,7 @@ class CommonDialog {
   explicit CommonDialog(CommonDialogBackend* backend = nullptr);
 
   QString DialogTitle;
-  QString Filter;  // "description|pattern|description|pattern"
+  QString Filter;        // "description|pattern|description|pattern"
   long FilterIndex = 0;  // 1-based, as the callers count
   QString FileName;
   QString FileTitle;

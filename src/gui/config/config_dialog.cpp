@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/config/config_dialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QCheckBox>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,9 +73,7 @@ ConfigDialog::~ConfigDialog() = default;
 
 AddCommandDialog* ConfigDialog::addCommandDialog() const { return addCommand_; }
 
-QString ConfigDialog::caption(Text text) const {
-  return fromUtf8(catalogue_.prefs.language.text(text));
-}
+QString ConfigDialog::caption(Text text) const { return fromUtf8(catalogue_.prefs.language.text(text)); }
 
 Prompter& ConfigDialog::prompter() {
   static Prompter boxes;
@@ -112,7 +111,8 @@ QWidget* ConfigDialog::buildOperationPage() {
     }
     return frame;
   };
-  grid->addWidget(group(FrameKrest, "FrameKrest", {{&OptExirProg, "OptExirProg"}, {&OptHideProg, "OptHideProg"}}), 0, 0);
+  grid->addWidget(group(FrameKrest, "FrameKrest", {{&OptExirProg, "OptExirProg"}, {&OptHideProg, "OptHideProg"}}), 0,
+                  0);
   grid->addWidget(group(FrameDbClick, "FrameDbClick",
                         {{&OptOpenUrl, "OptOpenUrl"}, {&OptOpenUrlNew, "OptOpenUrlNew"}, {&OptExCom, "OptExCom"}}),
                   1, 0);
@@ -130,7 +130,8 @@ QWidget* ConfigDialog::buildOperationPage() {
   add->addWidget(CheckAutoUrl);
   add->addWidget(CheckPicture);
   auto* area = new QButtonGroup(FrameAddScreen);
-  for (auto [ptr, name] : {std::pair{&OptFrame, "OptFrame"}, {&OptWindow, "OptWindow"}, {&OptFullScreen, "OptFullScreen"}}) {
+  for (auto [ptr, name] :
+       {std::pair{&OptFrame, "OptFrame"}, {&OptWindow, "OptWindow"}, {&OptFullScreen, "OptFullScreen"}}) {
     *ptr = new QRadioButton(FrameAddScreen);
     (*ptr)->setObjectName(QString::fromLatin1(name));
     area->addButton(*ptr);
@@ -331,7 +332,8 @@ void ConfigDialog::apply() {
   std::string name;
   if (!toBytes(exampleFontName_, name)) name = std::string(kWindowsDefaultFont);
   o.set(kOptFontName, name);
-  o.set(kOptFontSize, QString::number(exampleDesktopFont_ ? kWindowsDefaultFontSize : pointsOf(exampleFont_)).toStdString());
+  o.set(kOptFontSize,
+        QString::number(exampleDesktopFont_ ? kWindowsDefaultFontSize : pointsOf(exampleFont_)).toStdString());
   o.set(kOptFontStyle, fontStyleCode(exampleFont_.bold(), exampleFont_.italic()));
   if (const Outcome browser = applyBrowserPage(browserPage_, catalogue_); !browser) return message(browser.message);
   if (services_.colorFon) services_.colorFon();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmConfig: the configuration dialog. Option buttons and check boxes write their setting
 // at once; Apply (and OK) makes the main window use the settings and writes mevro.ini and
@@ -35,10 +36,10 @@ class Prompter;
 struct ConfigServices {
   Prompter* prompter = nullptr;
   Launcher* launcher = nullptr;
-  CommonDialogBackend* dialogs = nullptr;    // null: Qt's dialogs
-  std::function<void()> readLanguage;        // the main window loads the language of setting 1
-  std::function<void()> colorFon;            // the main window applies colours and font
-  std::function<void()> commandsChanged;     // the command box follows the command list
+  CommonDialogBackend* dialogs = nullptr;  // null: Qt's dialogs
+  std::function<void()> readLanguage;      // the main window loads the language of setting 1
+  std::function<void()> colorFon;          // the main window applies colours and font
+  std::function<void()> commandsChanged;   // the command box follows the command list
   // The colours and font the URL list shows now (the example starts from them).
   std::function<void(QColor& background, QColor& text, QFont& font)> listAppearance;
 };
@@ -160,7 +161,7 @@ class ConfigDialog : public QDialog {
   std::int32_t exampleBack_ = 0;
   std::int32_t exampleFore_ = 0;
   QFont exampleFont_;
-  QString exampleFontName_;  // the name Apply stores (kept as read when the desktop lacks it)
+  QString exampleFontName_;          // the name Apply stores (kept as read when the desktop lacks it)
   bool exampleDesktopFont_ = false;  // the desktop's default font: stored as "MS Sans Serif", 8
   bool loading_ = false;
   QPointer<AddCommandDialog> addCommand_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Actions (commands), Color/Font and Browser pages of the configuration dialog.
 #include <QApplication>
 #include <QFile>
@@ -165,8 +166,8 @@ void ConfigDialog::showExample() {
   const QPalette desktop = QApplication::palette();
   setWidgetColours(TxtExample, colourFromNumber(exampleBack_, desktop), colourFromNumber(exampleFore_, desktop));
   TxtExample->setFont(exampleFont_);
-  LblFont->setText(fromUtf8(
-      fontLabel(exampleFontName_.toStdString(), exampleDesktopFont_ ? kWindowsDefaultFontSize : pointsOf(exampleFont_))));
+  LblFont->setText(fromUtf8(fontLabel(exampleFontName_.toStdString(),
+                                      exampleDesktopFont_ ? kWindowsDefaultFontSize : pointsOf(exampleFont_))));
   LblFontColor->setText(fromUtf8(colourLabel(exampleFore_)));
 }
 
@@ -224,7 +225,8 @@ void ConfigDialog::onFontDefault() {
   exampleFont_.setItalic(false);
   exampleFont_.setStrikeOut(false);
   exampleFont_.setUnderline(false);
-  exampleFontName_ = QString::fromLatin1(kWindowsDefaultFont.data(), static_cast<qsizetype>(kWindowsDefaultFont.size()));
+  exampleFontName_ =
+      QString::fromLatin1(kWindowsDefaultFont.data(), static_cast<qsizetype>(kWindowsDefaultFont.size()));
   exampleDesktopFont_ = true;
   exampleFore_ = 0;
   showExample();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editing/copy_subsection_dialog.h"
 
 #include <QComboBox>
@@ -57,7 +58,8 @@ CopySubsectionDialog::CopySubsectionDialog(Catalogue& catalogue, Prompter& promp
 
   // The dialog names the Subsection it copies or moves.
   LblSubsection = new QLabel(
-      fromUtf8(catalogue_.prefs.language.text(Text::Subsection)) + QStringLiteral(": ") + fromBytes(transfer_.name), this);
+      fromUtf8(catalogue_.prefs.language.text(Text::Subsection)) + QStringLiteral(": ") + fromBytes(transfer_.name),
+      this);
   LblSubsection->setObjectName(QStringLiteral("LblSubsection"));
   LblSubsection->setTextFormat(Qt::PlainText);
 

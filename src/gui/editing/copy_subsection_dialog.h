@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmCopySubSec: the small modeless dialog in which the user picks the Section that a
 // Subsection is copied or moved to. The lines to transfer were collected when it opened;

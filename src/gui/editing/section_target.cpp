@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editing/section_target.h"
 
 #include <QComboBox>
@@ -8,8 +9,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "core/editing/record_dialog_ops.h"
 #include "core/editing/catalogue_view.h"
+#include "core/editing/record_dialog_ops.h"
 #include "core/secret/protection.h"
 #include "core/storage/codepage.h"
 #include "gui/common/prompter.h"
@@ -68,7 +69,7 @@ int SectionTarget::chosenSection() const { return ComboSection->currentIndex() +
 std::string SectionTarget::chosenSubsection() const {
   const int chosen = ComboSubSection->currentIndex();
   return chosen >= 0 && chosen < static_cast<int>(names_.size()) ? names_[static_cast<std::size_t>(chosen)]
-                                                                  : std::string();
+                                                                 : std::string();
 }
 
 void SectionTarget::listSubsections() {

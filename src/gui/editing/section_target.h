@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a new record goes: the frame with the Section box (one item per tab, "2. Work",
 // a locked Section greyed), the Subsection box and the new-Subsection button, shared by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editing/url_record_dialog.h"
 
 #include <QAction>
@@ -5,13 +6,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -187,7 +188,9 @@ void UrlRecordDialog::applyFields() {
   ComboSubSection->setEnabled(f.targetEnabled);
   const int views = views_.currentSubsectionPosition();
   target_->showSubsections(f.singleSubsection ? std::vector<std::string>{currentSubsection_} : loadedSubsections_,
-                           f.singleSubsection ? 0 : views > 0 ? views - 1 : 0);
+                           f.singleSubsection ? 0
+                           : views > 0        ? views - 1
+                                              : 0);
 
   using A = RecordDialogFields::Address;
   switch (f.address) {

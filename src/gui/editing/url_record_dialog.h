@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmAddUrl: the one dialog that adds, edits, copies or moves ("Cut") a URL record, into
 // the loaded Section or straight into another Section's file. It is modeless: the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/exchange/find_panel_widget.h"
 
 #include <QApplication>
@@ -123,8 +124,7 @@ void FindPanelWidget::setSearching(bool searching) {
 }
 
 bool FindPanelWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (searching_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  if (searching_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     const auto* target = qobject_cast<QWidget*>(watched);
     if (target && target->window() == window()) {
       emit stopPressed();

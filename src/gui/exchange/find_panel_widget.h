@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrameFindsPanel: the search text (TxtFind), the Find button (CmdFind), the four field
 // boxes, the three scopes and the duplicate-removal button (CmdDelDublikat). The panel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/exchange/find_url_dialog.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmFindUrl: "Find Url in file (*.*)...". The user chooses the start and end separators
 // and whether the end one belongs to the address; OK reads the file off the window's

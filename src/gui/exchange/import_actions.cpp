@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/exchange/import_actions.h"
 
 #include <QDir>
@@ -62,8 +63,7 @@ QString percentText(int percent) { return QString::number(percent) + QStringLite
 
 }  // namespace
 
-ImportActions::ImportActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views,
-                             SectionActions& sections)
+ImportActions::ImportActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, SectionActions& sections)
     : QObject(&window), window_(window), views_(views), sections_(sections), catalogue_(catalogue) {
   setObjectName(QStringLiteral("ImportActions"));
   auto& commands = window_.commands();
@@ -71,10 +71,11 @@ ImportActions::ImportActions(MainWindow& window, Catalogue& catalogue, Catalogue
   commands.setHandler(Command::LoadFromBrowser, [this] { loadFromBrowser(); });
   commands.setHandler(Command::FindUrlInHtmlFiles, [this] { findUrlInHtmlFile(); });
   commands.setHandler(Command::FindUrlInAllFiles, [this] { findUrlInAnyFile(); });
-  const std::pair<Command, std::string_view> fixed[] = {
-      {Command::CreateLinksDoc, kLinkMasks[0]}, {Command::CreateLinksHtm, kLinkMasks[1]},
-      {Command::CreateLinksHtml, kLinkMasks[2]}, {Command::CreateLinksMht, kLinkMasks[3]},
-      {Command::CreateLinksXls, kLinkMasks[4]}};
+  const std::pair<Command, std::string_view> fixed[] = {{Command::CreateLinksDoc, kLinkMasks[0]},
+                                                        {Command::CreateLinksHtm, kLinkMasks[1]},
+                                                        {Command::CreateLinksHtml, kLinkMasks[2]},
+                                                        {Command::CreateLinksMht, kLinkMasks[3]},
+                                                        {Command::CreateLinksXls, kLinkMasks[4]}};
   for (const auto& [command, mask] : fixed) {
     const QString m = QString::fromLatin1(mask.data(), static_cast<qsizetype>(mask.size()));
     commands.setHandler(command, [this, m] { createLinks(m); });
@@ -105,8 +106,7 @@ void ImportActions::closeProgress() {
 }
 
 void ImportActions::showNewSection(const EditResult& result) {
-  if (result.changed)
-    sections_.showSections();
+  if (result.changed) sections_.showSections();
   showEditResult(window_.prompter(), &window_, result);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Exchange commands that bring links in: "Load from Favorites...", "Create Links on
 // Files" (five fixed types and "Other..."), the two "Find Url in file" commands and "Load

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Long work whose reports name what it is at (the folder a walk is in) as well as its
 // count: runs like runInBackground, and `note(what, count)` follows the reports on the
@@ -36,8 +37,8 @@ BackgroundRun<T> runNotedInBackground(QObject* context, std::function<T(const Wo
     promise.setProgressRange(0, std::numeric_limits<int>::max());
     const Work control(token, {}, [&promise, &step](std::string_view what, std::size_t count) {
       if (step < std::numeric_limits<int>::max()) ++step;
-      promise.setProgressValueAndText(
-          step, QString::number(count) + QLatin1Char('\t') + QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())));
+      promise.setProgressValueAndText(step, QString::number(count) + QLatin1Char('\t') +
+                                                QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())));
     });
     promise.addResult(finishWork(work(control), control));
   });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/exchange/progress_window.h"
 
 #include <QLabel>
@@ -7,7 +8,10 @@
 namespace mevro::gui {
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& caption, const QString& cancelText)
-    : QDialog(parent), current_(new QLabel(this)), count_(new QLabel(this)), cancel_(new QPushButton(cancelText, this)) {
+    : QDialog(parent),
+      current_(new QLabel(this)),
+      count_(new QLabel(this)),
+      cancel_(new QPushButton(cancelText, this)) {
   setObjectName(QStringLiteral("FrmInfo"));
   setWindowTitle(caption);
   setWindowModality(Qt::WindowModal);

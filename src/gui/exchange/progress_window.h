@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmInfo with its progress frame: the window that long exchange work (folder walks,
 // harvesting, browser imports) shows while it runs off the window's thread. It names what

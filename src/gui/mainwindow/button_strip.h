@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The row of Subsection and record buttons across the top of the main window, with the
 // Find panel's button and the name of the browser in use (LblBRW) at its end. Each button

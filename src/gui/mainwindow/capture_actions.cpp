@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/capture_actions.h"
 
 #include "gui/mainwindow/list_pane.h"
@@ -8,10 +9,10 @@
 #include "gui/capture/auto_add_dialog.h"
 #include "gui/capture/browser_window_manager.h"
 #include "gui/capture/preview_window.h"
+#include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/record_details_widget.h"
-#include "gui/mainwindow/catalogue_views.h"
 #include "platform/x11/desktop_window_system.h"
 
 namespace mevro::gui {
@@ -38,8 +39,7 @@ CaptureActions::~CaptureActions() {
 AutoAddDialog* CaptureActions::openAutoAdd() {
   if (autoAdd_) autoAdd_->close();
   window_.hide();
-  autoAdd_ = new AutoAddDialog(window_.catalogue(), window_.prompter(), window_.views(), *windows_, *tree_,
-                               &window_);
+  autoAdd_ = new AutoAddDialog(window_.catalogue(), window_.prompter(), window_.views(), *windows_, *tree_, &window_);
   connect(autoAdd_, &AutoAddDialog::newSubsectionRequested, this,
           [this] { window_.commands().trigger(Command::NewSubsection); });
   connect(autoAdd_, &AutoAddDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);

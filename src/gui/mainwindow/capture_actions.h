@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Other programs' windows seen from the main window: Auto add URL (CmdAutoAddUrl,
 // mnuLVAutoAddUrl, the tray), the browser window manager (mnuToolsTask and the tray's

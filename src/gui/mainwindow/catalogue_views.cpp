@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/catalogue_views.h"
 
 #include "gui/mainwindow/list_pane.h"
@@ -36,7 +37,6 @@ CatalogueViews::CatalogueViews(MainWindow& window, QTabBar& tabs, ListPane& pane
       pane_(pane),
       subsections_(new SubsectionListModel(this)),
       urls_(new UrlListModel(this)) {
-
   pane_.subsectionList()->setModel(subsections_);
   pane_.subsectionList()->setSelectionMode(QAbstractItemView::SingleSelection);
   pane_.subsectionList()->setDragEnabled(true);
@@ -63,8 +63,8 @@ CatalogueViews::CatalogueViews(MainWindow& window, QTabBar& tabs, ListPane& pane
   connect(tabs_, &QTabBar::currentChanged, this, &CatalogueViews::onTabChanged);
   connect(&window_, &MainWindow::sectionLoaded, this, &CatalogueViews::refillSubsections);
   connect(&window_, &MainWindow::textsApplied, this, [this] {
-    urls_->setHeaders({window_.text(Text::UrlColumn, "Address"), window_.text(Text::DescriptionColumn, "Description"), window_.text(Text::DateColumn),
-                       window_.text(Text::PictureColumn)});
+    urls_->setHeaders({window_.text(Text::UrlColumn, "Address"), window_.text(Text::DescriptionColumn, "Description"),
+                       window_.text(Text::DateColumn), window_.text(Text::PictureColumn)});
     urls_->setLanguage(window_.catalogue().prefs.language);
     // TV1 has no header to carry its caption, so the caption names the list for
     // assistive tools instead.
@@ -161,7 +161,8 @@ void CatalogueViews::showSubsection(int position) {
   userOnSubsections_ = false;
   pane_.subsectionList()->setCurrentIndex(subsections_->index(position - 1));
 
-  auto filled = subsectionRows(window_.catalogue().section.lines(), subsections_->names()[static_cast<std::size_t>(position - 1)]);
+  auto filled = subsectionRows(window_.catalogue().section.lines(),
+                               subsections_->names()[static_cast<std::size_t>(position - 1)]);
   const int rows = static_cast<int>(filled.rows.size());
   pane_.urlList()->header()->setSortIndicatorShown(false);
   urls_->setRows(std::move(filled.rows));
@@ -175,8 +176,10 @@ void CatalogueViews::showSubsection(int position) {
 }
 
 void CatalogueViews::refillRecords() {
-  if (subsectionPosition_ > 0) showSubsection(subsectionPosition_);
-  else window_.refreshModifiedMark();
+  if (subsectionPosition_ > 0)
+    showSubsection(subsectionPosition_);
+  else
+    window_.refreshModifiedMark();
 }
 
 void CatalogueViews::refillAndShow(const std::string& subsectionName) {
@@ -298,7 +301,8 @@ void CatalogueViews::selectSection(int tab, bool reportReadError) {
   {
     QSignalBlocker block(pane_.protectionBox());
     pane_.protectionBox()->setChecked(catalogue.isSecret(tab));
-    pane_.protectionBox()->setText(catalogue.isSecret(tab) ? window_.text(Text::Secret) : window_.text(Text::NonSecret));
+    pane_.protectionBox()->setText(catalogue.isSecret(tab) ? window_.text(Text::Secret)
+                                                           : window_.text(Text::NonSecret));
   }
   if (protection_ && protection_(tab)) {
     clearRecords();

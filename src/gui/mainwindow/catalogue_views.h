@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three views of the loaded Section: the Section tabs (TabS1), the Subsection list
 // (TV1) and the URL list (LV1), with the description box, the picture box and the status
@@ -116,8 +117,8 @@ class CatalogueViews : public QObject {
   SubsectionListModel* subsections_;
   UrlListModel* urls_;
   int subsectionPosition_ = 0;
-  int shownRow_ = -1;              // row of the last ShowRecord since the last fill
-  bool userOnSubsections_ = false; // a mouse button or key went down on TV1
+  int shownRow_ = -1;                    // row of the last ShowRecord since the last fill
+  bool userOnSubsections_ = false;       // a mouse button or key went down on TV1
   int sortDirection_[4] = {0, 0, 0, 0};  // 0 none yet, 1 ascending, -1 descending
   std::function<bool(int)> protection_;
   bool recordChosen_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/command_table.h"
 
 #include <QAbstractButton>
@@ -233,9 +234,12 @@ CommandTable::CommandTable(QMainWindow& window) : QObject(&window) {
   setObjectName(QStringLiteral("CommandTable"));
   for (const auto& row : kMenuRows) {
     QMenu* m = nullptr;
-    if (row.parent == Menu::None) m = new QMenu(&window);
-    else if (row.parent == Menu::Bar) m = window.menuBar()->addMenu(QString());
-    else m = new QMenu(menus_[index(row.parent)]);
+    if (row.parent == Menu::None)
+      m = new QMenu(&window);
+    else if (row.parent == Menu::Bar)
+      m = window.menuBar()->addMenu(QString());
+    else
+      m = new QMenu(menus_[index(row.parent)]);
     m->setObjectName(QString::fromLatin1(row.name));
     connect(m, &QMenu::aboutToShow, this, [this] {
       if (updateStates_) updateStates_();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every command of the main window, declared once: where it stands (menu, separator,
 // check mark), its objectName and its text, the handler that runs it and the buttons and
@@ -36,22 +37,22 @@ namespace mevro::gui {
 
 // The menus: the menu bar's, their submenus, and the three pop-up menus.
 enum class Menu {
-  None,             // no parent: a pop-up menu
-  Bar,              // the menu bar
-  File,             // mnu1
-  Exchange,         // mnu1Exch
-  ExchangeSave,     // mnu1Sav
-  ExchangeLoad,     // mnu1Load
-  ExportReports,    // mnu1ExportSec
-  CreateLinks,      // mnu1CreateLink
-  Configuration,    // mnu1Config
-  View,             // mnu1View
-  SectionButtons,   // mnu1ViewSection
-  Service,          // mnuTools
-  Help,             // mnu1Help
-  UrlList,          // mnuLV1, the URL list's pop-up, also the menu bar's "URL"
-  SubsectionList,   // mnuTV, the Subsection list's pop-up, also the menu bar's "Subsection"
-  Tray,             // mnuPopMenu, the tray icon's menu
+  None,            // no parent: a pop-up menu
+  Bar,             // the menu bar
+  File,            // mnu1
+  Exchange,        // mnu1Exch
+  ExchangeSave,    // mnu1Sav
+  ExchangeLoad,    // mnu1Load
+  ExportReports,   // mnu1ExportSec
+  CreateLinks,     // mnu1CreateLink
+  Configuration,   // mnu1Config
+  View,            // mnu1View
+  SectionButtons,  // mnu1ViewSection
+  Service,         // mnuTools
+  Help,            // mnu1Help
+  UrlList,         // mnuLV1, the URL list's pop-up, also the menu bar's "URL"
+  SubsectionList,  // mnuTV, the Subsection list's pop-up, also the menu bar's "Subsection"
+  Tray,            // mnuPopMenu, the tray icon's menu
   Count
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/exchange_actions.h"
 
 #include <QDesktopServices>
@@ -98,18 +99,14 @@ std::optional<fs::path> ExchangeActions::chooseFile(bool save, const QString& ti
 
 void ExchangeActions::showMessages(const EditResult& result) { showEditResult(window_.prompter(), &window_, result); }
 
-void ExchangeActions::showSections(bool reportReadError) {
-  sections_.showSections(reportReadError);
-}
+void ExchangeActions::showSections(bool reportReadError) { sections_.showSections(reportReadError); }
 
-void ExchangeActions::refreshSubsection() {
-  views_.refillAndShow(views_.currentSubsectionName());
-}
+void ExchangeActions::refreshSubsection() { views_.refillAndShow(views_.currentSubsectionName()); }
 
 void ExchangeActions::saveSection() {
   // The file written is the chosen name with ".obs" added, whatever it ends in.
-  const auto file = chooseFile(true, QStringLiteral("Save Section"), QStringLiteral("Save (*.obs)|*.obs"),
-                               QStringLiteral(".obs"));
+  const auto file =
+      chooseFile(true, QStringLiteral("Save Section"), QStringLiteral("Save (*.obs)|*.obs"), QStringLiteral(".obs"));
   if (!file) return;
   if (const Outcome written = exportSection(catalogue_, *file); !written) window_.report(written);
 }
@@ -117,13 +114,15 @@ void ExchangeActions::saveSection() {
 void ExchangeActions::saveSubsection() {
   const UrlListModel* model = views_.urlModel();
   if (!model || model->rowCount() == 0) return;
-  const auto file = chooseFile(true, QStringLiteral("Save Subsection"), QStringLiteral("Save (*.obm)|*.obm"),
-                               QStringLiteral(".obm"));
+  const auto file =
+      chooseFile(true, QStringLiteral("Save Subsection"), QStringLiteral("Save (*.obm)|*.obm"), QStringLiteral(".obm"));
   if (!file) return;
   // The rows in the order the list shows them.
   std::vector<UrlRecord> records;
   for (const RecordRow& row : model->rows()) records.push_back(row.record);
-  if (const Outcome written = exportSubsection(records, *file, catalogue_.isSecret(catalogue_.currentSection)); !written) window_.report(written);
+  if (const Outcome written = exportSubsection(records, *file, catalogue_.isSecret(catalogue_.currentSection));
+      !written)
+    window_.report(written);
 }
 
 void ExchangeActions::loadSection() {
@@ -208,8 +207,7 @@ void ExchangeActions::mergeSections() {
   }
   QStringList names;
   for (const auto& c : catalogue_.tabs.captions()) names << fromBytes(c);
-  info_->showMerger(fromUtf8(mergerCaption(catalogue_)), names,
-                    fromUtf8(catalogue_.prefs.language.text(Text::Cancel)));
+  info_->showMerger(fromUtf8(mergerCaption(catalogue_)), names, fromUtf8(catalogue_.prefs.language.text(Text::Cancel)));
   info_->disconnect(this);
   connect(info_, &InfoDialog::mergeChosen, this, &ExchangeActions::merge);
   info_->show();
@@ -241,7 +239,8 @@ void ExchangeActions::runLong(const QString& caption, LongWork work) {
   connect(progress_, &ProgressWindow::cancelRequested, this, [this] { run_.requestStop(); });
   progress_->show();
   run_ = runNotedInBackground<EditResult>(
-      this, [job, work = std::move(work)](const Work& control) { return work(job->catalogue, job->generator, control); },
+      this,
+      [job, work = std::move(work)](const Work& control) { return work(job->catalogue, job->generator, control); },
       [this](const QString& what, int count) {
         if (progress_) progress_->showProgress(what, count);
       },

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Exchange menu: Section and Subsection files out and in, the bookmark file, the
 // reports, "Load from Mevro..." and the merger of Sections. Long work (loading another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/find_actions.h"
 
 #include "gui/mainwindow/list_pane.h"
@@ -27,7 +28,7 @@ const char* const kSearchFinished = "Поиск завершен";
 }  // namespace
 
 FindActions::FindActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, FindPanelWidget& panel,
-              ListPane& pane)
+                         ListPane& pane)
     : QObject(&window), window_(window), pane_(pane), catalogue_(catalogue), views_(views), panel_(panel) {
   connect(&panel_, &FindPanelWidget::findPressed, this, &FindActions::find);
   connect(&panel_, &FindPanelWidget::searchChanged, this, [this] { session_.restart(); });
@@ -106,10 +107,9 @@ void FindActions::handle(const FindProgress& progress) {
   const auto& skipped = session_.skippedSections();
   if (!skipped.empty()) {
     QStringList names;
-    for (int n : skipped)
-      names << QStringLiteral("%1 \"%2\"").arg(n).arg(fromBytes(catalogue_.tabs.caption(n)));
-    window_.statusBar()->showMessage(window_.text(Text::LockedNotSearched) + QLatin1Char(' ') + names.join(QStringLiteral(", ")),
-                                     15000);
+    for (int n : skipped) names << QStringLiteral("%1 \"%2\"").arg(n).arg(fromBytes(catalogue_.tabs.caption(n)));
+    window_.statusBar()->showMessage(
+        window_.text(Text::LockedNotSearched) + QLatin1Char(' ') + names.join(QStringLiteral(", ")), 15000);
   }
   if (progress.kind == Kind::Found) showMatch(progress.match);
   // A Section that could not be saved was reported by the tab change itself.
@@ -120,15 +120,18 @@ void FindActions::handle(const FindProgress& progress) {
 void FindActions::endSearch() { panel_.setSearching(false); }
 
 void FindActions::showMatch(const FindMatch& match) {
-  if (scope_ == FindScope::Subsection) views_.refillRecords();
-  else views_.showSubsection(match.subsection);
+  if (scope_ == FindScope::Subsection)
+    views_.refillRecords();
+  else
+    views_.showSubsection(match.subsection);
   const QModelIndex index = pane_.urlList()->model()->index(match.row - 1, 0);
   if (!index.isValid()) return;
   pane_.urlList()->setFocus(Qt::OtherFocusReason);
   // The focus arriving on the list may already have made the first row current without
   // choosing it: the match becomes current afresh, so that its record is shown.
   pane_.urlList()->selectionModel()->clearCurrentIndex();
-  pane_.urlList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  pane_.urlList()->selectionModel()->setCurrentIndex(index,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   pane_.urlList()->scrollTo(index);
 }
 
@@ -139,8 +142,10 @@ void FindActions::removeDuplicates() {
     return;
   }
   // Without a Subsection shown the list is empty: nothing to remove, but the check runs.
-  if (views_.currentSubsectionPosition() > 0) mevro::removeDuplicates(catalogue_, views_.currentSubsectionName());
-  else catalogue_.section.markModified();
+  if (views_.currentSubsectionPosition() > 0)
+    mevro::removeDuplicates(catalogue_, views_.currentSubsectionName());
+  else
+    catalogue_.section.markModified();
   views_.refillRecords();
   window_.refreshModifiedMark();
   window_.prompter().message(&window_, window_.text(Text::CheckFinished));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Find panel at work in the main window: one match per press of Find shown in the
 // Subsection list and the URL list, the walk over the tabs for "In all" run one Section
@@ -19,8 +20,7 @@ class MainWindow;
 class FindActions : public QObject, private FindHost {
   Q_OBJECT
  public:
-  FindActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, FindPanelWidget& panel,
-              ListPane& pane);
+  FindActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, FindPanelWidget& panel, ListPane& pane);
   ~FindActions() override;
 
   // One press of Find; the walk over further Sections goes on from the event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What Help opens: the data folder's Mevro2.chm when it has one, else the program's own
 // user guide (HTML) — the copy in the data folder, else the installed one, else the one

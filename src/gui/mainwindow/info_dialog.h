@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmInfo with its merger frame: two lists of Section names, the label
 // left = left + right, OK and Cancel. Its progress frame is the ProgressWindow of
@@ -30,6 +31,7 @@ class InfoDialog : public QDialog {
  signals:
   // OK of the merger frame with the two 1-based positions.
   void mergeChosen(int left, int right);
+
  private:
   void updateMergerLabel();
 };

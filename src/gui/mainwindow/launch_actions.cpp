@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/launch_actions.h"
 
 #include "gui/mainwindow/button_strip.h"
@@ -19,10 +20,10 @@
 #include "gui/config/config_dialog.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
-#include "platform/desktop/default_browser_query.h"
-#include "platform/desktop/desktop_launcher.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/record_details_widget.h"
+#include "platform/desktop/default_browser_query.h"
+#include "platform/desktop/desktop_launcher.h"
 
 namespace mevro::gui {
 
@@ -51,7 +52,8 @@ ConfigDialog* LaunchActions::configDialog() const { return config_; }
 
 void LaunchActions::finish(const LaunchOutcome& outcome) {
   if (outcome.result == LaunchOutcome::Result::Failed) {
-    window_.prompter().message(&window_, fromUtf8(localizedLaunchMessage(window_.catalogue().prefs.language, outcome.message)));
+    window_.prompter().message(&window_,
+                               fromUtf8(localizedLaunchMessage(window_.catalogue().prefs.language, outcome.message)));
     return;
   }
   // Without a tray icon nothing would bring a hidden window back.

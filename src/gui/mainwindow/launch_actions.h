@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening records and the configuration: the URL list's Open URL, Open URL new window,
 // Execute command and Copy Url in Clipboard, the command box's default command, the

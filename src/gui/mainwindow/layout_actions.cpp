@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/layout_actions.h"
 
 #include "gui/mainwindow/list_pane.h"
@@ -92,7 +93,8 @@ void LayoutActions::restoreDefaultLayout() {
 void LayoutActions::saveColumnWidths() {
   QHeaderView* header = pane_.urlList()->header();
   for (int col = 0; col < 4; ++col)
-    catalogue_.prefs.options.set(kOptColumnWidth1 + col, std::to_string(pixelsToTwips(header->sectionSize(col), &window_)));
+    catalogue_.prefs.options.set(kOptColumnWidth1 + col,
+                                 std::to_string(pixelsToTwips(header->sectionSize(col), &window_)));
 }
 
 }  // namespace mevro::gui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's layout: the splitter between the Subsection list and the URL list with its
 // limits, the smallest window size, the three tab styles (mnu1ViewTab, mnu1ViewMaxBut,

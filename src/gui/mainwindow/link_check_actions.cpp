@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/link_check_actions.h"
 
 #include "gui/mainwindow/list_pane.h"
@@ -34,7 +35,7 @@ namespace mevro::gui {
 
 namespace {
 
-constexpr std::array kStates = {LinkState::Ok,    LinkState::Moved,   LinkState::Dead,      LinkState::Error,
+constexpr std::array kStates = {LinkState::Ok,      LinkState::Moved,    LinkState::Dead,      LinkState::Error,
                                 LinkState::Timeout, LinkState::TlsError, LinkState::NotChecked};
 
 // The record addresses of the loaded Section's lines: every Subsection, or those named
@@ -58,7 +59,7 @@ void planLines(LinkPlan& plan, const LineList& lines, const std::string* subsect
 struct LinkCheckActions::Run {
   LinkPlan plan;
   std::vector<std::pair<int, std::string>> fileSections;  // number and caption when the check began
-  std::vector<std::string> problems;                        // files that could not be read (UTF-8)
+  std::vector<std::string> problems;                      // files that could not be read (UTF-8)
 
   std::mutex mutex;
   std::vector<std::pair<std::size_t, LinkResult>> fresh;  // guarded by `mutex`
@@ -156,16 +157,13 @@ void LinkCheckActions::check(Scope scope) {
       planLines(run->plan, catalogue_.section.lines(), &name, currentSecret);
       break;
     }
-    case Scope::Section:
-      planLines(run->plan, catalogue_.section.lines(), nullptr, currentSecret);
-      break;
+    case Scope::Section: planLines(run->plan, catalogue_.section.lines(), nullptr, currentSecret); break;
     case Scope::AllSections:
       // The loaded Section as it stands (unsaved changes included) when it is open; the
       // others from their files, unless they are secret.
       if (open) planLines(run->plan, catalogue_.section.lines(), nullptr, currentSecret);
       for (int n = 1; n <= catalogue_.sectionCount(); ++n)
-        if (n != current && !catalogue_.isSecret(n))
-          run->fileSections.emplace_back(n, catalogue_.tabs.caption(n));
+        if (n != current && !catalogue_.isSecret(n)) run->fileSections.emplace_back(n, catalogue_.tabs.caption(n));
       break;
   }
   if (run->plan.addresses.empty() && run->fileSections.empty()) {
@@ -202,7 +200,8 @@ void LinkCheckActions::check(Scope scope) {
         for (const auto& path : files) {
           if (work.stopRequested()) return 0;
           const auto text = readFileBuffer(path);
-          if (!text) run->problems.push_back(readErrorMessage(path));
+          if (!text)
+            run->problems.push_back(readErrorMessage(path));
           else if (!run->plan.addSectionText(text->view(), false))
             run->problems.push_back("A record line of " + displayPath(path) +
                                     " cannot be split; the records after it were not checked.");
@@ -268,8 +267,7 @@ void LinkCheckActions::finishRun(bool interactive) {
   // secret (or moved) meanwhile must not have its addresses written.
   bool sameSections = true;
   for (const auto& [n, caption] : run->fileSections)
-    if (n > catalogue_.sectionCount() || catalogue_.isSecret(n) ||
-        catalogue_.tabs.caption(n) != caption)
+    if (n > catalogue_.sectionCount() || catalogue_.isSecret(n) || catalogue_.tabs.caption(n) != caption)
       sameSections = false;
   if (!sameSections) {
     problems << window_.text(Text::SectionsChangedDuringCheck);
@@ -282,7 +280,8 @@ void LinkCheckActions::finishRun(bool interactive) {
   for (std::size_t s = 0; s < kStates.size(); ++s) {
     checked += run->counts[s];
     if (run->counts[s] > 0)
-      counts << QStringLiteral("%1: %2").arg(linkStateCaption(catalogue_.prefs.language, kStates[s])).arg(run->counts[s]);
+      counts
+          << QStringLiteral("%1: %2").arg(linkStateCaption(catalogue_.prefs.language, kStates[s])).arg(run->counts[s]);
   }
   const std::string summary = textWith(catalogue_.prefs.language, Text::LinksChecked,
                                        {std::to_string(checked), std::to_string(run->plan.addresses.size())});
@@ -290,8 +289,10 @@ void LinkCheckActions::finishRun(bool interactive) {
                           fromUtf8(summary) + QLatin1Char(' ') + counts.join(QStringLiteral(", ")));
   applyFilter();
   if (!problems.isEmpty()) {
-    if (interactive) window_.prompter().message(&window_, problems.join(QLatin1Char('\n')));
-    else std::fprintf(stderr, "mevro: %s\n", problems.join(QLatin1Char('\n')).toLocal8Bit().constData());
+    if (interactive)
+      window_.prompter().message(&window_, problems.join(QLatin1Char('\n')));
+    else
+      std::fprintf(stderr, "mevro: %s\n", problems.join(QLatin1Char('\n')).toLocal8Bit().constData());
   }
   if (interactive) emit checkFinished();
 }

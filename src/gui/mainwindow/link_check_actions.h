@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which links still work, in the window: "Check links" on the selected records, the
 // current Subsection, the current Section or every Section that may be read now (a locked

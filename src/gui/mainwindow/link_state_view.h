@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the URL list shows what a link check found: a short text, an icon and a tool tip
 // for each result.

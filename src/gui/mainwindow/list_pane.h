@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FramSptitter: the body of the main window, a splitter with the Subsection list (TV1),
 // the password frame of a locked Section and the protection check box (ChkSecretno) on

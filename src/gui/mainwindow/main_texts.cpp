@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Captions of the main window from the built-in English texts or the loaded language.
 #include <QAction>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/main_window.h"
 
 #include "gui/exchange/import_actions.h"
@@ -44,25 +45,25 @@
 #include "gui/common/qt_text.h"
 #include "gui/common/twips.h"
 #include "gui/config/appearance.h"
-#include "gui/mainwindow/capture_actions.h"
+#include "gui/exchange/find_panel_widget.h"
 #include "gui/mainwindow/button_strip.h"
+#include "gui/mainwindow/capture_actions.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/exchange_actions.h"
 #include "gui/mainwindow/find_actions.h"
-#include "gui/mainwindow/layout_actions.h"
 #include "gui/mainwindow/help_guide.h"
 #include "gui/mainwindow/launch_actions.h"
+#include "gui/mainwindow/layout_actions.h"
 #include "gui/mainwindow/link_check_actions.h"
 #include "gui/mainwindow/list_pane.h"
 #include "gui/mainwindow/protection_actions.h"
-#include "gui/mainwindow/exchange_actions.h"
 #include "gui/mainwindow/record_actions.h"
 #include "gui/mainwindow/record_details_widget.h"
 #include "gui/mainwindow/remembered_place.h"
 #include "gui/mainwindow/section_actions.h"
 #include "gui/mainwindow/section_tab_bar.h"
 #include "gui/mainwindow/status_panels.h"
-#include "gui/exchange/find_panel_widget.h"
 #include "gui/mainwindow/url_list_model.h"
 #include "platform/desktop/unix_signals.h"
 
@@ -143,8 +144,8 @@ void MainWindow::trayDoubleClicked() {
   updateCommandStates();
   // A command that cannot run now (a locked Section, a folder that cannot be written, long
   // work under way) shows or hides the window instead, so that the click is never lost.
-  const bool runs = (choice == 2 || choice == 3) && commands_->offered(command) &&
-                    commands_->action(command)->isEnabled();
+  const bool runs =
+      (choice == 2 || choice == 3) && commands_->offered(command) && commands_->action(command)->isEnabled();
   if (runs)
     commands_->trigger(command);
   else if (catalogue_.section.locked() || (choice >= 1 && choice <= 3))
@@ -157,8 +158,10 @@ void MainWindow::buildTabs() {
   while (tabs->count() > 1) tabs->removeTab(tabs->count() - 1);
   for (int i = 0; i < catalogue_.sectionCount(); ++i) {
     const QString caption = fromBytes(catalogue_.tabs.caption(i + 1));
-    if (i == 0) tabs->setTabText(0, caption);
-    else tabs->addTab(caption);
+    if (i == 0)
+      tabs->setTabText(0, caption);
+    else
+      tabs->addTab(caption);
   }
 }
 
@@ -212,8 +215,10 @@ void MainWindow::startUp() {
   if (shutDown_) return;
   if (remembersPlace_) restorePlace();
   // The keyboard starts in the lists: on the record shown, else on the Subsections.
-  if (views_->selectedRow() > 0) listPane_->urlList()->setFocus();
-  else listPane_->subsectionList()->setFocus();
+  if (views_->selectedRow() > 0)
+    listPane_->urlList()->setFocus();
+  else
+    listPane_->subsectionList()->setFocus();
   refreshModifiedMark();
   autosave_->start();
   startedUp_ = true;
@@ -290,7 +295,8 @@ void MainWindow::keepPlace() {
 
 void MainWindow::fillCommandBox() {
   std::vector<QString> commands;
-  for (std::size_t i = 1; i < catalogue_.prefs.commands.size(); ++i) commands.push_back(fromBytes(catalogue_.prefs.commands[i]));
+  for (std::size_t i = 1; i < catalogue_.prefs.commands.size(); ++i)
+    commands.push_back(fromBytes(catalogue_.prefs.commands[i]));
   listPane_->recordDetails()->setCommands(commands, catalogue_.prefs.options.integer(kOptDefaultCommand));
 }
 
@@ -351,13 +357,9 @@ void MainWindow::showReadOnlyFolder() {
 
 void MainWindow::refreshModifiedMark() { setPanel(3, catalogue_.section.modified() ? QStringLiteral("*") : QString()); }
 
-void MainWindow::setPanel(int panel, const QString& value) {
-  statusPanels_->setText(panel, value);
-}
+void MainWindow::setPanel(int panel, const QString& value) { statusPanels_->setText(panel, value); }
 
-QString MainWindow::panel(int panel) const {
-  return statusPanels_->text(panel);
-}
+QString MainWindow::panel(int panel) const { return statusPanels_->text(panel); }
 
 void MainWindow::exitProgram() {
   exiting_ = true;
@@ -388,8 +390,10 @@ void MainWindow::shutDown(bool interactive) {
   if (!startedUp_) return;
   auto show = [&](const Outcome& outcome) {
     if (outcome.ok) return;
-    if (interactive) prompter_.message(this, fromUtf8(outcome.message));
-    else std::fprintf(stderr, "mevro: %s\n", outcome.message.c_str());
+    if (interactive)
+      prompter_.message(this, fromUtf8(outcome.message));
+    else
+      std::fprintf(stderr, "mevro: %s\n", outcome.message.c_str());
   };
   if (remembersPlace_) keepPlace();
   // A folder that cannot be written gets nothing: nothing could have been changed there.
@@ -413,13 +417,17 @@ void MainWindow::showAndRaise() {
 void MainWindow::autoAdd() {
   updateCommandStates();
   const QAction* entry = commands_->action(Command::AutoAddUrl);
-  if (commands_->offered(Command::AutoAddUrl) && entry->isEnabled()) commands_->trigger(Command::AutoAddUrl);
-  else showAndRaise();
+  if (commands_->offered(Command::AutoAddUrl) && entry->isEnabled())
+    commands_->trigger(Command::AutoAddUrl);
+  else
+    showAndRaise();
 }
 
 void MainWindow::toggleVisible() {
-  if (isVisible()) hide();
-  else showAndRaise();
+  if (isVisible())
+    hide();
+  else
+    showAndRaise();
 }
 
 void MainWindow::openFocusMenu() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmMevro: the main window. It owns the run — start-up, autosave, the close decision
 // and the shutdown — and puts together its parts (button strip, Find panel, Section

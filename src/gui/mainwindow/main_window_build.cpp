@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/main_window.h"
 
 #include <QAction>
@@ -65,8 +66,10 @@ void MainWindow::buildMenus() {
   // Hidden, the window comes back from the tray; without a tray it is minimised instead,
   // so that it is never out of reach.
   t.setHandler(Command::Hide, [this] {
-    if (tray_) hide();
-    else showMinimized();
+    if (tray_)
+      hide();
+    else
+      showMinimized();
   });
   t.setHandler(Command::TrayShow, [this] { toggleVisible(); });
   t.setHandler(Command::PreviousSection, [this] { views().selectSection(catalogue_.currentSection - 1); });
@@ -74,11 +77,12 @@ void MainWindow::buildMenus() {
   t.setHandler(Command::HelpContents, [this] { openHelp(); });
   t.setHandler(Command::About, [this] {
     const QString folder = QString::fromStdString(catalogue_.folder().root().string());
-    prompter_.message(this,
-                      QStringLiteral("Mevro %1\n%2\n\n%3 %4\n\n%5\n\nLicence: GNU GPL version 3 or later (GPL-3.0-or-later)")
-                          .arg(QStringLiteral(MEVRO_VERSION), text(Text::AboutProgram), text(Text::DataFolderLabel),
-                               folder, text(Text::AboutContact)),
-                      text(Text::About), QMessageBox::Information);
+    prompter_.message(
+        this,
+        QStringLiteral("Mevro %1\n%2\n\n%3 %4\n\n%5\n\nLicence: GNU GPL version 3 or later (GPL-3.0-or-later)")
+            .arg(QStringLiteral(MEVRO_VERSION), text(Text::AboutProgram), text(Text::DataFolderLabel), folder,
+                 text(Text::AboutContact)),
+        text(Text::About), QMessageBox::Information);
   });
   t.setStateUpdater([this] { updateCommandStates(); });
 }
@@ -91,8 +95,7 @@ void MainWindow::updateCommandStates() {
   t.setChangesAllowed(!catalogue_.folderReadOnly() && !longWork_);
   // A Section whose file could not be read is read-only: its commands rest as when locked.
   // One of a folder that cannot be written is still read, searched and exported.
-  const bool locked =
-      catalogue_.section.locked() || (catalogue_.section.readOnly() && !catalogue_.folderReadOnly());
+  const bool locked = catalogue_.section.locked() || (catalogue_.section.readOnly() && !catalogue_.folderReadOnly());
   const int section = catalogue_.currentSection;
   const int sections = catalogue_.sectionCount();
   const int subsections = views_->subsectionCount();

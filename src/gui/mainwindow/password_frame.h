@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrameEnterPass: the password frame shown in place of a locked Section's Subsection
 // list (LblEnterPass, TxtEnterPass, CmdPaswOK). It owns its controls; the protection

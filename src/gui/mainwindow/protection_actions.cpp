@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/protection_actions.h"
 
 #include "gui/exchange/find_panel_widget.h"
@@ -33,7 +34,7 @@
 namespace mevro::gui {
 
 ProtectionActions::ProtectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, ListPane& pane,
-                    FindPanelWidget& findPanel)
+                                     FindPanelWidget& findPanel)
     : QObject(&window), window_(window), pane_(pane), findPanel_(findPanel), catalogue_(catalogue), views_(views) {
   setObjectName(QStringLiteral("ProtectionActions"));
   connect(pane_.passwordFrame(), &PasswordFrame::passwordEntered, this, &ProtectionActions::checkPassword);
@@ -50,7 +51,8 @@ SecretWindow* ProtectionActions::secretWindow() const { return secretWindow_.dat
 
 SecretTable& ProtectionActions::secretTable() {
   if (!table_) {
-    table_ = std::make_shared<SecretTable>(catalogue_.folder(), generator_, SecretWords::from(catalogue_.prefs.options));
+    table_ =
+        std::make_shared<SecretTable>(catalogue_.folder(), generator_, SecretWords::from(catalogue_.prefs.options));
     window_.report(table_->load());
   }
   return *table_;

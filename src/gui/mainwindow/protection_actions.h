@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Secret data in the main window: the protection flags of the Sections (ChkSecretno),
 // the lock of a protected Section with its password frame (FrameEnterPass, CmdPaswOK),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/record_actions.h"
 
 #include "gui/mainwindow/list_pane.h"
@@ -90,8 +91,8 @@ UrlRecordDialog* RecordActions::openRecordDialog(RecordMode mode) {
   if (mode != RecordMode::Add && views_.selectedRow() == 0) return nullptr;
   // One record dialog at a time: a new command replaces the open one.
   if (dialog_) dialog_->close();
-  dialog_ = new UrlRecordDialog(window_.catalogue(), window_.prompter(), views_, mode, views_.shownRecordPicture(),
-                                &window_);
+  dialog_ =
+      new UrlRecordDialog(window_.catalogue(), window_.prompter(), views_, mode, views_.shownRecordPicture(), &window_);
   connect(dialog_, &UrlRecordDialog::newSubsectionRequested, this,
           [this] { window_.commands().trigger(Command::NewSubsection); });
   connect(dialog_, &UrlRecordDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);
@@ -129,8 +130,7 @@ void RecordActions::deleteRecords() {
   if (!window_.report(groupDel(catalogue, subsection, {composeRecord(*focused)}, false))) return;
   views_.refillRecords();
   const Question picture = deletePictureQuestion(catalogue, focused->picture);
-  if (!picture.text.empty() &&
-      window_.prompter().question(&window_, fromUtf8(picture.title), fromUtf8(picture.text)))
+  if (!picture.text.empty() && window_.prompter().question(&window_, fromUtf8(picture.title), fromUtf8(picture.text)))
     deletePictureFile(catalogue, focused->picture);
 }
 

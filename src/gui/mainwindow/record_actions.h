@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record commands of the main window: Add, Edit, Copy and Cut through the record
 // dialog, Delete with its two questions, the Delete key, the default action of a double

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/record_details_widget.h"
 
 #include <QComboBox>
@@ -51,16 +52,16 @@ void RecordDetailsWidget::showDefaultPicture() {
   showsRecordPicture_ = false;
 }
 
-QPixmap RecordDetailsWidget::recordPicture() const {
-  return showsRecordPicture_ ? pictureLabel_->pixmap() : QPixmap();
-}
+QPixmap RecordDetailsWidget::recordPicture() const { return showsRecordPicture_ ? pictureLabel_->pixmap() : QPixmap(); }
 
 void RecordDetailsWidget::setCommands(const std::vector<QString>& commands, int current) {
   const QSignalBlocker block(commandBox_);
   commandBox_->clear();
   for (const QString& c : commands) commandBox_->addItem(c);
-  if (current >= 0 && current < commandBox_->count()) commandBox_->setCurrentIndex(current);
-  else if (commandBox_->count() > 0) commandBox_->setCurrentIndex(0);
+  if (current >= 0 && current < commandBox_->count())
+    commandBox_->setCurrentIndex(current);
+  else if (commandBox_->count() > 0)
+    commandBox_->setCurrentIndex(0);
 }
 
 int RecordDetailsWidget::currentCommand() const { return commandBox_->currentIndex(); }

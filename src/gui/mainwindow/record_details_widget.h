@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The strip below the URL list: the chosen record's description (TxtOp) and picture
 // (ImgLogo), and the command box (ComboVCommand) with the default command. It owns its

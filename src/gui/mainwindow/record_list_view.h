@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LV1's view: a report list whose drag shows a small picture (the record's icon and the
 // first address) beside the pointer instead of the whole row, so the Subsection or row

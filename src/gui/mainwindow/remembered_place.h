@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the user was when the window closed — the Section, the Subsection and the record
 // shown, and where the window stood — for the next start on the same data folder. Kept

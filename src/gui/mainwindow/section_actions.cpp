@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/section_actions.h"
 
 #include <QAction>
@@ -81,8 +82,7 @@ static int selectedTab(const QTabBar& tabs, const Catalogue& catalogue) {
 
 void SectionActions::newSection() {
   const InputPrompt p = newSectionPrompt(catalogue_);
-  const auto answer =
-      window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   showResult(mevro::newSection(catalogue_, answer->toStdString()));
 }
@@ -90,8 +90,7 @@ void SectionActions::newSection() {
 void SectionActions::renameSection() {
   const int tab = selectedTab(*tabs_, catalogue_);
   const InputPrompt p = renameSectionPrompt(catalogue_, tab);
-  const auto answer =
-      window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   const EditResult r = mevro::renameSection(catalogue_, tab, answer->toStdString());
   if (r.changed) rebuildTabs();
@@ -125,8 +124,7 @@ void SectionActions::refillSubsections(int showPosition) {
 
 void SectionActions::newSubsection() {
   const InputPrompt p = newSubsectionPrompt(catalogue_);
-  const auto answer =
-      window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   const int shown = views_.currentSubsectionPosition();
   const EditResult r = mevro::newSubsection(catalogue_, answer->toStdString());
@@ -138,8 +136,7 @@ void SectionActions::renameSubsection() {
   const int position = views_.currentSubsectionPosition();
   if (position < 1) return;
   const InputPrompt p = renameSubsectionPrompt(catalogue_, position);
-  const auto answer =
-      window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   const EditResult r = mevro::renameSubsection(catalogue_, position, answer->toStdString());
   if (r.changed) refillSubsections(position);

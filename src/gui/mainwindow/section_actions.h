@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Subsection and Section commands of the main window: the File menu entries for Sections
 // (new, rename, delete, move left and right) and the Subsection pop-up menu (new, rename,

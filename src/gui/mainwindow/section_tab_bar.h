@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TabS1: the Section tabs in one of three styles — tabs, buttons (the current Section's
 // button pressed in) or flat buttons (a frame only where the pointer is or for the

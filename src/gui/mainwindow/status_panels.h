@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Status bar panels 1..5 of the main window: 1 the Subsection's position, 2 the record's
 // row, 3 the modified mark, 4 and 5 free for messages (the last one stretches).

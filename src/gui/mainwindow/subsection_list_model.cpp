@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/subsection_list_model.h"
 
 #include <QApplication>
@@ -84,11 +85,17 @@ bool SubsectionListModel::dropMimeData(const QMimeData* data, Qt::DropAction act
     if (!ok) return false;
     // Handled once the view has finished with the drop event, since the move refills this model.
     QMetaObject::invokeMethod(
-        this, [this, from, onto = parent.row()] { if (onSubsectionDropped) onSubsectionDropped(from, onto); },
+        this,
+        [this, from, onto = parent.row()] {
+          if (onSubsectionDropped) onSubsectionDropped(from, onto);
+        },
         Qt::QueuedConnection);
   } else {
     QMetaObject::invokeMethod(
-        this, [this, rows = draggedRows(data), onto = parent.row()] { if (onRecordsDropped) onRecordsDropped(rows, onto); },
+        this,
+        [this, rows = draggedRows(data), onto = parent.row()] {
+          if (onRecordsDropped) onRecordsDropped(rows, onto);
+        },
         Qt::QueuedConnection);
   }
   // The view removes nothing.

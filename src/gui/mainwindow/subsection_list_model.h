@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TV1's model: one item per Subsection header, closed-folder icons and the open folder
 // for the shown Subsection. Items can be dragged onto each other, and records of LV1

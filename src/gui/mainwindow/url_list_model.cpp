@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow/url_list_model.h"
 
 #include <QApplication>
@@ -190,7 +191,10 @@ bool UrlListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, in
   // The window handles the drop once the view has finished with the drop event, since the
   // move refills this model.
   QMetaObject::invokeMethod(
-      this, [this, rows = draggedRows(data), onto = parent.row()] { if (onRecordsDropped) onRecordsDropped(rows, onto); },
+      this,
+      [this, rows = draggedRows(data), onto = parent.row()] {
+        if (onRecordsDropped) onRecordsDropped(rows, onto);
+      },
       Qt::QueuedConnection);
   // Nothing is to be removed by the view.
   return false;

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LV1's model: the records of the shown Subsection as rows of four columns (address,
-// description, date, picture), and a fifth that shows what the last link check found. A model rather than widget items, so that a Subsection of
-// 100,000 records fills and sorts quickly.
+// description, date, picture), and a fifth that shows what the last link check found. A model rather than widget items,
+// so that a Subsection of 100,000 records fills and sorts quickly.
 #include <QAbstractTableModel>
 #include <QIcon>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/secret/secret_row_list_widget.h"
 
 #include <QDropEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LVSecret: the report list of the secret table. Rows are reordered by dragging one onto
 // another (the table does the move; the list is then refilled) and the Delete key asks

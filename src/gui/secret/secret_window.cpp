@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/secret/secret_window.h"
 
 #include <QAction>
@@ -42,7 +43,9 @@ QLineEdit* makeBox(QWidget* parent, const char* name) {
   return e;
 }
 
-std::filesystem::path toPath(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
+std::filesystem::path toPath(const QString& file) {
+  return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
 
 }  // namespace
 
@@ -191,7 +194,8 @@ QString SecretWindow::text(Text id, const char* builtinEnglish) const {
 
 void SecretWindow::applyTexts() {
   setWindowTitle(text(Text::SecretSection, "Secret Section"));
-  LVSecret->setHeaderLabels({text(Text::NameColumn), text(Text::PasswordColumn), text(Text::DescriptionColumn, "Description")});
+  LVSecret->setHeaderLabels(
+      {text(Text::NameColumn), text(Text::PasswordColumn), text(Text::DescriptionColumn, "Description")});
   LblTitul->setText(text(Text::SecretTableIntro));
   CmdNew->setText(text(Text::NewRow));
   CmdEdit->setText(text(Text::EditRow));
@@ -216,7 +220,8 @@ void SecretWindow::fillList() {
   if (!table_->isOpen()) return;
   QList<QTreeWidgetItem*> items;
   for (const auto& row : table_->rows())
-    items.append(new QTreeWidgetItem(QStringList{fromBytes(row.name), fromBytes(row.password), fromBytes(row.description)}));
+    items.append(
+        new QTreeWidgetItem(QStringList{fromBytes(row.name), fromBytes(row.password), fromBytes(row.description)}));
   LVSecret->addTopLevelItems(items);
   showPasswords();
 }
@@ -243,8 +248,10 @@ void SecretWindow::showState() {
   CmdEdit->setEnabled(false);
   CmdDel->setEnabled(false);
   LVSecret->setDragArmed(open);
-  if (open) CmdSecret->setFocus();
-  else TxtPassword->setFocus();
+  if (open)
+    CmdSecret->setFocus();
+  else
+    TxtPassword->setFocus();
 }
 
 void SecretWindow::refuse() {
@@ -273,9 +280,7 @@ void SecretWindow::checkPassword() {
       else
         refuse();
       return;
-    case SecretTable::Check::Refused:
-      refuse();
-      return;
+    case SecretTable::Check::Refused: refuse(); return;
   }
 }
 
@@ -293,8 +298,7 @@ void SecretWindow::startNewTable() {
     changePassword();
     return;
   }
-  if (!table_->rows().empty() &&
-      !prompter_.question(this, text(Text::DeletePassword), text(Text::SecretDataDestroyed)))
+  if (!table_->rows().empty() && !prompter_.question(this, text(Text::DeletePassword), text(Text::SecretDataDestroyed)))
     return;
   resetTable();
 }
@@ -302,8 +306,7 @@ void SecretWindow::startNewTable() {
 void SecretWindow::changePassword() {
   if (!table_->isOpen()) return;
   auto answer = prompter_.password(
-      this, text(Text::EnterNewPassword) + QStringLiteral("\r\n") + text(Text::NoEmptyPassword),
-      text(Text::Edit));
+      this, text(Text::EnterNewPassword) + QStringLiteral("\r\n") + text(Text::NoEmptyPassword), text(Text::Edit));
   if (!answer || answer->isEmpty()) return;
   std::vector<std::string> bad;
   WipedString bytes;
@@ -343,9 +346,7 @@ void SecretWindow::deleteRow() {
   const int current = LVSecret->currentIndex().row();
   if (!table_->isOpen() || current < 0 || current >= static_cast<int>(table_->rows().size())) return;
   const QString name = fromBytes(table_->rows()[static_cast<std::size_t>(current)].name);
-  if (!prompter_.question(this, text(Text::Delete),
-                          text(Text::ConfirmDelete) + QStringLiteral("\r\n") + name))
-    return;
+  if (!prompter_.question(this, text(Text::Delete), text(Text::ConfirmDelete) + QStringLiteral("\r\n") + name)) return;
   table_->deleteRow(static_cast<std::size_t>(current));
   fillList();
   CmdDel->setEnabled(false);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FrmSecret: the secret table window. It shows a SecretTable (locked: rows in cipher
 // form behind the password frame; open: plain rows with the edit boxes) and passes every
@@ -44,14 +45,14 @@ class SecretWindow : public QMainWindow {
   void startNewTable();
 
  public slots:
-  void checkPassword();       // CmdPassOK
-  void save();                // CmdSecret, nmuSecSave
-  void changePassword();      // CmdSmenaPas
-  void newRow();              // CmdNew
-  void editRow();             // CmdEdit
-  void deleteRow();           // CmdDel, the Delete key
-  void writeReport();         // nmuSecReport
-  void loadFromText();        // nmuSecLoad
+  void checkPassword();   // CmdPassOK
+  void save();            // CmdSecret, nmuSecSave
+  void changePassword();  // CmdSmenaPas
+  void newRow();          // CmdNew
+  void editRow();         // CmdEdit
+  void deleteRow();       // CmdDel, the Delete key
+  void writeReport();     // nmuSecReport
+  void loadFromText();    // nmuSecLoad
   // A row clicked: its fields go to the edit boxes (only while the table is open).
   void selectRow(int row);
   // A row dropped onto another (0-based rows); it ends at the drop row's former place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/atspi/atspi_tree.h"
 
 #include <atspi/atspi.h>
@@ -28,10 +29,10 @@ bool enableSessionAccessibility() {
     g_clear_error(&error);
     return false;
   }
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-      g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, kStartupTimeoutMs, nullptr, &error);
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                                  g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)),
+                                  nullptr, G_DBUS_CALL_FLAGS_NONE, kStartupTimeoutMs, nullptr, &error);
   const bool ok = reply != nullptr;
   if (reply) g_variant_unref(reply);
   g_clear_error(&error);
@@ -185,8 +186,7 @@ std::string AtspiTree::text(AccessibleNode node) {
   if (!text) return {};
   const int length = guarded(timedOut_, [&](GError** e) { return atspi_text_get_character_count(text, e); });
   std::string out;
-  if (length > 0)
-    out = take(guarded(timedOut_, [&](GError** e) { return atspi_text_get_text(text, 0, length, e); }));
+  if (length > 0) out = take(guarded(timedOut_, [&](GError** e) { return atspi_text_get_text(text, 0, length, e); }));
   g_object_unref(text);
   return out;
 }
@@ -196,8 +196,8 @@ std::optional<ScreenRect> AtspiTree::extents(AccessibleNode node) {
   if (!a) return std::nullopt;
   AtspiComponent* component = atspi_accessible_get_component_iface(a);
   if (!component) return std::nullopt;
-  AtspiRect* rect =
-      guarded(timedOut_, [&](GError** e) { return atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, e); });
+  AtspiRect* rect = guarded(
+      timedOut_, [&](GError** e) { return atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, e); });
   g_object_unref(component);
   if (!rect) return std::nullopt;
   const ScreenRect out{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};

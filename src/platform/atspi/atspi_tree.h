@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's accessibility tree over AT-SPI (libatspi). Every call goes over D-Bus
 // to the accessibility bus and is bounded by a timeout; the first call that times out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks the desktop for its default web browser (xdg-settings) without waiting for the
 // answer: start-up goes on with the fallback definition, and found() brings the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/desktop_launcher.h"
 
 #include <QDesktopServices>
@@ -6,7 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
-
 
 #include "core/launch/open_url.h"
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting programs and opening addresses on the desktop: programs start detached with
 // an argument list (never through a shell); addresses go to the desktop's handler.
 #include <functional>
 #include <string>
 
-#include "core/storage/browser_definition.h"
 #include "core/launch/launcher.h"
+#include "core/storage/browser_definition.h"
 
 namespace mevro::platform {
 

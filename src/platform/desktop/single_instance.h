@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per user and data folder. A second copy asks the first, over a
 // local socket, to show and raise its window (or to open its Auto add dialog), and then

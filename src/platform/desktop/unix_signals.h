@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM, SIGINT and SIGHUP delivered to the event loop, so that they end the program
 // through the same shutdown as Exit.

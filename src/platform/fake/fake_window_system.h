@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory window system for tests: a stack of windows with titles and rectangles
 // on a screen picture that tests paint, and a record of every close request.

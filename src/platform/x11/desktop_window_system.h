@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window system of the running program: X11 on the connection Qt uses, or a window
 // system that answers nothing when Qt does not run on X (Wayland, offscreen); and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/x11_image.h"
 
 #include <bit>
@@ -60,8 +61,8 @@ std::optional<DibSection> imageToDib(xcb_connection_t* c, const xcb_get_image_re
   if (!dib.create(width, height)) return std::nullopt;
   // The common layout (32 bits, blue in the lowest byte, little-endian): blue, green
   // and red are already in the bitmap's order, the fourth byte is dropped.
-  const bool bgrx = pixelBytes == 4 && layout->lsbFirst && layout->red == 0xFF0000 && layout->green == 0xFF00 &&
-                    layout->blue == 0xFF;
+  const bool bgrx =
+      pixelBytes == 4 && layout->lsbFirst && layout->red == 0xFF0000 && layout->green == 0xFF00 && layout->blue == 0xFF;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* src = data + stride * static_cast<std::size_t>(y);
     std::uint8_t* dst = dib.rowFromTop(y);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning a screen image read from the X server into the program's 24-bit bitmap.
 #include <xcb/xcb.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/x11_text.h"
 
 #include <cstdint>
@@ -66,13 +67,15 @@ std::string compoundTextToUtf8(std::string_view t) {
         if (end == std::string_view::npos) break;
         i = end + 3;
       } else if (inter == "%/" && i + 1 < t.size()) {  // extended segment with its own length
-        const std::size_t length = (static_cast<unsigned char>(t[i]) & 0x7Fu) * 128u +
-                                   (static_cast<unsigned char>(t[i + 1]) & 0x7Fu);
+        const std::size_t length =
+            (static_cast<unsigned char>(t[i]) & 0x7Fu) * 128u + (static_cast<unsigned char>(t[i + 1]) & 0x7Fu);
         i += 2 + length;
         out.push_back('?');
       } else if (inter.size() >= 2 && inter[0] == '$') {  // a multi-byte set
-        if (inter[1] == '(') left = LeftHalf::Unknown;
-        else right = RightHalf::Unknown;
+        if (inter[1] == '(')
+          left = LeftHalf::Unknown;
+        else
+          right = RightHalf::Unknown;
       }
       continue;
     }
@@ -82,9 +85,12 @@ std::string compoundTextToUtf8(std::string_view t) {
     } else if (b < 0x80) {
       out.push_back(left == LeftHalf::Ascii ? static_cast<char>(b) : '?');
     } else if (b >= 0xA0) {
-      if (right == RightHalf::Latin1) appendUtf8(out, b);
-      else if (right == RightHalf::Cyrillic) appendUtf8(out, cyrillic(b));
-      else out.push_back('?');
+      if (right == RightHalf::Latin1)
+        appendUtf8(out, b);
+      else if (right == RightHalf::Cyrillic)
+        appendUtf8(out, cyrillic(b));
+      else
+        out.push_back('?');
     }
   }
   return out;

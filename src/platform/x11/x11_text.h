@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window titles as X stores them, decoded to UTF-8: _NET_WM_NAME is UTF-8; WM_NAME
 // carries its encoding as its type (STRING is Latin-1, COMPOUND_TEXT an ISO 2022 mix of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/x11_window_system.h"
 
 #include <xcb/xcb_icccm.h>
@@ -21,8 +22,8 @@ constexpr std::uint32_t kTitleLongs = 16384;
 constexpr int kFrameDepth = 4;
 
 xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name) {
-  auto reply = getReply(xcb_intern_atom_reply, c,
-                        xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()));
+  auto reply =
+      getReply(xcb_intern_atom_reply, c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -77,7 +78,8 @@ xcb_window_t X11WindowSystem::liveWindowManager() {
   // exists, or one that no longer names itself.
   xcb_window_t check = 0, self = 0;
   xcb_generic_error_t* error = nullptr;
-  if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root_), &check, &error)) {
+  if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root_), &check,
+                                              &error)) {
     std::free(error);
     return 0;
   }

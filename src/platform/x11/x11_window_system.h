@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window-system interface on an X display, through xcb. Every request's error is
 // trapped where it is made; a window that vanished in between, a broken connection or

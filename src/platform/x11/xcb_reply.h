@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ownership of xcb replies, and fetching a reply with its X error trapped: an error of
 // a request made here is freed on the spot and never reaches another error handler.
