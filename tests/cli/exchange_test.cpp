@@ -161,8 +161,10 @@ TEST_F(Exchange, BookmarksRoundTripThroughBuku) {
     got.push_back(lines[i].substr(0, a) + " " + lines[i].substr(lines[i].find('*', lines[i].find('*', a + 1) + 1) + 1));
   }
   std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (std::vector<std::string>{"http://news.ru Новости дня", "http://wiki.org/Ёж Статья про ЁЖИКА",
-                                           "mailto:ivan@mail.ru Иван*письма"}));
+  // buku keeps our Subsections as tags, and they come back at the end of the descriptions.
+  EXPECT_EQ(got, (std::vector<std::string>{"http://news.ru Новости дня [новости]",
+                                           "http://wiki.org/Ёж Статья про ЁЖИКА [новости]",
+                                           "mailto:ivan@mail.ru Иван*письма [почта]"}));
 }
 
 }  // namespace

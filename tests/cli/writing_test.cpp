@@ -123,8 +123,10 @@ TEST_F(Writing, ASectionChangeThatIsDoneSucceedsWhenTheSectionShownAfterwardsCan
   EXPECT_NE(removed.err.find("warning: Error read"), std::string::npos) << removed.err;
   EXPECT_EQ(fileLines("Label.son"), (std::vector<std::string>{" 2", "Работа", "Music"}));
 
-  // The moved Section, shown afterwards, is the one that cannot be read: it moves all the same.
-  fs::rename(dir / "Vkl1.raz", dir / "Vkl3.raz");
+  // The moved Section, shown afterwards, is the one that cannot be read (a link to nothing:
+  // a folder under a Section's name is never renamed): it moves all the same.
+  fs::remove(dir / "Vkl1.raz");
+  fs::create_symlink(dir / "nowhere", dir / "Vkl3.raz");
   writeCp1251("Vkl1.raz", {"#A"});
   writeCp1251("Vkl2.raz", {"#B"});
   writeCp1251("Label.son", {" 3", "A", "B", "C"});
@@ -132,7 +134,7 @@ TEST_F(Writing, ASectionChangeThatIsDoneSucceedsWhenTheSectionShownAfterwardsCan
   EXPECT_EQ(moved.status, 0) << moved.err;
   EXPECT_NE(moved.err.find("warning: Error read"), std::string::npos) << moved.err;
   EXPECT_EQ(fileLines("Label.son"), (std::vector<std::string>{" 3", "A", "C", "B"}));
-  EXPECT_TRUE(fs::is_directory(dir / "Vkl2.raz"));
+  EXPECT_TRUE(fs::is_symlink(dir / "Vkl2.raz"));
   EXPECT_EQ(fileLines("Vkl3.raz"), std::vector<std::string>{"#B"});
 }
 

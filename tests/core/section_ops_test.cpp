@@ -90,12 +90,16 @@ TEST_F(SectionOps, ADeleteOrMoveThatIsDoneReportsAnUnreadableSectionShownAfterwa
   EXPECT_EQ(cat->currentSection, 1);
   EXPECT_TRUE(loaded().empty());
 
-  // Moving that Section: it is loaded under its new number, which fails in the same way.
+  // Moving a Section whose file is a link to nothing: the link is moved with it, and the
+  // Section loaded under its new number fails to read in the same way. (A folder under a
+  // Section's name is never renamed by a change of several files.)
+  fs::remove(file(1));
+  fs::create_symlink(temp / "nowhere", file(1));
   const auto moved = moveSection(*cat, 1, MoveDirection::Right);
   EXPECT_TRUE(moved.changed);
   EXPECT_TRUE(moved.messages.empty());
   EXPECT_EQ(cat->tabs.captions(), (std::vector<std::string>{"C", "A", "D"}));
-  EXPECT_TRUE(fs::is_directory(file(2)));
+  EXPECT_TRUE(fs::is_symlink(file(2)));
   cat->currentSection = 3;
   const auto back = moveSection(*cat, 2, MoveDirection::Left);
   EXPECT_TRUE(back.changed);

@@ -22,12 +22,15 @@ class Unprivileged {
                         std::initializer_list<std::filesystem::path> rootOwned = {}) {
     if (::geteuid() != 0) return;
     std::error_code ec;
-    ::chown(owned.c_str(), kNobody, kNobody);
+    // A set-up that cannot hand the files over does not switch users: the test then stays
+    // root, whom no permission stops, and fails on what it checks.
+    bool handedOver = ::chown(owned.c_str(), kNobody, kNobody) == 0;
     for (auto it = std::filesystem::recursive_directory_iterator(owned, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      ::lchown(it->path().c_str(), kNobody, kNobody);
-    for (const auto& file : rootOwned) ::lchown(file.c_str(), 0, 0);
-    switched_ = ::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;
+      handedOver = ::lchown(it->path().c_str(), kNobody, kNobody) == 0 && handedOver;
+    for (const auto& file : rootOwned)
+      if (!file.empty()) handedOver = ::lchown(file.c_str(), 0, 0) == 0 && handedOver;
+    switched_ = handedOver && ::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;
   }
   ~Unprivileged() {
     if (!switched_) return;
