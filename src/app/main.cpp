@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/exchange/browser_bookmarks.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/folder_lock.h"
@@ -148,6 +149,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+
+  // Private copies of browser bookmarks that a killed import left in the temporary folder.
+  (void)mevro::removeStaleBrowserCopies();
 
   const bool firstRun = mevro::isNewDataFolder(root);
   if (firstRun) {

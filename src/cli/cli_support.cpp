@@ -14,6 +14,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "core/exchange/browser_bookmarks.h"
 #include "core/secret/protection.h"
 #include "core/secret/secret_table.h"
 #include "core/secret/secure_memory.h"
@@ -235,6 +236,9 @@ void Session::open() {
     }
   }
   if (lock_ && !recovered_) recover();
+  // Private copies of browser bookmarks that a killed import left in the temporary folder
+  // (only this user's, of processes that have ended).
+  (void)removeStaleBrowserCopies();
   if (const Outcome index = catalogue_.readSectionIndex(); !index) failure(index.message);
   // A missing mevro.ini leaves the defaults, which is all a command needs of it.
   (void)catalogue_.readSettings();
