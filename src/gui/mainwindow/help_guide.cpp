@@ -23,8 +23,7 @@ bool writeGuide(const fs::path& path) {
   QFile bundled(QStringLiteral(":/mevro/guide/index.html"));
   if (!bundled.open(QIODevice::ReadOnly)) return false;
   const QByteArray content = bundled.readAll();
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
+  createPrivateFolder(path.parent_path());
   return writeFileAtomic(path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
 }
 
