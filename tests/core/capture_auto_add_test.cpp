@@ -259,6 +259,21 @@ TEST_F(AutoAddOk, TheRecordGoesFirstIntoAnotherSectionsSubsectionWithItsJpeg) {
   EXPECT_EQ(splitRecord(loaded()[1])->picture, "");
 }
 
+TEST_F(AutoAddOk, APictureOfTheSameSecondNeverReplacesAnOlderOne) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(applyAutoAdd(*cat, request(2, "B")).outcome);
+  AutoAddRequest bmp = request(2, "B");
+  bmp.bmp = true;
+  std::filesystem::create_directories(root / "image");
+  std::filesystem::create_symlink("/nonexistent", root / "image" / "04-03-2026_09-05-07.bmp");
+  ASSERT_TRUE(applyAutoAdd(*cat, bmp).outcome);
+  Lines pictures;
+  for (std::size_t i = 3; i < 7; ++i) pictures.push_back(splitRecord(lines(2)[i])->picture);
+  EXPECT_EQ(pictures, (Lines{"04-03-2026_09-05-07_2.bmp", "04-03-2026_09-05-07_3.jpg", "04-03-2026_09-05-07_2.jpg",
+                             "04-03-2026_09-05-07.jpg"}));
+  for (const std::string& name : pictures) EXPECT_TRUE(std::filesystem::is_regular_file(root / "image" / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_symlink(root / "image" / "04-03-2026_09-05-07.bmp"));
+}
+
 TEST_F(AutoAddOk, RefusedTextsAndUnwritablePicturesAddNothing) {
   AutoAddRequest star = request(2, "B");
   star.address = "http://a*b";

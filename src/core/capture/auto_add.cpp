@@ -80,6 +80,18 @@ std::string pictureFileName(const std::string& stamp, bool bmp) {
   return name + (bmp ? ".bmp" : ".jpg");
 }
 
+std::string freePictureFileName(const fs::path& imageDir, const std::string& stamp, bool bmp) {
+  const std::string first = pictureFileName(stamp, bmp);
+  const std::string extension = bmp ? ".bmp" : ".jpg";
+  const std::string base = first.substr(0, first.size() - extension.size());
+  std::error_code ec;
+  std::string name = first;
+  for (int n = 2; fs::exists(fs::symlink_status(imageDir / name, ec)); ++n) {
+    name = base + "_" + std::to_string(n) + extension;
+  }
+  return name;
+}
+
 RecordResult applyAutoAdd(Catalogue& catalogue, const AutoAddRequest& request) {
   RecordResult result;
   if (std::string refused = refuseRecordTexts(request.address, request.description, &catalogue.prefs.language);
@@ -97,8 +109,8 @@ RecordResult applyAutoAdd(Catalogue& catalogue, const AutoAddRequest& request) {
 
   fs::path stored;
   if (request.picture) {
-    add.picture = pictureFileName(add.stamp, request.bmp);
     createPrivateFolder(catalogue.folder().imageDir());
+    add.picture = freePictureFileName(catalogue.folder().imageDir(), add.stamp, request.bmp);
     stored = catalogue.folder().imageDir() / add.picture;
     if (request.bmp) {
       if (Outcome written = writeBmpFile(*request.picture, stored); !written) {

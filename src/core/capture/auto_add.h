@@ -57,6 +57,10 @@ std::string scanProblemText(const LanguageTable& language, const BrowserScan& sc
 // The picture's file name for the record stamp "MM-DD-YYYY hh:mm:ss":
 // "MM-DD-YYYY_hh-mm-ss.jpg" (".bmp" for BMP pictures).
 std::string pictureFileName(const std::string& stamp, bool bmp);
+// The name a new picture of that moment takes in `imageDir`: pictureFileName, or, when a
+// file (or anything else) already stands under it, the first free one of
+// "MM-DD-YYYY_hh-mm-ss_2.jpg", "_3", ... so that an older picture is never replaced.
+std::string freePictureFileName(const std::filesystem::path& imageDir, const std::string& stamp, bool bmp);
 
 // OK of the dialog.
 struct AutoAddRequest {
