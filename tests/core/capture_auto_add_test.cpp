@@ -177,6 +177,16 @@ TEST(AutoAddScan, TheWindowInFrontWinsAndItsPictureIsTakenOfTheChosenArea) {
   EXPECT_TRUE(scanProblemText(LanguageTable{}, plain, "x").empty());
 }
 
+TEST(AutoAddScan, AMinimisedWindowOrOneOnAnotherDesktopIsPassedOver) {
+  Desktop d;
+  d.windows.window(d.front)->onScreen = false;
+  auto found = frontBrowserWindow(d.windows, d.firefox());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->handle, d.older);
+  d.windows.window(d.older)->onScreen = false;
+  EXPECT_FALSE(frontBrowserWindow(d.windows, d.firefox()));
+}
+
 TEST(AutoAddScan, NoMatchingWindowOrNoTreeIsSaidPlainly) {
   Desktop d;
   BrowserDefinition chromium;

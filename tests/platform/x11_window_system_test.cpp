@@ -183,6 +183,43 @@ TEST_P(X11WindowSystemTest, ClosesPolitelyAndLetsTheProgramEnd) {
   }
 }
 
+// What a pager or a taskbar asks of the window manager: a client message to the root.
+void askWindowManager(VirtualDisplay& display, xcb_window_t window, const std::string& type,
+                      std::initializer_list<std::uint32_t> data) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = display.atom(type);
+  std::copy(data.begin(), data.end(), event.data.data32);
+  xcb_send_event(display.connection(), 0, display.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(display.connection());
+}
+
+TEST_P(X11WindowSystemTest, MinimisedWindowsAndThoseOfOtherDesktopsAreNotOnTheScreen) {
+  const xcb_window_t shown = shownWindow(10, 10, 60, 60, kRedPixel, "shown");
+  EXPECT_TRUE(windows_->windowOnScreen(shown));
+  if (!withWindowManager()) {
+    // Without a manager an unmapped window is off the screen all the same.
+    xcb_unmap_window(display_.connection(), shown);
+    xcb_flush(display_.connection());
+    EXPECT_TRUE(display_.waitFor([&] { return !windows_->windowOnScreen(shown); }));
+    return;
+  }
+  const xcb_window_t other = shownWindow(100, 10, 60, 60, kBluePixel, "other desktop");
+  askWindowManager(display_, shown, "WM_CHANGE_STATE", {3});  // IconicState
+  askWindowManager(display_, other, "_NET_WM_DESKTOP", {1, 2});
+  EXPECT_TRUE(display_.waitFor([&] { return !windows_->windowOnScreen(shown) && !windows_->windowOnScreen(other); }));
+  // Still listed: the list alone cannot tell them from the windows the user sees.
+  EXPECT_TRUE(listed(shown));
+  EXPECT_TRUE(listed(other));
+  askWindowManager(display_, shown, "_NET_ACTIVE_WINDOW", {2, 0, 0});  // the taskbar brings it back
+  EXPECT_TRUE(display_.waitFor([&] { return windows_->windowOnScreen(shown); }));
+  EXPECT_FALSE(windows_->windowOnScreen(other));
+}
+
 INSTANTIATE_TEST_SUITE_P(X11, X11WindowSystemTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "WithWindowManager" : "WithoutWindowManager"; });
 

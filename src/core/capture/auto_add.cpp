@@ -24,9 +24,10 @@ AutoAddSettings autoAddSettings(const Settings& options) {
 }
 
 std::optional<TopLevelWindow> frontBrowserWindow(WindowSystem& windows, const BrowserDefinition& browser) {
-  const std::vector<TopLevelWindow> matches = browserWindows(windows.topLevelWindows(), browser);
-  if (matches.empty()) return std::nullopt;
-  return matches.front();
+  // A minimised window, or one on another desktop, is listed but not what the user looks at.
+  for (const TopLevelWindow& w : browserWindows(windows.topLevelWindows(), browser))
+    if (windows.windowOnScreen(w.handle)) return w;
+  return std::nullopt;
 }
 
 Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle window,

@@ -29,7 +29,8 @@ struct AutoAddSettings {
 AutoAddSettings autoAddSettings(const Settings& options);
 
 // The browser window in front: the first window (front to back) whose title carries the
-// marker of `browser`, ignoring case. nullopt when none does.
+// marker of `browser`, ignoring case, and is on the screen (not minimised, not on
+// another desktop). nullopt when none is.
 std::optional<TopLevelWindow> frontBrowserWindow(WindowSystem& windows, const BrowserDefinition& browser);
 
 // Takes the picture of the area into `file` (tmp.bmp) and hands it back: the page area

@@ -63,6 +63,13 @@ class WindowSystem {
     return 0;
   }
 
+  // False for a window that is listed but not where the user sees it: minimised, or on
+  // another virtual desktop than the one shown. True when the window system cannot tell.
+  virtual bool windowOnScreen(WindowHandle window) {
+    (void)window;
+    return true;
+  }
+
   // The window that is the whole screen (the desktop); 0 when unreachable. Its
   // rectangle is the screen's.
   virtual WindowHandle desktopWindow() = 0;

@@ -17,6 +17,7 @@ class FakeWindowSystem final : public WindowSystem {
     ScreenRect rect;
     bool acceptsClose = true;  // false: a close request cannot be delivered
     int pid = 0;               // the program's process id
+    bool onScreen = true;      // false: minimised or on another desktop
   };
 
   explicit FakeWindowSystem(int screenWidth = 1024, int screenHeight = 768) : screen_(screenWidth, screenHeight) {}
@@ -74,6 +75,10 @@ class FakeWindowSystem final : public WindowSystem {
   int windowProcess(WindowHandle h) override {
     const Window* w = reachable ? window(h) : nullptr;
     return w ? w->pid : 0;
+  }
+  bool windowOnScreen(WindowHandle h) override {
+    const Window* w = reachable ? window(h) : nullptr;
+    return !w || w->onScreen;
   }
   WindowHandle desktopWindow() override { return reachable ? kDesktop : 0; }
   std::optional<DibSection> capture(const ScreenRect& rect) override {

@@ -231,6 +231,45 @@ int X11WindowSystem::windowProcess(WindowHandle window) {
   return pid > 0 && pid <= 0x7fffffff ? static_cast<int>(pid) : 0;
 }
 
+bool X11WindowSystem::windowOnScreen(WindowHandle window) {
+  if (!usable() || window == 0) return true;
+  if (window == root_) return true;
+  const auto attributesCookie = xcb_get_window_attributes(c_, window);
+  const auto wmStateCookie = xcb_get_property(c_, 0, window, wmState_, wmState_, 0, 1);
+  const auto netStateCookie = xcb_ewmh_get_wm_state(&ewmh_, window);
+  const auto desktopCookie = xcb_ewmh_get_wm_desktop(&ewmh_, window);
+  const auto currentCookie = xcb_ewmh_get_current_desktop(&ewmh_, 0);
+  auto attributes = getReply(xcb_get_window_attributes_reply, c_, attributesCookie);
+  auto wmState = getReply(xcb_get_property_reply, c_, wmStateCookie);
+  xcb_generic_error_t* error = nullptr;
+  xcb_ewmh_get_atoms_reply_t netState{};
+  bool hidden = false;
+  if (xcb_ewmh_get_wm_state_reply(&ewmh_, netStateCookie, &netState, &error)) {
+    hidden = std::find(netState.atoms, netState.atoms + netState.atoms_len, ewmh_._NET_WM_STATE_HIDDEN) !=
+             netState.atoms + netState.atoms_len;
+    xcb_ewmh_get_atoms_reply_wipe(&netState);
+  }
+  std::free(error);
+  error = nullptr;
+  std::uint32_t desktop = 0, current = 0;
+  const bool hasDesktop = xcb_ewmh_get_wm_desktop_reply(&ewmh_, desktopCookie, &desktop, &error) != 0;
+  std::free(error);
+  error = nullptr;
+  const bool hasCurrent = xcb_ewmh_get_current_desktop_reply(&ewmh_, currentCookie, &current, &error) != 0;
+  std::free(error);
+  if (!attributes) return false;  // gone
+  // A window manager unmaps (the frames of) minimised windows and those of other desktops.
+  if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+  constexpr std::uint32_t kIconicState = 3;
+  if (wmState && wmState->format == 32 && xcb_get_property_value_length(wmState.get()) >= 4 &&
+      *static_cast<const std::uint32_t*>(xcb_get_property_value(wmState.get())) == kIconicState)
+    return false;
+  if (hidden) return false;
+  constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+  if (hasDesktop && hasCurrent && desktop != kAllDesktops && desktop != current) return false;
+  return true;
+}
+
 WindowHandle X11WindowSystem::desktopWindow() { return usable() ? root_ : 0; }
 
 std::optional<DibSection> X11WindowSystem::capture(const ScreenRect& rect) {

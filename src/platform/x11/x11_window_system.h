@@ -29,6 +29,7 @@ class X11WindowSystem final : public WindowSystem {
   std::string windowTitle(WindowHandle window) override;
   std::optional<ScreenRect> windowRect(WindowHandle window) override;
   int windowProcess(WindowHandle window) override;
+  bool windowOnScreen(WindowHandle window) override;
   WindowHandle desktopWindow() override;
   std::optional<DibSection> capture(const ScreenRect& rect) override;
   bool closeWindow(WindowHandle window) override;
