@@ -5,6 +5,7 @@
 
 #include "core/config/browser_page.h"
 #include "core/launch/default_browser.h"
+#include "core/launch/shipped_browsers.h"
 #include "core/storage/browser_definition.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/line_file.h"
@@ -107,7 +108,7 @@ class BrowserPageTest : public ::testing::Test {
 
 TEST_F(BrowserPageTest, ListsDefaultThenFilesAndSelectsSetting) {
   BrowserPage page = fillBrowserPage(catalogue);
-  EXPECT_EQ(page.entries, (Lines{"Desk (Default)", "gone.brw", "ok.brw"}));
+  EXPECT_EQ(page.entries, (Lines{"Desk (Default)", "gone.brw", "ok.brw", "Firefox.brw", "Chromium.brw"}));
   EXPECT_EQ(page.selected, 0);
   catalogue.prefs.options.set(kOptBrowser, "ok.brw");
   EXPECT_EQ(fillBrowserPage(catalogue).selected, 2);
@@ -164,6 +165,35 @@ TEST(ShippedBrowsers, NewDataFolderOffersThemAndTheyLoadAsWritten) {
   ASSERT_TRUE(loadBrowserDefinition(catalogue).ok);
   EXPECT_EQ(catalogue.prefs.browser.program, "chromium --force-renderer-accessibility");
   EXPECT_EQ(catalogue.prefs.browser.framePath, Lines{"[Frame]"});
+}
+
+TEST(ShippedBrowsers, AFolderMadeElsewhereIsOfferedThoseItLacksAndKeepsItsOwn) {
+  test::TempDir dir;
+  fs::create_directories(dir.path() / "brw");
+  const Lines own = {"My Fox", "/opt/fox", "Fox", "[Frame]", "F"};
+  ASSERT_TRUE(writeLinesAtomic(dir.path() / "brw" / "FIREFOX.brw", own));
+  Catalogue catalogue{DataFolder(dir.path())};
+  catalogue.prefs.options = Settings::defaults();
+  BrowserPage page = fillBrowserPage(catalogue);
+  EXPECT_EQ(page.entries, (Lines{" (Default)", "FIREFOX.brw", "Chromium.brw"}));
+
+  // Chosen and saved, the shipped Chromium definition becomes a file of the folder.
+  ProgramCheck exists = [](const std::string& p) { return p == "chromium"; };
+  EXPECT_FALSE(selectBrowser(page, 2, catalogue, exists));
+  EXPECT_EQ(page.shownPath, "chromium --force-renderer-accessibility");
+  EXPECT_FALSE(fs::exists(dir.path() / "brw" / "Chromium.brw"));
+  ASSERT_TRUE(applyBrowserPage(page, catalogue));
+  EXPECT_TRUE(catalogue.prefs.browser.matchesTitle("New Tab - Chromium"));
+  EXPECT_EQ(readLines(dir.path() / "brw" / "Chromium.brw"),
+            browserDefinitionLines(*shippedBrowserDefinition("chromium.BRW")));
+  EXPECT_EQ(readLines(dir.path() / "brw" / "FIREFOX.brw"), own);
+
+  // Auto add knows the folder's own definitions first, then the shipped ones it lacks.
+  fs::remove(dir.path() / "brw" / "Chromium.brw");
+  std::vector<std::string> names;
+  for (const auto& b : knownBrowserDefinitions(dir.path() / "brw")) names.push_back(b.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"My Fox", "Chromium"}));
+  EXPECT_FALSE(shippedBrowserDefinition("Opera.brw"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "core/launch/arguments.h"
 #include "core/launch/default_browser.h"
+#include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
 
 namespace mevro {
@@ -30,6 +31,14 @@ Outcome loadBrowserDefinition(Catalogue& catalogue) {
   const std::string& name = catalogue.prefs.options.get(kOptBrowser);
   const auto file = catalogue.folder().browserFile(name);
   if (!file) return Outcome::failure(readErrorMessage(catalogue.folder().browserDir() / name));
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(*file, ec))) {
+    // A shipped definition the folder has no file of yet.
+    if (auto shipped = shippedBrowserDefinition(name)) {
+      catalogue.prefs.browser = std::move(*shipped);
+      return Outcome::success();
+    }
+  }
   return readBrowserDefinition(*file, catalogue.prefs.browser);
 }
 
@@ -37,6 +46,8 @@ BrowserPage fillBrowserPage(const Catalogue& catalogue) {
   BrowserPage page;
   page.entries.push_back(defaultBrowserListEntry(catalogue.prefs.builtinBrowser));
   for (auto& name : browserDefinitionFiles(catalogue.folder().browserDir())) page.entries.push_back(name);
+  for (auto& shipped : shippedBrowsersMissingFrom(catalogue.folder().browserDir()))
+    page.entries.push_back(shipped.fileName);
   if (!isDefaultChoice(catalogue.prefs.options)) {
     for (std::size_t i = 1; i < page.entries.size(); ++i)
       if (page.entries[i] == catalogue.prefs.options.get(kOptBrowser)) page.selected = static_cast<int>(i);
@@ -55,8 +66,14 @@ std::optional<std::string> selectBrowser(BrowserPage& page, int index, const Cat
     page.browseEnabled = false;
   } else {
     page.browseEnabled = true;
-    auto head = readBrowserHead(catalogue.folder().browserDir() / page.entries[static_cast<std::size_t>(index)]);
-    page.shownPath = head ? head->program : std::string();
+    const std::string& name = page.entries[static_cast<std::size_t>(index)];
+    auto head = readBrowserHead(catalogue.folder().browserDir() / name);
+    if (head)
+      page.shownPath = head->program;
+    else if (auto shipped = shippedBrowserDefinition(name))
+      page.shownPath = shipped->program;
+    else
+      page.shownPath.clear();
   }
   const std::string shown = decode(page.shownPath);
   const std::string program = programOf(shown, isExistingFile);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/launch/shipped_browsers.h"
 
+#include "core/storage/data_folder.h"
+#include "core/storage/codepage.h"
+
 namespace mevro {
 namespace {
 
@@ -31,6 +34,36 @@ std::vector<ShippedBrowser> shippedBrowserDefinitions() {
       shipped("Chromium.brw", "Chromium", "chromium --force-renderer-accessibility", "Chromium", {},
               {"panel", "panel", "panel", "Null", "Null", "Null", "panel", "document web"}),
   };
+}
+
+}  // namespace mevro
+
+namespace mevro {
+
+std::vector<ShippedBrowser> shippedBrowsersMissingFrom(const std::filesystem::path& browserDir) {
+  std::vector<ShippedBrowser> out;
+  for (ShippedBrowser& browser : shippedBrowserDefinitions()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(findIgnoringCase(browserDir, browser.fileName), ec)))
+      out.push_back(std::move(browser));
+  }
+  return out;
+}
+
+std::optional<BrowserDefinition> shippedBrowserDefinition(std::string_view fileName) {
+  for (ShippedBrowser& browser : shippedBrowserDefinitions())
+    if (foldCase(browser.fileName) == foldCase(fileName)) return std::move(browser.definition);
+  return std::nullopt;
+}
+
+std::vector<BrowserDefinition> knownBrowserDefinitions(const std::filesystem::path& browserDir) {
+  std::vector<BrowserDefinition> out;
+  for (const std::string& name : browserDefinitionFiles(browserDir)) {
+    BrowserDefinition definition;
+    if (readBrowserDefinition(browserDir / name, definition)) out.push_back(std::move(definition));
+  }
+  for (ShippedBrowser& browser : shippedBrowsersMissingFrom(browserDir)) out.push_back(std::move(browser.definition));
+  return out;
 }
 
 }  // namespace mevro
