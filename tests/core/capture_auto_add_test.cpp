@@ -187,6 +187,32 @@ TEST(AutoAddScan, AMinimisedWindowOrOneOnAnotherDesktopIsPassedOver) {
   EXPECT_FALSE(frontBrowserWindow(d.windows, d.firefox()));
 }
 
+TEST(AutoAddScan, WithoutAWindowOfTheBrowserInForceAnyKnownBrowserInFrontIsRead) {
+  Desktop d;
+  BrowserDefinition chromium;
+  chromium.name = "Chromium";
+  chromium.titleMarker = "Chromium";
+  const std::vector<BrowserDefinition> known = {chromium, d.firefox()};
+  const BrowserScan scan = scanBrowser(d.windows, d.b.tree, chromium, {}, d.dir.path() / "tmp.bmp", known);
+  ASSERT_TRUE(scan.window);
+  EXPECT_EQ(scan.window->handle, d.front);
+  EXPECT_EQ(scan.browser, d.firefox());
+  EXPECT_EQ(scan.page.address, "http://127.0.0.1:8000/%D0%BF%D1%83%D1%82%D1%8C?q=1");
+
+  // A window of the browser in force wins even behind another browser's.
+  const WindowHandle behind = d.windows.open("Start - Chromium");
+  d.windows.raise(d.front);
+  auto found = findFrontBrowser(d.windows, chromium, known);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->window.handle, behind);
+  // Off the screen it does not count, and the front window of any browser is read.
+  d.windows.window(behind)->onScreen = false;
+  found = findFrontBrowser(d.windows, chromium, known);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->window.handle, d.front);
+  EXPECT_FALSE(findFrontBrowser(d.windows, chromium, {chromium}));
+}
+
 TEST(AutoAddScan, NoMatchingWindowOrNoTreeIsSaidPlainly) {
   Desktop d;
   BrowserDefinition chromium;

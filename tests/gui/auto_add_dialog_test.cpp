@@ -182,6 +182,7 @@ class AutoAddDialogTest : public QObject {
   void withoutABrowserWindowTheDialogSaysSoAndCancelShowsTheWindow() {
     Window w;
     w.catalogue->prefs.browser.titleMarker = "Mozilla Firefox";
+    for (const auto& t : w.windows.topLevelWindows()) w.windows.window(t.handle)->title = "xterm";
     AutoAddDialog* d = w.open();
     QVERIFY(d);
     QVERIFY(d->TxtUrl->text().isEmpty());
@@ -191,6 +192,61 @@ class AutoAddDialogTest : public QObject {
     d->CmdCancel->click();
     QTRY_VERIFY(!w.actions->autoAddDialog());
     QVERIFY(w.window->isVisible());
+  }
+
+  void anotherKnownBrowserInFrontIsReadWhenTheOneInForceHasNoWindow() {
+    Window w;  // brw/ holds nothing: the shipped Chromium definition is known all the same
+    w.catalogue->prefs.browser.titleMarker = "Mozilla Firefox";
+    AutoAddDialog* d = w.open();
+    QVERIFY(d);
+    QCOMPARE(d->TxtUrl->text(), QString::fromLatin1(kAddress));
+    QVERIFY(!d->LblScanProblem->isVisible());
+    QVERIFY(d->picture());
+    QVERIFY(!d->LblPrivate->isVisible());
+  }
+
+  void aPrivateWindowIsMarkedAndPicturedOnlyWhenTicked() {
+    Window w;
+    const auto front = w.windows.topLevelWindows().front().handle;
+    const std::string title = mevro::encodeOrDie("Путь - Chromium (Incognito)");
+    w.windows.window(front)->title = title;
+    w.tree.node(w.tree.children(w.tree.applications().back()).front()).name = mevro::decode(title);
+    AutoAddDialog* d = w.open();
+    QVERIFY(d);
+    QVERIFY(d->privateWindow());
+    QVERIFY(d->LblPrivate->isVisible());
+    QCOMPARE(d->LblPrivate->text(), QStringLiteral("private window"));
+    QCOMPARE(d->TxtUrl->text(), QString::fromLatin1(kAddress));
+    QVERIFY(!d->CheckPic->isChecked());
+    QVERIFY(!d->picture());
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "tmp.bmp"));
+    QVERIFY(d->LblScanProblem->text().contains(QStringLiteral("private window")));
+
+    d->CheckPic->click();  // the user asks for it: the page is scanned again with its picture
+    QVERIFY(d->scanning());
+    QVERIFY(QSignalSpy(d, &AutoAddDialog::scanFinished).wait(10000));
+    QVERIFY(d->picture());
+    QVERIFY(d->CheckPic->isChecked());
+    d->CmdCancel->click();
+    QTRY_VERIFY(!w.actions->autoAddDialog());
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "tmp.bmp"));
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "image"));
+  }
+
+  void charactersTheCodePageCannotHoldAreShownAsTheyWillBeStored() {
+    Window w;
+    const auto front = w.windows.topLevelWindows().front().handle;
+    w.windows.window(front)->titleUtf8 = "Путь \U0001F600 - Chromium";
+    w.windows.window(front)->title = mevro::encodeOrDie("Путь ? - Chromium");
+    w.tree.node(w.tree.children(w.tree.applications().back()).front()).name = "Путь ? - Chromium";
+    AutoAddDialog* d = w.open();
+    QVERIFY(d);
+    QCOMPARE(d->TxtOpisanie->text(), QStringLiteral("Путь ? - Chromium"));
+    QVERIFY(d->LblStoredAs->isVisible());
+    QVERIFY(d->LblStoredAs->text().contains(QStringLiteral("Stored as: Путь ? - Chromium")));
+    QVERIFY(d->LblStoredAs->text().contains(QString::fromUtf8("\U0001F600")));
+    QTest::keyClicks(d->TxtOpisanie, QStringLiteral("!"));
+    QVERIFY(d->LblStoredAs->isHidden());
   }
 
   void anUnreadableTreeIsToldAndATypedStarIsRefused() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/capture/auto_add.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "core/capture/browser_windows.h"
@@ -30,6 +31,17 @@ std::optional<TopLevelWindow> frontBrowserWindow(WindowSystem& windows, const Br
   return std::nullopt;
 }
 
+std::optional<FrontBrowser> findFrontBrowser(WindowSystem& windows, const BrowserDefinition& inForce,
+                                             const std::vector<BrowserDefinition>& known) {
+  if (auto window = frontBrowserWindow(windows, inForce)) return FrontBrowser{std::move(*window), inForce};
+  for (const TopLevelWindow& w : windows.topLevelWindows()) {
+    const auto browser = std::find_if(known.begin(), known.end(),
+                                      [&](const BrowserDefinition& b) { return b.matchesTitle(w.title); });
+    if (browser != known.end() && windows.windowOnScreen(w.handle)) return FrontBrowser{w, *browser};
+  }
+  return std::nullopt;
+}
+
 Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle window,
                            const std::optional<ScreenRect>& pageRect, const fs::path& file, DibSection& picture) {
   switch (area) {
@@ -43,11 +55,16 @@ Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle
 }
 
 BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const BrowserDefinition& browser,
-                        const AutoAddSettings& settings, const fs::path& captureFile) {
+                        const AutoAddSettings& settings, const fs::path& captureFile,
+                        const std::vector<BrowserDefinition>& known) {
   BrowserScan scan;
-  scan.window = frontBrowserWindow(windows, browser);
-  if (!scan.window) return scan;
-  scan.page = readBrowserPage(tree, windows.windowProcess(scan.window->handle), scan.window->title, browser);
+  scan.browser = browser;
+  auto front = findFrontBrowser(windows, browser, known);
+  if (!front) return scan;
+  scan.window = std::move(front->window);
+  scan.browser = std::move(front->browser);
+  scan.page =
+      readBrowserPage(tree, windows.windowProcess(scan.window->handle), scan.window->title, scan.browser);
   if (settings.makePicture) {
     DibSection picture;
     scan.capture =
@@ -55,6 +72,21 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
     if (scan.capture) scan.picture = std::move(picture);
   }
   return scan;
+}
+
+bool isPrivateWindowTitle(std::string_view title) {
+  return title.find("(Incognito)") != std::string_view::npos ||
+         title.find("Private Browsing") != std::string_view::npos;
+}
+
+std::string storedAsNote(std::string_view textUtf8) {
+  std::string stored;
+  std::vector<std::string> lost;
+  encode(textUtf8, stored, &lost);
+  if (lost.empty()) return {};
+  std::string note = "Stored as: " + decode(stored) + "\n(the code page holds no";
+  for (const std::string& c : lost) note += " " + c;
+  return note + ")";
 }
 
 std::string scanProblemText(const LanguageTable& language, const BrowserScan& scan, const std::string& marker) {

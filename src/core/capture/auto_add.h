@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/capture/accessibility.h"
 #include "core/capture/dib_section.h"
@@ -33,6 +35,18 @@ AutoAddSettings autoAddSettings(const Settings& options);
 // another desktop). nullopt when none is.
 std::optional<TopLevelWindow> frontBrowserWindow(WindowSystem& windows, const BrowserDefinition& browser);
 
+// The window Auto add reads and the definition it reads it with: the front window of
+// the browser in force; when that browser has no window on the screen, the front-most
+// window on the screen of any browser of `known` (the folder's definitions and the
+// shipped ones), so that a folder whose definitions name another browser still reads
+// the page in front.
+struct FrontBrowser {
+  TopLevelWindow window;
+  BrowserDefinition browser;
+};
+std::optional<FrontBrowser> findFrontBrowser(WindowSystem& windows, const BrowserDefinition& inForce,
+                                             const std::vector<BrowserDefinition>& known);
+
 // Takes the picture of the area into `file` (tmp.bmp) and hands it back: the page area
 // `pageRect` (the window when the tree gave none), the window, or the whole screen.
 // Failures read "<number>:Error in Caputre(). Error Message:<text>".
@@ -43,13 +57,32 @@ Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle
 // One scan: the window, its title, its page and (when asked for) its picture.
 struct BrowserScan {
   std::optional<TopLevelWindow> window;  // title in the code page
+  BrowserDefinition browser;             // the definition the window was read with
   PageReading page;
   Outcome capture;  // a failed capture's message
   std::optional<DibSection> picture;
 };
 // The steps above in order, for callers that may wait for the tree.
 BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const BrowserDefinition& browser,
-                        const AutoAddSettings& settings, const std::filesystem::path& captureFile);
+                        const AutoAddSettings& settings, const std::filesystem::path& captureFile,
+                        const std::vector<BrowserDefinition>& known = {});
+
+// True for the title of a private window: Chromium's incognito windows end in
+// "(Incognito)", Firefox's private ones carry "Private Browsing".
+bool isPrivateWindowTitle(std::string_view title);
+// The mark the dialog shows beside a private window's page.
+inline constexpr std::string_view kPrivateWindowMark = "private window";
+
+// What the dialog says when a picture was asked for and none was taken (nothing is then
+// stored): `reason` follows the lead.
+inline constexpr std::string_view kNoPictureLead = "No picture was taken: ";
+inline constexpr std::string_view kOwnWindowShown = "a window of Mevro was still on the screen.";
+inline constexpr std::string_view kPrivateNoPicture = "tick \"Create Picture\" to take one of this private window.";
+
+// What the description will hold when `textUtf8` is stored in the code page, for the
+// dialog to show before OK: "Stored as: " and the stored text, then the characters that
+// became '?'. Empty when the code page holds every character.
+std::string storedAsNote(std::string_view textUtf8);
 
 // What the dialog says when a scan found no window or read no address (UTF-8); empty when
 // the address was read. `marker` is the browser's title marker (raw bytes).

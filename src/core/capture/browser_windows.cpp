@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/storage/codepage.h"
+
 namespace mevro {
 
 std::vector<TopLevelWindow> browserWindows(const std::vector<TopLevelWindow>& windows,
@@ -12,6 +14,8 @@ std::vector<TopLevelWindow> browserWindows(const std::vector<TopLevelWindow>& wi
     if (browser.matchesTitle(w.title)) out.push_back(w);
   return out;
 }
+
+std::string WindowSystem::windowTitleUtf8(WindowHandle window) { return decode(windowTitle(window)); }
 
 std::string handleText(WindowHandle window) { return std::to_string(window); }
 

@@ -53,6 +53,10 @@ class WindowSystem {
   // or is gone.
   virtual std::string windowTitle(WindowHandle window) = 0;
 
+  // The title as the window gives it, in UTF-8 (characters the code page cannot hold
+  // kept); by default the code-page title.
+  virtual std::string windowTitleUtf8(WindowHandle window);
+
   // The window's rectangle on the screen, including the frame the window manager
   // draws around it; nullopt when the window is gone.
   virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;

@@ -21,6 +21,7 @@
 #include <unordered_set>
 
 #include "core/capture/picture_files.h"
+#include "core/launch/shipped_browsers.h"
 #include "core/editing/catalogue_view.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -98,9 +99,16 @@ void AutoAddDialog::build() {
   LblScanProblem->setBackgroundRole(QPalette::Dark);
   LblScanProblem->setMargin(4);
   LblScanProblem->hide();
-  for (QWidget* w :
-       {static_cast<QWidget*>(LblUrl), static_cast<QWidget*>(TxtUrl), static_cast<QWidget*>(LblDescription),
-        static_cast<QWidget*>(TxtOpisanie), static_cast<QWidget*>(LblScanProblem)})
+  LblPrivate = new QLabel(QString::fromLatin1(kPrivateWindowMark.data(), kPrivateWindowMark.size()), record);
+  LblPrivate->setObjectName(QStringLiteral("LblPrivate"));
+  LblPrivate->hide();
+  LblStoredAs = new QLabel(record);
+  LblStoredAs->setObjectName(QStringLiteral("LblStoredAs"));
+  LblStoredAs->setWordWrap(true);
+  LblStoredAs->hide();
+  for (QWidget* w : {static_cast<QWidget*>(LblUrl), static_cast<QWidget*>(TxtUrl), static_cast<QWidget*>(LblPrivate),
+                     static_cast<QWidget*>(LblDescription), static_cast<QWidget*>(TxtOpisanie),
+                     static_cast<QWidget*>(LblStoredAs), static_cast<QWidget*>(LblScanProblem)})
     form->addWidget(w);
   outer->addWidget(record);
 
@@ -149,6 +157,9 @@ void AutoAddDialog::build() {
   connect(CmdAdd, &QToolButton::clicked, this,
           [this] { target_->addSubsection([this] { emit newSubsectionRequested(); }); });
   connect(CheckPic, &QCheckBox::toggled, this, &AutoAddDialog::pictureChecked);
+  connect(CheckPic, &QCheckBox::clicked, this, &AutoAddDialog::pictureClicked);
+  connect(TxtOpisanie, &QLineEdit::textEdited, this,
+          [this](const QString& text) { showStoredAs(text.toStdString()); });
   connect(CmdReScan, &QPushButton::clicked, this, &AutoAddDialog::rescan);
   connect(CmdOK, &QPushButton::clicked, this, &AutoAddDialog::accept);
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -190,6 +201,19 @@ void AutoAddDialog::pictureChecked(bool on) {
   Image1->setVisible(on);
 }
 
+void AutoAddDialog::pictureClicked(bool on) {
+  if (!on) return;
+  pictureAsked_ = true;
+  // The private window's picture was left out; now it is wanted.
+  if (privateWindow_ && !picture_) rescan();
+}
+
+void AutoAddDialog::showStoredAs(const std::string& textUtf8) {
+  const std::string note = storedAsNote(textUtf8);
+  LblStoredAs->setText(fromUtf8(note));
+  LblStoredAs->setVisible(!note.empty());
+}
+
 PictureArea AutoAddDialog::chosenArea() const {
   if (OptScreen->isChecked()) return PictureArea::Screen;
   if (OptWindow->isChecked()) return PictureArea::Window;
@@ -223,11 +247,18 @@ void AutoAddDialog::scanOnceHidden(QDeadlineTimer deadline) {
     QTimer::singleShot(kHidingPoll, this, [this, deadline] { scanOnceHidden(deadline); });
     return;
   }
-  window_ = frontBrowserWindow(windows_, catalogue_.prefs.browser);
+  ownWindowShown_ = deadline.hasExpired() && hiddenWindowStillShown();
+  window_.reset();
+  browser_ = catalogue_.prefs.browser;
+  if (auto front = findFrontBrowser(windows_, catalogue_.prefs.browser,
+                                    knownBrowserDefinitions(catalogue_.folder().browserDir()))) {
+    window_ = std::move(front->window);
+    browser_ = std::move(front->browser);
+  }
   PageReading page;
   if (window_) {
     // Every call to the tree is bounded; a browser that hangs ends the reading.
-    page = readBrowserPage(tree_, windows_.windowProcess(window_->handle), window_->title, catalogue_.prefs.browser);
+    page = readBrowserPage(tree_, windows_.windowProcess(window_->handle), window_->title, browser_);
     tree_.reset();
   }
   finishScan(page);
@@ -237,8 +268,12 @@ void AutoAddDialog::finishScan(const PageReading& page) {
   BrowserScan scan;
   scan.window = window_;
   scan.page = page;
-  if (autoAddSettings(catalogue_.prefs.options).titleAsDescription && window_)
+  privateWindow_ = window_ && isPrivateWindowTitle(window_->title);
+  LblPrivate->setVisible(privateWindow_);
+  if (autoAddSettings(catalogue_.prefs.options).titleAsDescription && window_) {
     TxtOpisanie->setText(fromBytes(window_->title));
+    showStoredAs(windows_.windowTitleUtf8(window_->handle));
+  }
   TxtUrl->setText(fromUtf8(page.address));
   TxtUrl->setCursorPosition(0);  // the scheme and the host in view
   TxtOpisanie->setCursorPosition(0);
@@ -246,7 +281,20 @@ void AutoAddDialog::finishScan(const PageReading& page) {
   Image1->clear();
   removeCapture();
   const PictureArea area = chosenArea();
-  if (CheckPic->isChecked() && (window_ || area == PictureArea::Screen)) {
+  std::string noPicture;
+  if (pictureHeldBack_ && !privateWindow_) {
+    CheckPic->setChecked(true);
+    pictureHeldBack_ = false;
+  }
+  if (privateWindow_ && !pictureAsked_ && CheckPic->isChecked()) {
+    // A private page is pictured only when the user asks for it.
+    CheckPic->setChecked(false);
+    pictureHeldBack_ = true;
+    noPicture = std::string(kNoPictureLead) + std::string(kPrivateNoPicture);
+  }
+  if (CheckPic->isChecked() && ownWindowShown_) {
+    noPicture = std::string(kNoPictureLead) + std::string(kOwnWindowShown);
+  } else if (CheckPic->isChecked() && (window_ || area == PictureArea::Screen)) {
     DibSection shot;
     const auto file = catalogue_.folder().captureFile();
     const Outcome taken = capturePagePicture(windows_, area, window_ ? window_->handle : 0, page.pageRect, file, shot);
@@ -257,10 +305,12 @@ void AutoAddDialog::finishScan(const PageReading& page) {
       if (!preview.isNull())
         Image1->setPixmap(preview.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
+      noPicture = std::string(kNoPictureLead) + taken.message;
       prompter_.message(this, fromUtf8(taken.message), QStringLiteral("Warning"), QMessageBox::Critical);
     }
   }
-  const std::string problem = scanProblemText(catalogue_.prefs.language, scan, catalogue_.prefs.browser.titleMarker);
+  std::string problem = scanProblemText(catalogue_.prefs.language, scan, catalogue_.prefs.browser.titleMarker);
+  if (!noPicture.empty()) problem += (problem.empty() ? "" : "\n") + noPicture;
   LblScanProblem->setText(fromUtf8(problem));
   LblScanProblem->setVisible(!problem.empty());
   // Room for the problem's lines, or none.

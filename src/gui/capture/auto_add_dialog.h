@@ -55,12 +55,18 @@ class AutoAddDialog : public QDialog {
   QLabel* LblDescription = nullptr;
   // What the last scan could not find, and how to make the browser readable.
   QLabel* LblScanProblem = nullptr;
+  // "private window" when the page was read from a private (incognito) window.
+  QLabel* LblPrivate = nullptr;
+  // What the description will hold when the code page cannot hold all of it.
+  QLabel* LblStoredAs = nullptr;
 
   // Scans again (CmdReScan); nothing while a scan runs.
   void rescan();
   bool scanning() const { return scanning_; }
   // The picture the last scan took (what OK stores).
   const std::optional<DibSection>& picture() const { return picture_; }
+  // The last scan read a private window.
+  bool privateWindow() const { return privateWindow_; }
 
   // Stores the picture and adds the record; on success the dialog closes.
   void accept() override;
@@ -86,6 +92,8 @@ class AutoAddDialog : public QDialog {
   bool hiddenWindowStillShown();
   void finishScan(const PageReading& page);
   void pictureChecked(bool on);
+  void pictureClicked(bool on);
+  void showStoredAs(const std::string& textUtf8);
   PictureArea chosenArea() const;
   void removeCapture();
 
@@ -99,6 +107,15 @@ class AutoAddDialog : public QDialog {
   static constexpr std::chrono::milliseconds kHidingPoll{10};
   bool scanning_ = false;
   std::optional<TopLevelWindow> window_;
+  BrowserDefinition browser_;
+  bool privateWindow_ = false;
+  // The user ticked "Create Picture" in this dialog (a private window's picture is taken
+  // only then).
+  bool pictureAsked_ = false;
+  // "Create Picture" was unticked for a private window, not by the user.
+  bool pictureHeldBack_ = false;
+  // One of the program's windows was still on the screen when the scan went on.
+  bool ownWindowShown_ = false;
   std::optional<DibSection> picture_;
   // This dialog wrote tmp.bmp and has not removed it yet.
   bool captureWritten_ = false;

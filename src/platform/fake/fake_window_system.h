@@ -18,6 +18,7 @@ class FakeWindowSystem final : public WindowSystem {
     bool acceptsClose = true;  // false: a close request cannot be delivered
     int pid = 0;               // the program's process id
     bool onScreen = true;      // false: minimised or on another desktop
+    std::string titleUtf8 = {};  // the title as the program gave it; empty: the code-page title
   };
 
   explicit FakeWindowSystem(int screenWidth = 1024, int screenHeight = 768) : screen_(screenWidth, screenHeight) {}
@@ -64,6 +65,11 @@ class FakeWindowSystem final : public WindowSystem {
   std::string windowTitle(WindowHandle h) override {
     const Window* w = reachable ? window(h) : nullptr;
     return w ? w->title : std::string();
+  }
+  std::string windowTitleUtf8(WindowHandle h) override {
+    const Window* w = reachable ? window(h) : nullptr;
+    if (w && !w->titleUtf8.empty()) return w->titleUtf8;
+    return WindowSystem::windowTitleUtf8(h);
   }
   std::optional<ScreenRect> windowRect(WindowHandle h) override {
     if (!reachable) return std::nullopt;

@@ -189,6 +189,11 @@ std::string X11WindowSystem::windowTitle(WindowHandle window) {
   return toCodePage(titlesUtf8({window}).front());
 }
 
+std::string X11WindowSystem::windowTitleUtf8(WindowHandle window) {
+  if (!usable() || window == 0) return {};
+  return titlesUtf8({window}).front();
+}
+
 std::optional<ScreenRect> X11WindowSystem::screenRect() {
   auto g = getReply(xcb_get_geometry_reply, c_, xcb_get_geometry(c_, root_));
   if (!g) return std::nullopt;

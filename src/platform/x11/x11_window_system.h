@@ -27,6 +27,7 @@ class X11WindowSystem final : public WindowSystem {
 
   std::vector<TopLevelWindow> topLevelWindows() override;
   std::string windowTitle(WindowHandle window) override;
+  std::string windowTitleUtf8(WindowHandle window) override;
   std::optional<ScreenRect> windowRect(WindowHandle window) override;
   int windowProcess(WindowHandle window) override;
   bool windowOnScreen(WindowHandle window) override;
