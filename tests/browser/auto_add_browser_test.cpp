@@ -124,6 +124,22 @@ class AutoAddBrowserTest : public QObject {
     QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(desktop->pages.url(kPageAddress)));
   }
 
+  void privateWindowsAreReadAndKnownAsPrivate_data() { pageAddressAndTitleAreReadAndTheFrontWindowWins_data(); }
+  void privateWindowsAreReadAndKnownAsPrivate() {
+    QFETCH(Browser, browser);
+    const BrowserDefinition definition = shippedDefinition(browser);
+    auto windows = desktopWindowSystem();
+    atspi::AtspiTree tree;
+    BrowserProcess incognito(desktop->display, desktop->bus, browser, desktop->pages.url(kPagePath), true);
+    std::optional<TopLevelWindow> window;
+    const PageReading page = readWhenReady(*windows, tree, definition, encodeOrDie("Путь"), &window);
+    QVERIFY(window);
+    // Chromium marks an incognito window in the tree only, Firefox in the window title.
+    QVERIFY2(page.privateWindow || isPrivateWindowTitle(window->title), window->title.c_str());
+    QCOMPARE(page.status, PageReading::Status::Read);
+    QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(desktop->pages.url(kPageAddress)));
+  }
+
   void dialogTakesTheWindowsPictureAndOkAddsIntoAnotherSection_data() {
     pageAddressAndTitleAreReadAndTheFrontWindowWins_data();
   }

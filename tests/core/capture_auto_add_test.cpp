@@ -109,6 +109,25 @@ TEST(AutoAddPaths, TheBrowserFrameIsFoundByProcessAndTitleAndTheShownDocumentGiv
   EXPECT_EQ(readBrowserPage(b.tree, kPid, kTitle, stale).address, "http://127.0.0.1:8000/%D0%BF%D1%83%D1%82%D1%8C?q=1");
 }
 
+TEST(AutoAddPaths, PrivateWindowsAreReadAndKnownAsPrivate) {
+  // Chromium names an incognito window so in the tree only; its window title lacks it.
+  BrowserTree b;
+  b.tree.node(b.frame).name = decode(kTitle) + " (Incognito)";
+  PageReading page = readBrowserPage(b.tree, kPid, kTitle, BrowserDefinition{});
+  EXPECT_EQ(page.status, PageReading::Status::Read);
+  EXPECT_EQ(page.address, "http://127.0.0.1:8000/%D0%BF%D1%83%D1%82%D1%8C?q=1");
+  EXPECT_TRUE(page.privateWindow);
+  // An exact name goes first.
+  const AccessibleNode exact = b.tree.add(b.tree.applications().back(), "frame", decode(kTitle));
+  EXPECT_EQ(findBrowserFrame(b.tree, kPid, kTitle), exact);
+
+  BrowserTree plain;
+  EXPECT_FALSE(readBrowserPage(plain.tree, kPid, kTitle, BrowserDefinition{}).privateWindow);
+  for (const char* title : {"New Tab - Chromium (Incognito)", "Page — Mozilla Firefox Private Browsing"})
+    EXPECT_TRUE(isPrivateWindowTitle(title)) << title;
+  EXPECT_FALSE(isPrivateWindowTitle("Incognito mode explained - Chromium"));
+}
+
 TEST(AutoAddPaths, MissingPiecesAreToldApartAndNeverReadAsAnAddress) {
   BrowserTree b;
   b.tree.node(b.doc2).showing = false;  // no document on the screen

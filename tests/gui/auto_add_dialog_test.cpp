@@ -207,10 +207,8 @@ class AutoAddDialogTest : public QObject {
 
   void aPrivateWindowIsMarkedAndPicturedOnlyWhenTicked() {
     Window w;
-    const auto front = w.windows.topLevelWindows().front().handle;
-    const std::string title = mevro::encodeOrDie("Путь - Chromium (Incognito)");
-    w.windows.window(front)->title = title;
-    w.tree.node(w.tree.children(w.tree.applications().back()).front()).name = mevro::decode(title);
+    // As Chromium shows an incognito window: marked in the tree, not in its window title.
+    w.tree.node(w.tree.children(w.tree.applications().back()).front()).name = "Путь - Chromium (Incognito)";
     AutoAddDialog* d = w.open();
     QVERIFY(d);
     QVERIFY(d->privateWindow());

@@ -58,7 +58,7 @@ std::string PageServer::url(const std::string& path) const {
 const char* browserName(Browser browser) { return browser == Browser::Chromium ? "chromium" : "firefox-esr"; }
 
 BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser,
-                               const std::string& url)
+                               const std::string& url, bool privateWindow)
     : profile_("mevro-browser") {
   std::vector<std::string> argv;
   if (browser == Browser::Chromium) {
@@ -75,12 +75,14 @@ BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& 
             "--password-store=basic",
             "--force-renderer-accessibility",
             "--window-position=0,0",
-            "--window-size=1000,760",
-            url};
+            "--window-size=1000,760"};
+    if (privateWindow) argv.push_back("--incognito");
+    argv.push_back(url);
   } else {
     std::ofstream(profile_.path() / "user.js") << kFirefoxPrefs;
-    argv = {"firefox-esr", "-profile", profile_.path().string(), "--no-remote", "-width", "1000", "-height",
-            "760",         url};
+    argv = {"firefox-esr", "-profile", profile_.path().string(), "--no-remote", "-width", "1000", "-height", "760"};
+    if (privateWindow) argv.push_back("-private-window");
+    argv.push_back(url);
   }
   process_ = std::make_unique<ChildProcess>(
       ChildProcess::Options{std::move(argv), sessionEnvironment(display, bus), false, false});

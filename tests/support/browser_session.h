@@ -44,10 +44,12 @@ class PageServer {
 enum class Browser { Chromium, Firefox };
 const char* browserName(Browser browser);
 
-// A browser with a profile of its own, showing one page in one window.
+// A browser with a profile of its own, showing one page in one window (a private, or
+// incognito, one when asked).
 class BrowserProcess {
  public:
-  BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser, const std::string& url);
+  BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser, const std::string& url,
+                 bool privateWindow = false);
   pid_t pid() const { return process_->pid(); }
 
  private:

@@ -74,11 +74,6 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
   return scan;
 }
 
-bool isPrivateWindowTitle(std::string_view title) {
-  return title.find("(Incognito)") != std::string_view::npos ||
-         title.find("Private Browsing") != std::string_view::npos;
-}
-
 std::string storedAsNote(std::string_view textUtf8) {
   std::string stored;
   std::vector<std::string> lost;

@@ -67,9 +67,6 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
                         const AutoAddSettings& settings, const std::filesystem::path& captureFile,
                         const std::vector<BrowserDefinition>& known = {});
 
-// True for the title of a private window: Chromium's incognito windows end in
-// "(Incognito)", Firefox's private ones carry "Private Browsing".
-bool isPrivateWindowTitle(std::string_view title);
 // The mark the dialog shows beside a private window's page.
 inline constexpr std::string_view kPrivateWindowMark = "private window";
 

@@ -56,14 +56,24 @@ bool hasSteps(const Lines& path) {
 
 bool isNullStep(std::string_view step) { return trimSpaces(step) == "Null"; }
 
+bool isPrivateWindowTitle(std::string_view title) {
+  return title.find("(Incognito)") != std::string_view::npos ||
+         title.find("Private Browsing") != std::string_view::npos;
+}
+
 AccessibleNode findBrowserFrame(AccessibilityTree& tree, int pid, std::string_view titleCp1251) {
   if (pid <= 0) return 0;
+  const std::string incognito = std::string(titleCp1251) + " (Incognito)";
+  AccessibleNode marked = 0;
   for (AccessibleNode app : tree.applications()) {
     if (tree.processId(app) != pid) continue;
-    for (AccessibleNode frame : tree.children(app))
-      if (asCodePage(tree.name(frame)) == titleCp1251) return frame;
+    for (AccessibleNode frame : tree.children(app)) {
+      const std::string name = asCodePage(tree.name(frame));
+      if (name == titleCp1251) return frame;
+      if (!marked && name == incognito) marked = frame;
+    }
   }
-  return 0;
+  return marked;
 }
 
 FramePathWalk walkFramePath(AccessibilityTree& tree, AccessibleNode window, const Lines& path) {
@@ -132,6 +142,7 @@ PageReading readBrowserPage(AccessibilityTree& tree, int pid, std::string_view t
     reading.status = PageReading::Status::NoFrame;
     return reading;
   }
+  reading.privateWindow = isPrivateWindowTitle(asCodePage(tree.name(window)));
   const FramePathWalk frame = walkFramePath(tree, window, browser.framePath);
   if (hasSteps(browser.urlPath))
     reading.address = nodeAddress(tree, walkAddressPath(tree, window, browser.urlPath, frame.previous));

@@ -13,9 +13,14 @@
 
 namespace mevro {
 
+// True for the title of a private window: Chromium's incognito windows end in
+// "(Incognito)", Firefox's private ones carry "Private Browsing".
+bool isPrivateWindowTitle(std::string_view title);
+
 // The frame of a browser window: among the applications of process `pid`, the child
 // frame whose name reads as `titleCp1251` (the window title in the code page; characters
-// it cannot hold compared as '?'). 0 when there is none.
+// it cannot hold compared as '?'), or as it followed by " (Incognito)": Chromium names
+// an incognito window so in the tree but not in its window title. 0 when there is none.
 AccessibleNode findBrowserFrame(AccessibilityTree& tree, int pid, std::string_view titleCp1251);
 
 // Where the frame path leaves the walk: the last node reached, the node of the last
@@ -60,6 +65,7 @@ struct PageReading {
   Status status = Status::NoTree;
   std::string address;                 // UTF-8
   std::optional<ScreenRect> pageRect;  // the page area, when the tree gives it
+  bool privateWindow = false;          // the tree names the window a private one
 };
 
 // Reads the address and the page area of a browser window (process `pid`, title

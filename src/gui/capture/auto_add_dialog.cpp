@@ -268,7 +268,7 @@ void AutoAddDialog::finishScan(const PageReading& page) {
   BrowserScan scan;
   scan.window = window_;
   scan.page = page;
-  privateWindow_ = window_ && isPrivateWindowTitle(window_->title);
+  privateWindow_ = window_ && (isPrivateWindowTitle(window_->title) || page.privateWindow);
   LblPrivate->setVisible(privateWindow_);
   if (autoAddSettings(catalogue_.prefs.options).titleAsDescription && window_) {
     TxtOpisanie->setText(fromBytes(window_->title));
