@@ -14,7 +14,7 @@ build_packages=(
   cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libgl-dev libxkbcommon-dev
-  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-util-dev
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-util-dev libxcb-damage0-dev
   libturbojpeg0-dev libatspi2.0-dev
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
 )

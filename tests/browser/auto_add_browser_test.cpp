@@ -5,15 +5,19 @@
 // picture shows the page's colour, and OK adds the record first in a Subsection of
 // another Section's file.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "core/capture/auto_add.h"
@@ -77,6 +81,31 @@ PageReading readWhenReady(WindowSystem& windows, AccessibilityTree& tree, const 
   return page;
 }
 
+// Every path under a folder, relative to it, sorted.
+std::vector<std::string> folderContents(const std::filesystem::path& root) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    out.push_back(std::filesystem::relative(entry.path(), root).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Scans until the dialog has read an address (a loaded machine may let a bounded call
+// time out; the user would press Rescan, and so does the test, a few times at most).
+bool scanUntilRead(gui::AutoAddDialog* d) {
+  if (d->scanning() && !QSignalSpy(d, &gui::AutoAddDialog::scanFinished).wait(30000)) return false;
+  for (int attempt = 0; attempt < 5 && d->TxtUrl->text().isEmpty(); ++attempt) {
+    d->CmdReScan->click();
+    if (!QSignalSpy(d, &gui::AutoAddDialog::scanFinished).wait(30000)) return false;
+  }
+  return !d->TxtUrl->text().isEmpty();
+}
+
+bool showsThePage(const DibSection& shot) {
+  const PixelRgb centre = shot.pixel(shot.width() / 2, shot.height() / 2);
+  return nearColour(QColor(centre.red, centre.green, centre.blue), kPageColour);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(mevro::test::Browser)
@@ -138,6 +167,66 @@ class AutoAddBrowserTest : public QObject {
     QVERIFY2(page.privateWindow || isPrivateWindowTitle(window->title), window->title.c_str());
     QCOMPARE(page.status, PageReading::Status::Read);
     QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(desktop->pages.url(kPageAddress)));
+  }
+
+  // A data folder from the other system: no browser definitions in brw/, and a browser
+  // in force whose windows are not on the screen.
+  void aFolderWithoutDefinitionsReadsEitherBrowserAndMarksPrivateWindows_data() {
+    pageAddressAndTitleAreReadAndTheFrontWindowWins_data();
+  }
+  void aFolderWithoutDefinitionsReadsEitherBrowserAndMarksPrivateWindows() {
+    QFETCH(Browser, browser);
+    test::WindowHarness h;
+    h.dir.write("Label.son", " 1\r\nLinks\r\n");
+    h.dir.write("Vkl1.raz", "#News\r\n");
+    std::string ini;
+    for (const auto& e : Settings::defaults().entries) ini += e + "\r\n";
+    h.dir.write("mevro.ini", ini);
+    h.dir.write("mevrocmd.ini", "commands\r\n");
+    h.openWindow();
+    h.window->setTrayAvailable(false);
+    h.start();
+    h.catalogue->prefs.browser = {"Opera", "opera", "Opera", {"[Frame]"}, {"[Url]"}};
+    auto* actions = h.window->findChild<gui::CaptureActions*>();
+    auto windows = desktopWindowSystem();
+    atspi::AtspiTree probe;
+    const std::vector<std::string> before = folderContents(h.dir.path());
+
+    // A private window: read, marked, and pictured only once the user ticks the box.
+    {
+      BrowserProcess incognito(desktop->display, desktop->bus, browser, desktop->pages.url(kPagePath), true);
+      QCOMPARE(readWhenReady(*windows, probe, shippedDefinition(browser), encodeOrDie("Путь")).status,
+               PageReading::Status::Read);
+      gui::AutoAddDialog* d = actions->openAutoAdd();
+      QVERIFY(scanUntilRead(d));
+      QCOMPARE(d->TxtUrl->text(), QString::fromStdString(desktop->pages.url(kPageAddress)));
+      QVERIFY(d->LblPrivate->isVisible());
+      QVERIFY(!d->CheckPic->isChecked());
+      QVERIFY(!d->picture());
+      d->CheckPic->click();
+      QVERIFY(QSignalSpy(d, &gui::AutoAddDialog::scanFinished).wait(30000));
+      QVERIFY(d->picture());
+      QVERIFY(showsThePage(*d->picture()));
+      d->CmdCancel->click();
+      QTRY_VERIFY(!actions->autoAddDialog());
+      QCOMPARE(folderContents(h.dir.path()), before);
+    }
+
+    BrowserProcess page(desktop->display, desktop->bus, browser, desktop->pages.url(kPagePath));
+    QCOMPARE(readWhenReady(*windows, probe, shippedDefinition(browser), encodeOrDie("Путь")).status,
+             PageReading::Status::Read);
+    gui::AutoAddDialog* d = actions->openAutoAdd();
+    QVERIFY(scanUntilRead(d));
+    QVERIFY(!d->LblPrivate->isVisible());
+    QVERIFY(d->picture());
+    QVERIFY(showsThePage(*d->picture()));
+    d->CmdOK->click();
+    QTRY_VERIFY(!actions->autoAddDialog());
+    const auto record = splitRecord(h.catalogue->section.lines()[1]);
+    QVERIFY(record);
+    QCOMPARE(QString::fromStdString(record->address), QString::fromStdString(desktop->pages.url(kPageAddress)));
+    QVERIFY(record->description.starts_with(encodeOrDie("Путь")));
+    QVERIFY(std::filesystem::is_regular_file(h.dir.path() / "image" / record->picture));
   }
 
   void dialogTakesTheWindowsPictureAndOkAddsIntoAnotherSection_data() {

@@ -232,6 +232,19 @@ TEST(AutoAddScan, WithoutAWindowOfTheBrowserInForceAnyKnownBrowserInFrontIsRead)
   EXPECT_FALSE(findFrontBrowser(d.windows, chromium, {chromium}));
 }
 
+TEST(AutoAddScan, OnlyWhatTheProgramsWindowsCoveredOfThePictureIsWaitedFor) {
+  Desktop d;
+  const std::vector<ScreenRect> covered = {{300, 300, 500, 500}, {600, 0, 640, 40}};
+  const ScreenRect page{10, 80, 410, 380};
+  EXPECT_EQ(coveredPartsOfPicture(d.windows, PictureArea::Frame, d.front, page, covered),
+            (std::vector<ScreenRect>{{300, 300, 410, 380}}));
+  EXPECT_EQ(coveredPartsOfPicture(d.windows, PictureArea::Window, d.front, page, covered),
+            (std::vector<ScreenRect>{{300, 300, 420, 400}}));
+  EXPECT_EQ(coveredPartsOfPicture(d.windows, PictureArea::Screen, d.front, page, covered),
+            (std::vector<ScreenRect>{{300, 300, 500, 480}, {600, 0, 640, 40}}));
+  EXPECT_TRUE(coveredPartsOfPicture(d.windows, PictureArea::Frame, d.front, page, {{500, 0, 600, 50}}).empty());
+}
+
 TEST(AutoAddScan, NoMatchingWindowOrNoTreeIsSaidPlainly) {
   Desktop d;
   BrowserDefinition chromium;

@@ -81,6 +81,22 @@ TEST(DibSection, RowsArePaddedToFourBytesAndStoredBottomUp) {
   EXPECT_TRUE(DibSection(100000, 100000).empty());
 }
 
+TEST(ScreenArea, DrawnRectanglesAreTakenAwayPieceByPiece) {
+  const std::vector<ScreenRect> area = {{0, 0, 100, 50}};
+  // A hole in the middle leaves four pieces around it, which together keep the rest.
+  auto left = withoutRect(area, {40, 10, 60, 20});
+  ASSERT_EQ(left.size(), 4u);
+  int pixels = 0;
+  for (const ScreenRect& r : left) pixels += r.width() * r.height();
+  EXPECT_EQ(pixels, 100 * 50 - 20 * 10);
+  EXPECT_EQ(withoutRect(area, {200, 0, 300, 50}), area);  // elsewhere
+  // Drawn in strips, in any order, the whole area is gone.
+  for (const ScreenRect& strip : {ScreenRect{0, 25, 100, 50}, ScreenRect{-5, -5, 30, 30}, ScreenRect{30, 0, 100, 25}})
+    left = withoutRect(left, strip);
+  EXPECT_EQ(withoutRect(left, {40, 10, 60, 20}), std::vector<ScreenRect>{});
+  EXPECT_TRUE(withoutRect({{0, 0, 100, 50}}, {0, 0, 100, 50}).empty());
+}
+
 TEST(BmpFile, HeaderFieldsAndPaddedRowsForOddWidths) {
   for (int width : {1, 2, 3, 101}) {
     DibSection dib(width, 2);

@@ -220,6 +220,27 @@ TEST_P(X11WindowSystemTest, MinimisedWindowsAndThoseOfOtherDesktopsAreNotOnTheSc
   EXPECT_FALSE(windows_->windowOnScreen(other));
 }
 
+TEST_P(X11WindowSystemTest, WaitsUntilWhatALeavingWindowCoveredIsDrawnAgain) {
+  shownWindow(0, 0, 300, 300, kRedPixel, "below");
+  const xcb_window_t leaving = shownWindow(50, 50, 100, 100, kBluePixel, "leaving");
+  const std::optional<ScreenRect> covered = windows_->windowRect(leaving);
+  ASSERT_TRUE(covered);
+  ASSERT_TRUE(windows_->startRedrawWatch({leaving}));
+  // While it stands there, nothing below it is drawn.
+  EXPECT_FALSE(windows_->waitRedrawn({*covered}, 200ms));
+  xcb_unmap_window(display_.connection(), leaving);
+  xcb_flush(display_.connection());
+  EXPECT_TRUE(windows_->waitRedrawn({*covered}, 10s));
+  const auto shot = windows_->capture(*covered);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->pixel(covered->width() / 2, covered->height() / 2), (PixelRgb{255, 0, 0}));
+  // Drawing that came before is not counted again.
+  EXPECT_FALSE(windows_->waitRedrawn({{400, 400, 450, 450}}, 200ms));
+  windows_->stopRedrawWatch();
+  EXPECT_TRUE(windows_->waitRedrawn({}, 0ms));
+  EXPECT_FALSE(windows_->waitRedrawn({*covered}, 0ms));
+}
+
 INSTANTIATE_TEST_SUITE_P(X11, X11WindowSystemTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "WithWindowManager" : "WithoutWindowManager"; });
 

@@ -54,6 +54,23 @@ Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle
   return captureWindowToFile(windows, window, file, &picture);
 }
 
+std::vector<ScreenRect> coveredPartsOfPicture(WindowSystem& windows, PictureArea area, WindowHandle window,
+                                              const std::optional<ScreenRect>& pageRect,
+                                              const std::vector<ScreenRect>& covered) {
+  std::optional<ScreenRect> picture;
+  if (area == PictureArea::Screen)
+    picture = windows.windowRect(windows.desktopWindow());
+  else if (area == PictureArea::Frame && pageRect)
+    picture = pageRect;
+  else
+    picture = windows.windowRect(window);
+  std::vector<ScreenRect> parts;
+  if (!picture) return parts;
+  for (const ScreenRect& r : covered)
+    if (const ScreenRect part = r.intersected(*picture); !part.empty()) parts.push_back(part);
+  return parts;
+}
+
 BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const BrowserDefinition& browser,
                         const AutoAddSettings& settings, const fs::path& captureFile,
                         const std::vector<BrowserDefinition>& known) {

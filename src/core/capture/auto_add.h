@@ -54,6 +54,13 @@ Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle
                            const std::optional<ScreenRect>& pageRect, const std::filesystem::path& file,
                            DibSection& picture);
 
+// The parts of `covered` (where the program's own windows stood) inside the picture
+// the area takes: the page area (the window when the tree gave none), the window or the
+// screen. Empty when they do not meet or the window is gone.
+std::vector<ScreenRect> coveredPartsOfPicture(WindowSystem& windows, PictureArea area, WindowHandle window,
+                                              const std::optional<ScreenRect>& pageRect,
+                                              const std::vector<ScreenRect>& covered);
+
 // One scan: the window, its title, its page and (when asked for) its picture.
 struct BrowserScan {
   std::optional<TopLevelWindow> window;  // title in the code page
@@ -74,6 +81,8 @@ inline constexpr std::string_view kPrivateWindowMark = "private window";
 // stored): `reason` follows the lead.
 inline constexpr std::string_view kNoPictureLead = "No picture was taken: ";
 inline constexpr std::string_view kOwnWindowShown = "a window of Mevro was still on the screen.";
+inline constexpr std::string_view kNotRedrawn =
+    "the page was not drawn again in time where a window of Mevro had covered it. Press Rescan.";
 inline constexpr std::string_view kPrivateNoPicture = "tick \"Create Picture\" to take one of this private window.";
 
 // What the description will hold when `textUtf8` is stored in the code page, for the

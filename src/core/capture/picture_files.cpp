@@ -42,6 +42,25 @@ ScreenRect ScreenRect::intersected(const ScreenRect& other) const {
   return r;
 }
 
+std::vector<ScreenRect> withoutRect(const std::vector<ScreenRect>& area, const ScreenRect& drawn) {
+  std::vector<ScreenRect> out;
+  for (const ScreenRect& r : area) {
+    const ScreenRect cut = r.intersected(drawn);
+    if (cut.empty()) {
+      if (!r.empty()) out.push_back(r);
+      continue;
+    }
+    // The bands above and below the cut, then the parts left and right of it.
+    const ScreenRect pieces[] = {{r.left, r.top, r.right, cut.top},
+                                 {r.left, cut.bottom, r.right, r.bottom},
+                                 {r.left, cut.top, cut.left, cut.bottom},
+                                 {cut.right, cut.top, r.right, cut.bottom}};
+    for (const ScreenRect& p : pieces)
+      if (!p.empty()) out.push_back(p);
+  }
+  return out;
+}
+
 std::string bmpFileBytes(const DibSection& bitmap) {
   if (bitmap.empty()) return {};
   constexpr std::uint32_t kHeaders = 14 + 40;

@@ -5,6 +5,7 @@
 // asking a window to close. The desktop implementation lives in platform/x11; tests
 // use platform/fake. Every operation answers "nothing" (an empty list, nullopt, false)
 // when the window system is not reachable or the window has gone.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct ScreenRect {
   ScreenRect intersected(const ScreenRect& other) const;
   bool operator==(const ScreenRect&) const = default;
 };
+
+// What is left of `area` (rectangles that do not overlap) once `drawn` is taken away.
+std::vector<ScreenRect> withoutRect(const std::vector<ScreenRect>& area, const ScreenRect& drawn);
 
 // One entry of the window table: a top-level window and its title in the data
 // folder's code page (Windows-1251; characters it cannot hold read as '?').
@@ -82,6 +86,23 @@ class WindowSystem {
   // window is in it). The rectangle is first clipped to the screen; nullopt when
   // nothing of it is on the screen or the picture cannot be read.
   virtual std::optional<DibSection> capture(const ScreenRect& rect) = 0;
+
+  // Watching the screen being drawn again after windows leave it. The program's own
+  // windows go before a picture is taken; what they covered shows stale pixels until the
+  // programs below have drawn it anew. startRedrawWatch begins following drawing on the
+  // screen before `leaving` are taken away; waitRedrawn then waits at most `limit` until
+  // every part of `area` has been drawn after the last of them left the screen (true),
+  // or says it was not (false). False from startRedrawWatch when the window system cannot
+  // report drawing; the picture is then taken without waiting.
+  virtual bool startRedrawWatch(const std::vector<WindowHandle>& leaving) {
+    (void)leaving;
+    return false;
+  }
+  virtual bool waitRedrawn(const std::vector<ScreenRect>& area, std::chrono::milliseconds limit) {
+    (void)limit;
+    return area.empty();
+  }
+  virtual void stopRedrawWatch() {}
 
   // Asks the window to close, the way its close button would; the program behind it
   // may ask the user first or refuse. Never forces it. False when the request could

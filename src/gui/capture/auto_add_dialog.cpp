@@ -57,6 +57,7 @@ AutoAddDialog::AutoAddDialog(Catalogue& catalogue, Prompter& prompter, Catalogue
 
 AutoAddDialog::~AutoAddDialog() {
   if (scanning_) QApplication::restoreOverrideCursor();
+  if (watching_) windows_.stopRedrawWatch();
   removeCapture();
 }
 
@@ -223,6 +224,27 @@ PictureArea AutoAddDialog::chosenArea() const {
 void AutoAddDialog::rescan() {
   if (scanning_) return;
   scanning_ = true;
+  // Drawing is followed from before any of the program's windows leaves the screen (the
+  // main window may have been hidden just now), so that none of it is missed.
+  std::vector<WindowHandle> ours;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->internalWinId() != 0) ours.push_back(static_cast<WindowHandle>(w->internalWinId()));
+  watching_ = windows_.startRedrawWatch(ours);
+  covered_.clear();
+  if (watching_) {
+    const auto listed = windows_.topLevelWindows();
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+      const auto id = static_cast<WindowHandle>(w->internalWinId());
+      if (id == 0 || (!w->isVisible() && std::none_of(listed.begin(), listed.end(),
+                                                      [id](const TopLevelWindow& t) { return t.handle == id; })))
+        continue;
+      const QRect g = w->frameGeometry();
+      const qreal ratio = w->devicePixelRatio();
+      covered_.push_back({static_cast<int>(g.left() * ratio), static_cast<int>(g.top() * ratio),
+                          static_cast<int>((g.left() + g.width()) * ratio),
+                          static_cast<int>((g.top() + g.height()) * ratio)});
+    }
+  }
   // Neither this dialog nor the main window may stand in the picture: the scan goes on
   // once the window system has taken them off the screen.
   hide();
@@ -292,12 +314,18 @@ void AutoAddDialog::finishScan(const PageReading& page) {
     pictureHeldBack_ = true;
     noPicture = std::string(kNoPictureLead) + std::string(kPrivateNoPicture);
   }
+  const WindowHandle pictured = window_ ? window_->handle : 0;
   if (CheckPic->isChecked() && ownWindowShown_) {
     noPicture = std::string(kNoPictureLead) + std::string(kOwnWindowShown);
+  } else if (CheckPic->isChecked() && watching_ && (window_ || area == PictureArea::Screen) &&
+             !windows_.waitRedrawn(coveredPartsOfPicture(windows_, area, pictured, page.pageRect, covered_),
+                                   kRedrawWait)) {
+    // What the program's windows covered still shows them (or stale pixels).
+    noPicture = std::string(kNoPictureLead) + std::string(kNotRedrawn);
   } else if (CheckPic->isChecked() && (window_ || area == PictureArea::Screen)) {
     DibSection shot;
     const auto file = catalogue_.folder().captureFile();
-    const Outcome taken = capturePagePicture(windows_, area, window_ ? window_->handle : 0, page.pageRect, file, shot);
+    const Outcome taken = capturePagePicture(windows_, area, pictured, page.pageRect, file, shot);
     captureWritten_ = true;
     if (taken) {
       picture_ = std::move(shot);
@@ -309,6 +337,8 @@ void AutoAddDialog::finishScan(const PageReading& page) {
       prompter_.message(this, fromUtf8(taken.message), QStringLiteral("Warning"), QMessageBox::Critical);
     }
   }
+  if (watching_) windows_.stopRedrawWatch();
+  watching_ = false;
   std::string problem = scanProblemText(catalogue_.prefs.language, scan, catalogue_.prefs.browser.titleMarker);
   if (!noPicture.empty()) problem += (problem.empty() ? "" : "\n") + noPicture;
   LblScanProblem->setText(fromUtf8(problem));

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "core/capture/auto_add.h"
 
@@ -116,6 +117,11 @@ class AutoAddDialog : public QDialog {
   bool pictureHeldBack_ = false;
   // One of the program's windows was still on the screen when the scan went on.
   bool ownWindowShown_ = false;
+  // The window system follows drawing since the scan began, and where the program's
+  // windows stood then: the picture waits until what they covered of it is drawn anew.
+  bool watching_ = false;
+  std::vector<ScreenRect> covered_;
+  static constexpr std::chrono::milliseconds kRedrawWait{3000};
   std::optional<DibSection> picture_;
   // This dialog wrote tmp.bmp and has not removed it yet.
   bool captureWritten_ = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/x11_window_system.h"
 
+#include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
@@ -41,8 +43,8 @@ std::string toCodePage(const std::string& utf8) {
 
 }  // namespace
 
-X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber, bool owned)
-    : c_(connection), owned_(owned) {
+X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber, bool owned, std::string displayName)
+    : displayName_(std::move(displayName)), c_(connection), owned_(owned) {
   if (!c_ || xcb_connection_has_error(c_)) return;
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
   for (int i = 0; it.rem && i < screenNumber; ++i) xcb_screen_next(&it);
@@ -60,6 +62,7 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber,
 }
 
 X11WindowSystem::~X11WindowSystem() {
+  stopRedrawWatch();
   if (ready_) xcb_ewmh_connection_wipe(&ewmh_);
   if (owned_ && c_) xcb_disconnect(c_);
 }
@@ -67,7 +70,7 @@ X11WindowSystem::~X11WindowSystem() {
 std::unique_ptr<X11WindowSystem> X11WindowSystem::connect(const char* displayName) {
   int screen = 0;
   xcb_connection_t* c = xcb_connect(displayName, &screen);
-  return std::make_unique<X11WindowSystem>(c, screen, true);
+  return std::make_unique<X11WindowSystem>(c, screen, true, displayName ? displayName : "");
 }
 
 bool X11WindowSystem::usable() const { return ready_ && !xcb_connection_has_error(c_); }
@@ -290,6 +293,89 @@ std::optional<DibSection> X11WindowSystem::capture(const ScreenRect& rect) {
                                       static_cast<std::uint16_t>(r.height()), ~0u));
   if (!image) return std::nullopt;
   return imageToDib(c_, image.get(), r.width(), r.height());
+}
+
+bool X11WindowSystem::startRedrawWatch(const std::vector<WindowHandle>& leaving) {
+  stopRedrawWatch();
+  if (!usable()) return false;
+  int screen = 0;
+  watch_ = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), &screen);
+  const xcb_query_extension_reply_t* extension =
+      xcb_connection_has_error(watch_) ? nullptr : xcb_get_extension_data(watch_, &xcb_damage_id);
+  auto version = extension && extension->present
+                     ? getReply(xcb_damage_query_version_reply, watch_,
+                                xcb_damage_query_version(watch_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION))
+                     : nullptr;
+  if (!version) {
+    stopRedrawWatch();
+    return false;
+  }
+  damageEvent_ = extension->first_event;
+  // Each leaving window reports when it leaves the screen; one already gone is not waited for.
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  for (WindowHandle w : leaving) xcb_change_window_attributes(watch_, w, XCB_CW_EVENT_MASK, &mask);
+  std::vector<xcb_get_window_attributes_cookie_t> states;
+  for (WindowHandle w : leaving) states.push_back(xcb_get_window_attributes(watch_, w));
+  for (std::size_t i = 0; i < leaving.size(); ++i) {
+    auto a = getReply(xcb_get_window_attributes_reply, watch_, states[i]);
+    if (a && a->map_state != XCB_MAP_STATE_UNMAPPED) leaving_.insert(leaving[i]);
+  }
+  // Every drawing on the screen, each as its own rectangle (the root includes its children).
+  damage_ = xcb_generate_id(watch_);
+  if (!succeeded(watch_, xcb_damage_create_checked(watch_, damage_, root_, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
+    damage_ = 0;
+    stopRedrawWatch();
+    return false;
+  }
+  return true;
+}
+
+bool X11WindowSystem::takeWatchEvent(xcb_generic_event_t* event, std::vector<ScreenRect>& area) {
+  const std::uint8_t type = event->response_type & 0x7F;
+  if (type == XCB_UNMAP_NOTIFY) {
+    const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+    if (unmap->event == unmap->window) leaving_.erase(unmap->window);
+  } else if (type == XCB_DESTROY_NOTIFY) {
+    leaving_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+  } else if (type == damageEvent_ + XCB_DAMAGE_NOTIFY && leaving_.empty()) {
+    // Drawing before the last of the leaving windows went may be theirs: only what
+    // comes after counts.
+    const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+    const ScreenRect drawn{damage->area.x, damage->area.y, damage->area.x + damage->area.width,
+                           damage->area.y + damage->area.height};
+    area = withoutRect(area, drawn);
+  }
+  std::free(event);
+  return true;
+}
+
+bool X11WindowSystem::waitRedrawn(const std::vector<ScreenRect>& area, std::chrono::milliseconds limit) {
+  if (!watch_) return area.empty();
+  std::vector<ScreenRect> left = area;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!leaving_.empty() || !left.empty()) {
+    if (xcb_generic_event_t* event = xcb_poll_for_event(watch_)) {
+      takeWatchEvent(event, left);
+      continue;
+    }
+    if (xcb_connection_has_error(watch_)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    pollfd fd{xcb_get_file_descriptor(watch_), POLLIN, 0};
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    ::poll(&fd, 1, static_cast<int>(wait));
+  }
+  return true;
+}
+
+void X11WindowSystem::stopRedrawWatch() {
+  if (watch_) {
+    if (damage_ && !xcb_connection_has_error(watch_)) xcb_damage_destroy(watch_, damage_);
+    xcb_disconnect(watch_);
+  }
+  watch_ = nullptr;
+  damage_ = 0;
+  leaving_.clear();
 }
 
 bool X11WindowSystem::sendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,

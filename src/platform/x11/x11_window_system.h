@@ -7,6 +7,8 @@
 #include <xcb/xcb_ewmh.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/capture/window_system.h"
@@ -15,8 +17,10 @@ namespace mevro::x11 {
 
 class X11WindowSystem final : public WindowSystem {
  public:
-  // Works on an open connection; closes it on destruction only when `owned`.
-  X11WindowSystem(xcb_connection_t* connection, int screenNumber, bool owned);
+  // Works on an open connection; closes it on destruction only when `owned`. Watching
+  // the screen being drawn opens a connection of its own to `displayName` (empty: the
+  // one $DISPLAY names), as the events it waits for must not be taken from the first.
+  X11WindowSystem(xcb_connection_t* connection, int screenNumber, bool owned, std::string displayName = {});
   ~X11WindowSystem() override;
   X11WindowSystem(const X11WindowSystem&) = delete;
   X11WindowSystem& operator=(const X11WindowSystem&) = delete;
@@ -34,6 +38,9 @@ class X11WindowSystem final : public WindowSystem {
   WindowHandle desktopWindow() override;
   std::optional<DibSection> capture(const ScreenRect& rect) override;
   bool closeWindow(WindowHandle window) override;
+  bool startRedrawWatch(const std::vector<WindowHandle>& leaving) override;
+  bool waitRedrawn(const std::vector<ScreenRect>& area, std::chrono::milliseconds limit) override;
+  void stopRedrawWatch() override;
 
   // The window manager's check window when a live one runs, else 0.
   xcb_window_t liveWindowManager();
@@ -48,6 +55,17 @@ class X11WindowSystem final : public WindowSystem {
   bool supportsNetClose();
   bool sendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type, std::uint32_t mask,
                          const std::uint32_t (&data)[5]);
+
+  // Takes the events the watch connection has received; false when it broke.
+  bool takeWatchEvent(xcb_generic_event_t* event, std::vector<ScreenRect>& area);
+
+  std::string displayName_;
+  // The redraw watch: its connection, the damage object on the root window, the damage
+  // extension's first event, and the leaving windows not yet off the screen.
+  xcb_connection_t* watch_ = nullptr;
+  std::uint32_t damage_ = 0;
+  std::uint8_t damageEvent_ = 0;
+  std::set<xcb_window_t> leaving_;
 
   xcb_connection_t* c_ = nullptr;
   bool owned_ = false;
