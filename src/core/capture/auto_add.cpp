@@ -35,8 +35,8 @@ std::optional<FrontBrowser> findFrontBrowser(WindowSystem& windows, const Browse
                                              const std::vector<BrowserDefinition>& known) {
   if (auto window = frontBrowserWindow(windows, inForce)) return FrontBrowser{std::move(*window), inForce};
   for (const TopLevelWindow& w : windows.topLevelWindows()) {
-    const auto browser = std::find_if(known.begin(), known.end(),
-                                      [&](const BrowserDefinition& b) { return b.matchesTitle(w.title); });
+    const auto browser =
+        std::find_if(known.begin(), known.end(), [&](const BrowserDefinition& b) { return b.matchesTitle(w.title); });
     if (browser != known.end() && windows.windowOnScreen(w.handle)) return FrontBrowser{w, *browser};
   }
   return std::nullopt;
@@ -80,8 +80,7 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
   if (!front) return scan;
   scan.window = std::move(front->window);
   scan.browser = std::move(front->browser);
-  scan.page =
-      readBrowserPage(tree, windows.windowProcess(scan.window->handle), scan.window->title, scan.browser);
+  scan.page = readBrowserPage(tree, windows.windowProcess(scan.window->handle), scan.window->title, scan.browser);
   if (settings.makePicture) {
     DibSection picture;
     scan.capture =

@@ -21,8 +21,8 @@
 #include <unordered_set>
 
 #include "core/capture/picture_files.h"
-#include "core/launch/shipped_browsers.h"
 #include "core/editing/catalogue_view.h"
+#include "core/launch/shipped_browsers.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/editing/section_target.h"
@@ -159,8 +159,7 @@ void AutoAddDialog::build() {
           [this] { target_->addSubsection([this] { emit newSubsectionRequested(); }); });
   connect(CheckPic, &QCheckBox::toggled, this, &AutoAddDialog::pictureChecked);
   connect(CheckPic, &QCheckBox::clicked, this, &AutoAddDialog::pictureClicked);
-  connect(TxtOpisanie, &QLineEdit::textEdited, this,
-          [this](const QString& text) { showStoredAs(text.toStdString()); });
+  connect(TxtOpisanie, &QLineEdit::textEdited, this, [this](const QString& text) { showStoredAs(text.toStdString()); });
   connect(CmdReScan, &QPushButton::clicked, this, &AutoAddDialog::rescan);
   connect(CmdOK, &QPushButton::clicked, this, &AutoAddDialog::accept);
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -15,9 +15,9 @@ class FakeWindowSystem final : public WindowSystem {
     WindowHandle handle = 0;
     std::string title;  // Windows-1251, as the core reads titles
     ScreenRect rect;
-    bool acceptsClose = true;  // false: a close request cannot be delivered
-    int pid = 0;               // the program's process id
-    bool onScreen = true;      // false: minimised or on another desktop
+    bool acceptsClose = true;    // false: a close request cannot be delivered
+    int pid = 0;                 // the program's process id
+    bool onScreen = true;        // false: minimised or on another desktop
     std::string titleUtf8 = {};  // the title as the program gave it; empty: the code-page title
   };
 
