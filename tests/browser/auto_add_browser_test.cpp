@@ -81,6 +81,21 @@ PageReading readWhenReady(WindowSystem& windows, AccessibilityTree& tree, const 
   return page;
 }
 
+// A data folder with that index, Section files (in order) and settings, open in the
+// window (without a tray).
+void openCatalogue(test::WindowHarness& h, const std::string& index, const std::vector<std::string>& sections,
+                   const Settings& options) {
+  h.dir.write("Label.son", index);
+  for (std::size_t i = 0; i < sections.size(); ++i) h.dir.write("Vkl" + std::to_string(i + 1) + ".raz", sections[i]);
+  std::string ini;
+  for (const auto& e : options.entries) ini += e + "\r\n";
+  h.dir.write("mevro.ini", ini);
+  h.dir.write("mevrocmd.ini", "commands\r\n");
+  h.openWindow();
+  h.window->setTrayAvailable(false);
+  h.start();
+}
+
 // Every path under a folder, relative to it, sorted.
 std::vector<std::string> folderContents(const std::filesystem::path& root) {
   std::vector<std::string> out;
@@ -177,15 +192,7 @@ class AutoAddBrowserTest : public QObject {
   void aFolderWithoutDefinitionsReadsEitherBrowserAndMarksPrivateWindows() {
     QFETCH(Browser, browser);
     test::WindowHarness h;
-    h.dir.write("Label.son", " 1\r\nLinks\r\n");
-    h.dir.write("Vkl1.raz", "#News\r\n");
-    std::string ini;
-    for (const auto& e : Settings::defaults().entries) ini += e + "\r\n";
-    h.dir.write("mevro.ini", ini);
-    h.dir.write("mevrocmd.ini", "commands\r\n");
-    h.openWindow();
-    h.window->setTrayAvailable(false);
-    h.start();
+    openCatalogue(h, " 1\r\nLinks\r\n", {"#News\r\n"}, Settings::defaults());
     h.catalogue->prefs.browser = {"Opera", "opera", "Opera", {"[Frame]"}, {"[Url]"}};
     auto* actions = h.window->findChild<gui::CaptureActions*>();
     auto windows = desktopWindowSystem();
@@ -235,18 +242,10 @@ class AutoAddBrowserTest : public QObject {
   void dialogTakesTheWindowsPictureAndOkAddsIntoAnotherSection() {
     QFETCH(Browser, browser);
     test::WindowHarness h;
-    h.dir.write("Label.son", " 2\r\nLinks\r\nWork\r\n");
-    h.dir.write("Vkl1.raz", "#News\r\n");
-    h.dir.write("Vkl2.raz", "#Inbox\r\n#Later\r\nhttp://b*01-01-2020 00:00:00**b\r\n");
     Settings options = Settings::defaults();
     options.set(kOptPictureArea, "2");
-    std::string ini;
-    for (const auto& e : options.entries) ini += e + "\r\n";
-    h.dir.write("mevro.ini", ini);
-    h.dir.write("mevrocmd.ini", "commands\r\n");
-    h.openWindow();
-    h.window->setTrayAvailable(false);
-    h.start();
+    openCatalogue(h, " 2\r\nLinks\r\nWork\r\n",
+                  {"#News\r\n", "#Inbox\r\n#Later\r\nhttp://b*01-01-2020 00:00:00**b\r\n"}, options);
     h.catalogue->prefs.browser = shippedDefinition(browser);
     auto* actions = h.window->findChild<gui::CaptureActions*>();
 
