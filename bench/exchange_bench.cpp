@@ -85,9 +85,16 @@ void SectionFile100kOutAndIn(benchmark::State& state) {
   c.loadSection(1);
   for (auto _ : state) {
     mevro::exportSection(c, d / "s.obs");
-    mevro::importSection(c, d / "s.obs");
+    const mevro::EditResult imported = mevro::importSection(c, d / "s.obs");
     state.PauseTiming();
-    c.tabs.remove(c.tabs.count());
+    if (!imported.ok() || c.tabs.count() != 2) {
+      state.SkipWithError("the Section file was not imported");
+      break;
+    }
+    // The import made Section 2 with its own file: both go, so that the next round
+    // imports into the same place again.
+    fs::remove(d / "Vkl2.raz");
+    c.tabs.remove(2);
     c.currentSection = 1;
     c.loadSection(1);
     state.ResumeTiming();

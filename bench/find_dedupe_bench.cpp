@@ -127,4 +127,52 @@ void DuplicateRemovalHalfRepeated100k(benchmark::State& state) {
 }
 BENCHMARK(DuplicateRemovalHalfRepeated100k)->Unit(benchmark::kMillisecond);
 
+// `mevro-cli dedupe` with its save in a folder of 10 Sections of 100,000 records, where
+// every removed row frees a picture that the other Sections might name, beside
+// `awk '!s[$1]++'` writing the same Section file followed by `sync`, as whole processes on
+// the same folder; "ratio" is ours over awk's.
+void DedupeWithSaveBesideAwk10x100k(benchmark::State& state) {
+  const fs::path d = fs::temp_directory_path() / "mevro-bench-dedupe-save";
+  const auto writeFolder = [&] {
+    fs::remove_all(d);
+    fs::create_directories(d / "image");
+    mevro::Lines index{" " + std::to_string(kSections)};
+    for (int n = 1; n <= kSections; ++n) {
+      mevro::Lines lines = records(n, n == 1 ? kRecords / 2 : kRecords);
+      if (n == 1) {
+        std::erase_if(lines, [](const std::string& l) { return mevro::isHeader(l); });
+        lines.insert(lines.begin(), "#All");
+        for (std::size_t i = kRecords / 2 + 1; i < lines.size(); ++i)
+          lines[i].replace(lines[i].find("**"), 2, "*p" + std::to_string(i) + ".jpg*");
+      }
+      mevro::writeLinesAtomic(d / ("Vkl" + std::to_string(n) + ".raz"), lines);
+      index.push_back("S" + std::to_string(n));
+    }
+    mevro::writeLinesAtomic(d / "Label.son", index);
+  };
+  const std::string awk =
+      "awk -F'*' '!s[$1]++' '" + (d / "Vkl1.raz").string() + "' > '" + (d / "awk.raz").string() + "' && sync";
+  double ours = 1e9, theirs = 1e9;
+  for (auto _ : state) {
+    state.PauseTiming();
+    writeFolder();
+    state.ResumeTiming();
+    const double cli =
+        bench::runProcess({MEVRO_CLI_BINARY, "--data-dir", d.string(), "dedupe", "S1", "All"}, {"PATH=/usr/bin:/bin"});
+    const double shell = bench::runProcess({"/bin/sh", "-c", awk}, {"PATH=/usr/bin:/bin"});
+    if (cli < 0 || shell < 0) {
+      state.SkipWithError(cli < 0 ? "mevro-cli dedupe failed" : "awk failed");
+      break;
+    }
+    ours = std::min(ours, cli);
+    theirs = std::min(theirs, shell);
+    state.SetIterationTime(cli);
+  }
+  state.counters["cli_ms"] = ours * 1000;
+  state.counters["awk_ms"] = theirs * 1000;
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  fs::remove_all(d);
+}
+BENCHMARK(DedupeWithSaveBesideAwk10x100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 }  // namespace

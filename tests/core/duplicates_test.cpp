@@ -95,5 +95,28 @@ TEST_F(RemoveDuplicates, APictureThatARecordNamesAgainByTheSaveStays) {
   EXPECT_TRUE(cat->section.picturesToRemove().empty());
 }
 
+TEST_F(RemoveDuplicates, APictureAnotherSectionNamesStaysWhateverTheNumberFreed) {
+  // Section 1 frees 2,000 pictures; Section 2 names some of them as a record's picture,
+  // one inside a description between stars, and others only as part of a longer name or
+  // without the closing star, which is no naming.
+  Lines one{"#A"};
+  for (int i = 0; i < 2000; ++i) {
+    one.push_back("a" + std::to_string(i) + "*1**d");
+    one.push_back("a" + std::to_string(i) + "*2*p" + std::to_string(i) + ".jpg*d");
+  }
+  open({{"One", one},
+        {"Two",
+         {"#B", "w*1*p7.jpg*", "w*1*p1999.jpg*also", "w*1**text *p42.jpg* in it", "w*1*xp5.jpg*", "w*1*p6.jpg"}}});
+  std::filesystem::create_directories(root / "image");
+  for (int i = 0; i < 2000; ++i) temp.write("image/p" + std::to_string(i) + ".jpg", "p");
+
+  ASSERT_EQ(removeDuplicates(*cat, "A"), 2000);
+  ASSERT_TRUE(cat->saveSection(1).ok);
+  for (const int kept : {7, 42, 1999})
+    EXPECT_TRUE(std::filesystem::exists(root / ("image/p" + std::to_string(kept) + ".jpg"))) << kept;
+  for (const int gone : {0, 5, 6, 8, 1998})
+    EXPECT_FALSE(std::filesystem::exists(root / ("image/p" + std::to_string(gone) + ".jpg"))) << gone;
+}
+
 }  // namespace
 }  // namespace mevro

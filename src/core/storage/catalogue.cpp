@@ -98,6 +98,31 @@ Outcome Catalogue::saveSection(int n) {
   return Outcome::success();
 }
 
+namespace {
+
+// Drops from `pictures` every name that `text` holds as "*name*". A name without a star
+// can only stand between two neighbouring stars, so one pass over the text answers for
+// all of them, however many there are (a dedupe may free a picture per record).
+void keepPicturesNamedIn(std::string_view text, std::vector<std::string>& pictures) {
+  std::unordered_set<std::string_view> wanted;
+  for (const auto& picture : pictures)
+    if (picture.find('*') == std::string::npos) wanted.insert(picture);
+  std::unordered_set<std::string_view> named;
+  std::size_t star = text.find('*');
+  while (star != std::string_view::npos && named.size() < wanted.size()) {
+    const std::size_t next = text.find('*', star + 1);
+    if (next == std::string_view::npos) break;
+    if (const auto piece = text.substr(star + 1, next - star - 1); wanted.contains(piece)) named.insert(piece);
+    star = next;
+  }
+  std::erase_if(pictures, [&](const std::string& picture) {
+    if (picture.find('*') != std::string::npos) return text.find("*" + picture + "*") != std::string_view::npos;
+    return named.contains(picture);
+  });
+}
+
+}  // namespace
+
 Outcome Catalogue::saveSectionAndRemovePictures(int n) {
   std::string content;
   section.lines().forEachSavedPiece([&](std::string_view piece) { content += piece; });
@@ -117,9 +142,7 @@ Outcome Catalogue::saveSectionAndRemovePictures(int n) {
     const auto text = readFileBuffer(folder_.sectionFile(other));
     if (!text && !isMissingFile(folder_.sectionFile(other))) pictures.clear();
     if (!text) continue;
-    std::erase_if(pictures, [&](const std::string& picture) {
-      return text->view().find("*" + picture + "*") != std::string_view::npos;
-    });
+    keepPicturesNamedIn(text->view(), pictures);
   }
   FolderChange change(folder_, "save " + path.filename().string() + " and remove the pictures of its removed records");
   change.write(path.filename().string(), std::move(content), isSecret(n) ? ownerOnlyWrite() : WriteOptions{});
