@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
 #include "core/exchange/bookmarks.h"
 #include "core/exchange/load_from.h"
 #include "core/exchange/report.h"
@@ -141,6 +146,34 @@ TEST_F(Exchange, BookmarkRoundTripKeepsAddressesDescriptionsAndDates) {
   EXPECT_EQ(cat->tabs.caption(cat->tabs.count()), "Links & <more>");
   EXPECT_EQ(lines(2), (Lines{"#News", "http://a.org/?q=1&r=\"2\"*03-27-2004 18:05:09**" + cyr + " <b>", "#Mail",
                              "mailto:x@y*12-31-2019 23:59:59**m*x"}));
+}
+
+// A record's date is local time: its bookmark date is the moment mktime gives, in zones
+// with and without summer time (Moscow kept it until 2011; Lord Howe moves by half an
+// hour). Hours that a change of offset skips or repeats are left out: there mktime itself
+// may answer either way.
+TEST(Bookmarks, RecordDatesBecomeTheMomentsMktimeGives) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  for (const char* zone : {"UTC", "Europe/Moscow", "America/New_York", "Australia/Lord_Howe"}) {
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path("/usr/share/zoneinfo") / zone)) << zone;
+    setenv("TZ", zone, 1);
+    tzset();
+    for (const char* stamp :
+         {"03-27-2004 18:05:09", "03-28-2004 01:00:00", "03-28-2004 03:30:00", "07-01-2010 12:00:00",
+          "10-31-2010 04:00:00", "11-07-2010 03:00:00", "04-04-2021 01:00:00", "12-31-2019 23:59:59",
+          "02-29-2024 00:00:00", "01-01-1970 00:00:00"}) {
+      std::tm tm{};
+      ASSERT_TRUE(strptime(stamp, "%m-%d-%Y %H:%M:%S", &tm));
+      tm.tm_isdst = -1;
+      EXPECT_EQ(stampToUnix(stamp), std::optional<std::int64_t>(std::mktime(&tm))) << zone << " " << stamp;
+    }
+  }
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST(Bookmarks, ForeignFilesNestedFoldersLooseLinksAndCharactersTheCodePageLacks) {

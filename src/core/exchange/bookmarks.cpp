@@ -47,9 +47,17 @@ std::optional<std::int64_t> stampToUnix(std::string_view s) {
   tm.tm_hour = h;
   tm.tm_min = m;
   tm.tm_sec = sec;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+  // The stamp is local time. mktime would look at the time zone file again for every
+  // record; localtime_r reads the zone once per run. The clock reading is taken as UTC,
+  // then moved by the zone's offset at that moment, and once more when the moment lies on
+  // the other side of a change of offset.
+  const std::time_t asUtc = timegm(&tm);
+  std::tm local{};
+  if (asUtc == static_cast<std::time_t>(-1) || !localtime_r(&asUtc, &local)) return std::nullopt;
+  std::time_t t = asUtc - local.tm_gmtoff;
+  std::tm then{};
+  if (!localtime_r(&t, &then)) return std::nullopt;
+  if (then.tm_gmtoff != local.tm_gmtoff) t = asUtc - then.tm_gmtoff;
   return static_cast<std::int64_t>(t);
 }
 
