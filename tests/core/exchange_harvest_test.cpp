@@ -37,6 +37,97 @@ TEST(HarvestPage, PutsAddressesOfAUtf8PageIntoTheCodePage) {
   EXPECT_EQ(cp.urls, (Strings{"http://x.example/\xCF\xF0"}));
 }
 
+TEST(HarvestPage, ReadsAddressesAsAttributeValues) {
+  struct Case {
+    const char* page;
+    Strings urls;
+    Strings mails;
+  };
+  const Case cases[] = {
+      // A single-quoted value ends at its own quote, not at the next double quote.
+      {"<a href='http://a.example/x'>A</a> <a href=\"http://b.example/\">B</a>\n",
+       {"http://a.example/x", "http://b.example/"},
+       {}},
+      {"<a href='mailto:me@x.example'>me</a> <b class=\"c\">\n", {}, {"mailto:me@x.example"}},
+      {"it's 'http://c.example/' here and \"http://d.example/it's\"\n",
+       {"http://c.example/", "http://d.example/it's"},
+       {}},
+      // Character references are decoded.
+      {"<a href=\"http://e.example/?a=1&amp;b=2&#38;c=3&#x26;d=4\">\n", {"http://e.example/?a=1&b=2&c=3&d=4"}, {}},
+      {"<a href='http://f.example/?q=&lt;&gt;&apos;&quot;'>\n", {"http://f.example/?q=<>'%22"}, {}},
+      // '*' and control characters keep the record one line; a reference to nothing is U+FFFD.
+      {"<a href=\"http://g.example/&#42;&#10;&#0;\">\n", {"http://g.example/%2A%0A%EF%BF%BD"}, {}},
+      // Not references: text stays as it stands.
+      {"<a href=\"http://h.example/?a&amp=1&copy;&#;&#xZ\">\n", {"http://h.example/?a&amp=1&copy;&#;&#xZ"}, {}},
+      {"<a href=\"mailto:a&#64;b.example\">\n", {}, {"mailto:a@b.example"}},
+      // A page in the code page: the references give characters of the code page or
+      // percent-encoded ones.
+      {"<a href=\"http://i.example/\xCF&#1088;&#x4E2D;\">\n", {"http://i.example/\xCF\xF0%E4%B8%AD"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const PageAddresses found = harvestPage(c.page);
+    EXPECT_EQ(found.urls, c.urls);
+    EXPECT_EQ(found.mails, c.mails);
+    const PageAddressViews views = harvestPageViews(c.page);
+    EXPECT_EQ(Strings(views.urls.begin(), views.urls.end()), c.urls);
+  }
+  // Any other file keeps its text.
+  EXPECT_EQ(harvestBetween("go 'http://a.example/?a&amp;b' x\n", {"http://", " ", false}),
+            (Strings{"http://a.example/?a&amp;b'"}));
+}
+
+std::string utf16(std::string_view ascii, bool bigEndian) {
+  std::string out;
+  for (const char ch : ascii) {
+    out += bigEndian ? std::string{'\0', ch} : std::string{ch, '\0'};
+  }
+  return out;
+}
+
+TEST(HarvestPage, ReadsAPageInTheCharsetItDeclares) {
+  // "Пр" is CF F0 in the code page, F0 D2 in KOI8-R, D0 9F D1 80 in UTF-8.
+  const std::string link = "<a href=\"http://x.example/";
+  struct Case {
+    std::string page;
+    std::string url;
+  };
+  const std::string pad(1100, ' ');
+  const Case cases[] = {
+      {"<meta charset=\"koi8-r\">" + link + "\xF0\xD2\">", "http://x.example/\xCF\xF0"},
+      {"<META CHARSET=KOI8-R >" + link + "\xF0\xD2\">", "http://x.example/\xCF\xF0"},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">" + link + "\xF0\xD2\">",
+       "http://x.example/\xCF\xF0"},
+      {"<meta content='text/html;charset = \"KOI8-R\"' http-equiv='content-type'>" + link + "\xF0\xD2\">",
+       "http://x.example/\xCF\xF0"},
+      // Latin-1 is read as Windows-1252, as browsers read it; é is not in the code page.
+      {"<meta charset=\"iso-8859-1\">" + link + "caf\xE9\">", "http://x.example/caf%C3%A9"},
+      // A page in the code page whose bytes happen to be well-formed UTF-8.
+      {"<meta charset=\"windows-1251\">" + link + "\xD0\x9F\">", "http://x.example/\xD0\x9F"},
+      // Declared UTF-8 with a stray byte elsewhere.
+      {"<meta charset=\"utf-8\"><p>\xFF</p>" + link + "\xD0\x9F\xD1\x80\">", "http://x.example/\xCF\xF0"},
+      // Byte-order marks.
+      {"\xEF\xBB\xBF<p>\xFF</p>" + link + "\xD0\x9F\xD1\x80\">", "http://x.example/\xCF\xF0"},
+      {"\xFF\xFE" + utf16(link, false) + std::string("\x1F\x04\x40\x04", 4) + utf16("\">", false),
+       "http://x.example/\xCF\xF0"},
+      {"\xFE\xFF" + utf16(link, true) + std::string("\x04\x1F\x04\x40", 4) + utf16("\">", true),
+       "http://x.example/\xCF\xF0"},
+      // Nothing usable declared: read as before, the bytes of the code page kept.
+      {"<meta charset=\"no-such-charset\">" + link + "\xF0\xD2\">", "http://x.example/\xF0\xD2"},
+      {"<meta charset=\"koi8-r//IGNORE\">" + link + "\xF0\xD2\">", "http://x.example/\xF0\xD2"},
+      {"<!-- <meta charset=\"koi8-r\"> -->" + link + "\xF0\xD2\">", "http://x.example/\xF0\xD2"},
+      {"<p>" + pad + "</p><meta charset=\"koi8-r\">" + link + "\xF0\xD2\">", "http://x.example/\xF0\xD2"},
+      {"<metadata charset=\"koi8-r\">" + link + "\xF0\xD2\">", "http://x.example/\xF0\xD2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page.substr(0, 80));
+    EXPECT_EQ(harvestPage(c.page).urls, Strings{c.url});
+    // The command line's streamed harvest reads the page the same way.
+    const PageAddressViews views = harvestPageViews(c.page);
+    EXPECT_EQ(Strings(views.urls.begin(), views.urls.end()), Strings{c.url});
+  }
+}
+
 TEST(HarvestPage, ReportsTheBytesScannedAndAStopMidWayFindsNothing) {
   std::string page;
   for (int i = 0; i < 20000; ++i) page += "<a href=\"http://n" + std::to_string(i) + ".example/\">x</a>\n";

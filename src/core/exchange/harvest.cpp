@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/exchange/import_text.h"
+#include "core/exchange/page_charset.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
 #include "core/storage/streamed_write.h"
@@ -13,17 +16,75 @@
 namespace mevro {
 namespace {
 
+// The character a numeric character reference stands for, as a browser reads it: none,
+// a surrogate or a value beyond Unicode gives U+FFFD.
+char32_t referencedCharacter(std::uint32_t value) {
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
+  return static_cast<char32_t>(value);
+}
+
+// Character references of a page's attribute value or text (UTF-8): "&amp;" and the other
+// named references an address may hold (with their ';'), and numeric ones ("&#38;",
+// "&#x26;", the ';' optional as browsers take them).
+std::string decodeCharacterReferences(std::string_view s) {
+  static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
+      {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}, {"nbsp;", 0xA0}};
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] != '&') {
+      out += s[i++];
+      continue;
+    }
+    const std::string_view rest = s.substr(i + 1);
+    if (rest.starts_with('#')) {
+      const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+      std::size_t k = hex ? 2 : 1;
+      std::uint32_t value = 0;
+      bool digits = false;
+      for (; k < rest.size(); ++k) {
+        const char c = rest[k];
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0) break;
+        digits = true;
+        value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+      }
+      if (digits) {
+        appendUtf8Char(out, referencedCharacter(value));
+        i += 1 + k + (k < rest.size() && rest[k] == ';' ? 1 : 0);
+        continue;
+      }
+    } else {
+      bool named = false;
+      for (const auto& [name, c] : kNamed) {
+        if (!rest.starts_with(name)) continue;
+        appendUtf8Char(out, c);
+        i += 1 + name.size();
+        named = true;
+        break;
+      }
+      if (named) continue;
+    }
+    out += s[i++];
+  }
+  return out;
+}
+
 // How an address of the file becomes the address field of a record.
 class AddressConverter {
  public:
-  explicit AddressConverter(std::string_view bytes) : utf8_(isValidUtf8(bytes)) {}
-  explicit AddressConverter(bool utf8) : utf8_(utf8) {}
+  // A web page's addresses are attribute values: their character references are decoded.
+  enum class Syntax { Text, Page };
+  AddressConverter(bool utf8, Syntax syntax) : utf8_(utf8), page_(syntax == Syntax::Page) {}
 
   // Whether the address is stored as it stands.
-  static bool plain(std::string_view address) {
+  bool plain(std::string_view address) const {
     for (char ch : address) {
       const auto b = static_cast<unsigned char>(ch);
-      if (b < 0x20 || b >= 0x7F || b == '*') return false;
+      if (b < 0x20 || b >= 0x7F || b == '*' || (page_ && b == '&')) return false;
     }
     return true;
   }
@@ -32,13 +93,32 @@ class AddressConverter {
     if (plain(address)) return std::string(address);
     // A page in UTF-8: what the code page cannot hold is percent-encoded. A page in the
     // code page keeps its bytes; only the field separator and control characters go.
-    return addressToCodePage(utf8_ ? std::string(address) : decode(address));
+    std::string utf8 = utf8_ ? std::string(address) : decode(address);
+    if (!page_) return addressToCodePage(utf8);
+    // A quote that a reference put into the address is percent-encoded, as a browser
+    // does: the address still ends before the page's next quote.
+    std::string decoded;
+    for (const char ch : decodeCharacterReferences(utf8)) {
+      if (ch == '"')
+        decoded += "%22";
+      else
+        decoded += ch;
+    }
+    return addressToCodePage(decoded);
   }
   bool utf8() const { return utf8_; }
 
  private:
   bool utf8_;
+  bool page_;
 };
+
+// The converter for a page read in `form`.
+AddressConverter pageConverter(const PageText& page) {
+  const bool utf8 = page.form == PageText::Form::Utf8 ||
+                    (page.form == PageText::Form::Undeclared && isValidUtf8(page.text));
+  return AddressConverter(utf8, AddressConverter::Syntax::Page);
+}
 
 constexpr std::array<bool, 256> makeFieldEnds() {
   std::array<bool, 256> t{};
@@ -85,6 +165,10 @@ bool startsWebAddress(std::string_view field, std::size_t i) {
   return rest.starts_with("://") || rest.starts_with("s://");
 }
 
+// The quote that ends an address starting at `i`: a single quote when one opened it (an
+// attribute value in single quotes), a double quote otherwise.
+char closingQuote(std::string_view field, std::size_t i) { return i > 0 && field[i - 1] == '\'' ? '\'' : '"'; }
+
 }  // namespace
 
 namespace {
@@ -114,11 +198,11 @@ bool scanPage(std::string_view bytes, const Work& work, OnUrl&& onUrl, OnMail&& 
     if (field.size() < 7) return true;
     for (std::size_t i = field.find("http"); i != std::string_view::npos; i = field.find("http", i + 1)) {
       if (!startsWebAddress(field, i)) continue;
-      const std::size_t quote = field.find('"', i);
+      const std::size_t quote = field.find(closingQuote(field, i), i);
       onUrl(field.substr(i, quote == std::string_view::npos ? std::string_view::npos : quote - i));
     }
     for (std::size_t i = field.find("mailto:"); i != std::string_view::npos; i = field.find("mailto:", i + 1)) {
-      const std::size_t quote = field.find('"', i + 7);
+      const std::size_t quote = field.find(closingQuote(field, i), i + 7);
       if (quote == std::string_view::npos) continue;
       const std::string_view candidate = field.substr(i + 7, quote - i - 7);
       if (candidate.empty() || candidate.starts_with("//") || candidate.front() == ' ') continue;
@@ -143,9 +227,11 @@ std::string recordTail(std::string_view descriptionRaw, std::string_view stamp) 
 
 PageAddresses harvestPage(std::string_view bytes, const Work& work) {
   PageAddresses found;
-  const AddressConverter convert(bytes);
+  std::string converted;
+  const PageText page = readPageText(bytes, converted);
+  const AddressConverter convert = pageConverter(page);
   const bool whole = scanPage(
-      bytes, work, [&](std::string_view url) { found.urls.push_back(convert(url)); },
+      page.text, work, [&](std::string_view url) { found.urls.push_back(convert(url)); },
       [&](std::string_view mail) { found.mails.push_back(convert(mail)); });
   if (!whole) {
     found = {};
@@ -156,13 +242,16 @@ PageAddresses harvestPage(std::string_view bytes, const Work& work) {
 
 PageAddressViews harvestPageViews(std::string_view bytes) {
   PageAddressViews found;
-  const AddressConverter convert(bytes);
+  // A page converted from its charset stays with the views into it (a deque never moves
+  // its elements).
+  const PageText page = readPageText(bytes, found.converted.emplace_back());
+  const AddressConverter convert = pageConverter(page);
   const auto keep = [&](std::string_view address) -> std::string_view {
-    if (AddressConverter::plain(address)) return address;
+    if (convert.plain(address)) return address;
     return found.converted.emplace_back(convert(address));
   };
   scanPage(
-      bytes, Work(), [&](std::string_view url) { found.urls.push_back(keep(url)); },
+      page.text, Work(), [&](std::string_view url) { found.urls.push_back(keep(url)); },
       [&](std::string_view mail) { found.mails.push_back(keep(mail)); });
   return found;
 }
@@ -188,7 +277,7 @@ std::vector<std::string> endSeparators() { return {" ", "-", ".htm"}; }
 std::vector<std::string> harvestBetween(std::string_view bytes, const SeparatorChoice& choice, std::size_t limit,
                                         const Work& work, std::size_t* hashSkipped) {
   std::vector<std::string> found;
-  const AddressConverter convert(bytes);
+  const AddressConverter convert(isValidUtf8(bytes), AddressConverter::Syntax::Text);
   // The separators are typed text; a file in the code page is searched for their bytes
   // in the code page.
   std::string start = choice.start, end = choice.end;

@@ -3,9 +3,11 @@
 // Collecting addresses from a file: "Find Url in file (*.htm,*html)..." reads a web page
 // and takes every address beginning with "http://" or "https://" and every "mailto:"
 // address; "Find Url in file (*.*)..." takes, from each line, the text between two
-// separators the user chooses, at most 2000 records a run. Files are read as bytes; the
-// addresses of a page in UTF-8 are put into the code page, percent-encoding what it
-// cannot hold. The records go in as one batch at the top of the chosen Subsection.
+// separators the user chooses, at most 2000 records a run. A web page is read in the
+// charset it declares (see page_charset.h); other files, and pages that declare none, are
+// read as UTF-8 when they are well-formed UTF-8 and in the code page otherwise. Addresses
+// go into the code page, percent-encoding what it cannot hold. The records go in as one
+// batch at the top of the chosen Subsection.
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -32,7 +34,10 @@ struct PageAddresses {
 // loses its quotes). In a field every "http://" or "https://" starts an address that ends
 // before the next double quote or at the field's end; every "mailto:" whose text up to
 // the next double quote neither begins with "//" nor with a blank, nor is empty, gives
-// "mailto:" + that text.
+// "mailto:" + that text. An address right after a single quote (an attribute value in
+// single quotes) ends at the next single quote instead. Addresses are attribute values:
+// their character references ("&amp;", "&#38;") are decoded, and a quote one gives is
+// stored as %22.
 // Progress reports the bytes scanned of the page's size; a stop, looked at every few
 // thousand fields, ends the scan at once with nothing found.
 PageAddresses harvestPage(std::string_view bytes, const Work& work = {});
