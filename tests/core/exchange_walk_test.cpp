@@ -2,7 +2,11 @@
 // The folder walk of "Load from Favorites" and "Create Links on Files", and the Section
 // it adds.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stop_token>
@@ -105,6 +109,43 @@ TEST_F(FolderWalk, ReadsLinksToShortcutsAndLongShortcutsButNeverAPipe) {
   const WalkResult links = walkFolder(extra, "*.txt", WalkKind::Links, kStamp, {}, access);
   ASSERT_EQ(links.lines.size(), 2u);
   EXPECT_EQ(links.lines[1], "file://" + dir("Extra") + "line%0Abreak.txt*" + kStamp + "**line break.txt");
+}
+
+TEST_F(FolderWalk, StaysOnTheChosenFolderSFileSystem) {
+  // A file system mounted inside the tree (as /proc and /sys are inside "/"), in a mount
+  // namespace of a child process so that nothing outside the test sees it.
+  put("Favorites/Mounted/keep", "");
+  put("Favorites/Beside/b.txt", "x");
+  const auto mounted = tree / "Mounted";
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(out[0]);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
+      ::_exit(3);
+    const int fd = ::open((mounted / "m.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0) ::_exit(4);
+    ::close(fd);
+    std::string joined;
+    for (const auto& line : walkFolder(tree, "*.txt", WalkKind::Links, kStamp).lines) joined += line + "\n";
+    const bool written = ::write(out[1], joined.data(), joined.size()) == static_cast<ssize_t>(joined.size());
+    ::_exit(written ? 0 : 5);
+  }
+  ::close(out[1]);
+  std::string joined;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) joined.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not mount a file system in its own mount namespace";
+  EXPECT_EQ(joined, "#" + dir() + "\n" + dir() + "readme.txt*" + kStamp + "**readme.txt\n#" + dir("Beside") + "\n" +
+                        dir("Beside") + "b.txt*" + kStamp + "**b.txt\n#" + dir("nothing") + "\n" + dir("nothing") +
+                        "here.txt*" + kStamp + "**here.txt\n");
 }
 
 TEST_F(FolderWalk, StopTokenEndsTheWalkAtOnceAndAddsNoSection) {

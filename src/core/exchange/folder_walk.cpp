@@ -146,6 +146,10 @@ std::optional<OpenFolder> WalkFileAccess::list(const std::string& folder) {
   OpenFolder opened;
   opened.fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (opened.fd_ < 0) return std::nullopt;
+  // The walk stays on the folder's file system: a folder on another one (/proc, /sys, a
+  // network or removable disk mounted below) is not walked.
+  struct stat self {};
+  if (::fstat(opened.fd_, &self) != 0) return std::nullopt;
   // The entries straight from the system, without the allocation and the fstat of a
   // directory stream; each name goes into the folder's one block with its NUL.
   alignas(alignof(dirent64)) char block[32768];
@@ -164,7 +168,8 @@ std::optional<OpenFolder> WalkFileAccess::list(const std::string& folder) {
       if (type == DT_UNKNOWN && ::fstatat(opened.fd_, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = typeOf(st);
       FolderEntry::Kind kind = FolderEntry::Kind::Other;
       if (type == DT_DIR) {
-        kind = FolderEntry::Kind::Folder;
+        if (::fstatat(opened.fd_, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == self.st_dev)
+          kind = FolderEntry::Kind::Folder;
       } else if (type == DT_REG) {
         kind = FolderEntry::Kind::File;
       } else if (type == DT_LNK) {

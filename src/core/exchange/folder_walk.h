@@ -4,7 +4,9 @@
 // of a tree, depth first, a folder's own files before its subfolders, each folder's
 // entries in name order (the file system returns them in no useful order). Names match
 // the mask ignoring case, as on the system such folders come from. Symbolic links to
-// folders are not followed, so a link can neither loop nor lead out of the chosen tree;
+// folders are not followed, so a link can neither loop nor lead out of the chosen tree,
+// and the walk stays on the chosen folder's file system (a walk from "/" leaves out /proc,
+// /sys and mounted disks);
 // a folder or file that cannot be read is counted as skipped and the walk goes on.
 #include <cstddef>
 #include <filesystem>
@@ -51,8 +53,9 @@ class WalkFileAccess {
  public:
   virtual ~WalkFileAccess() = default;
   // Opens a folder and lists its entries without "." and "..": a symbolic link counts as
-  // a file when it leads to a file and as Other otherwise. nullopt when the folder cannot
-  // be read.
+  // a file when it leads to a file and as Other otherwise, and so does a folder on
+  // another file system than this one (a mount point). nullopt when the folder cannot be
+  // read.
   virtual std::optional<OpenFolder> list(const std::string& folder);
   // The content of a file of an open folder (its first megabyte: a larger file is no
   // shortcut), in `buffer`, which is reused from file to file; nullopt when the file
