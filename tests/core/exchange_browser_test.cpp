@@ -55,6 +55,31 @@ TEST(ChromiumBookmarks, NestedFoldersBecomeSubsectionsWithTheirDates) {
   EXPECT_FALSE(readChromiumBookmarks("[1, 2]").ok());
 }
 
+class ChromiumProfile : public testing::SectionFolder {};
+
+TEST_F(ChromiumProfile, NamesKeepTheirWordsAndLoseTheirNulBytes) {
+  const auto dir = root / "chromium" / "Default";
+  std::filesystem::create_directories(dir);
+  std::string bookmarks = kChromiumBookmarks;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"Top\"", "\"To\\u0000p\""},
+                                 {"\"News\"", "\"Ne\\u0000ws\""}}) {
+    const auto at = bookmarks.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bookmarks.replace(at, from.size(), to);
+  }
+  temp.write("chromium/Default/Bookmarks", bookmarks);
+  BrowserProfile profile;
+  profile.kind = BrowserKind::Chromium;
+  profile.name = "Your Chromium (Default)";
+  profile.directory = dir;
+  const BrowserImport import = readBrowserImport(profile);
+  ASSERT_TRUE(import.error.empty()) << import.error;
+  EXPECT_EQ(import.sectionName, "Chromium - Your Chromium");
+  const std::string date = formatStamp(system_clock::time_point(microseconds(kUnix2021)));
+  EXPECT_EQ(import.section.lines[1], "https://top.example/*" + date + "**To p");
+  EXPECT_EQ(import.section.lines[2], "#Bookmarks bar / Ne ws");
+}
+
 TEST(FirefoxProfiles, ProfilesIniNamesTheProfilesAndTheDefault) {
   const auto profiles = parseFirefoxProfiles(
       "[Install4F96D1932A9F858E]\nDefault=abcd.default-esr\n\n[Profile1]\nName=default\nIsRelative=1\n"

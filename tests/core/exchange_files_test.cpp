@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/editing/section_ops.h"
 #include "core/exchange/bookmarks.h"
 #include "core/exchange/load_from.h"
 #include "core/exchange/report.h"
@@ -20,6 +21,7 @@ namespace mevro {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testing::SectionFolder;
 
 class Exchange : public SectionFolder {};
@@ -196,6 +198,48 @@ TEST(Bookmarks, ForeignFilesNestedFoldersLooseLinksAndCharactersTheCodePageLacks
   EXPECT_EQ(splitRecord(p.lines[3])->address, "http://x.org/%E2%98%83%2Ay");
   EXPECT_EQ(splitRecord(p.lines[3])->description, "Snow ?? \x97 a description");
   EXPECT_EQ(p.lines[4], "#Top / Inner");
+}
+
+TEST(ImportedSectionNames, AreCutAtTheEndOfTheirLastWholeWord) {
+  struct Case {
+    std::string raw;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {"Chromium - Your Chromium (Default)", "Chromium - Your Chromium"},
+      {std::string(30, 'a'), std::string(30, 'a')},
+      {std::string(30, 'a') + " tail", std::string(30, 'a')},
+      {"ab " + std::string(40, 'c'), "ab"},
+      {std::string(40, 'c'), std::string(30, 'c')},
+      {"  " + std::string(40, 'c'), "  " + std::string(28, 'c')},
+      {encodeOrDie("\u041C\u043E\u0438 \u0437\u0430\u043A\u043B\u0430\u0434\u043A\u0438 "
+                   "\u0438\u0437 \u0431\u0440\u0430\u0443\u0437\u0435\u0440\u0430 Firefox"),
+       encodeOrDie("\u041C\u043E\u0438 \u0437\u0430\u043A\u043B\u0430\u0434\u043A\u0438 "
+                   "\u0438\u0437 \u0431\u0440\u0430\u0443\u0437\u0435\u0440\u0430")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(importedSectionName(c.raw), c.cut) << c.raw;
+}
+
+TEST(Bookmarks, NulBytesOfNamesBecomeBlanksAndTheCaptionKeepsItsWords) {
+  const std::string html =
+      "<H1>Family\0bookmarks from the old laptop</H1>\n<DL><p>\n"
+      "<DT><H3>Fo\0lder</H3>\n<DL><p>\n<DT><A HREF=\"http://a\">Ti\0tle&#0;</A>\n</DL><p>\n"
+      "<DT><H3>Other</H3>\n<DL><p>\n<DT><A HREF=\"http://b\">b</A>\n</DL><p>\n</DL><p>\n"s;
+  const auto p = parseBookmarks(html, "file");
+  EXPECT_EQ(p.caption, "Family bookmarks from the old");
+  ASSERT_EQ(p.lines.size(), 4u);
+  EXPECT_EQ(p.lines[0], "#Fo lder");
+  EXPECT_EQ(splitRecord(p.lines[1])->description, "Ti tle?");
+}
+
+TEST_F(Exchange, SectionAndSubsectionFilesGiveNamesWithoutNulBytes) {
+  open({{"Main", {"#A"}}});
+  temp.write("long.obs", "#A long\0Section name from another folder\r\n#B\r\n"s);
+  ASSERT_TRUE(importSection(*cat, temp / "long.obs").changed);
+  EXPECT_EQ(cat->tabs.caption(2), "A long Section name from");
+  temp.write("nul.obm", "http://n*de\0scription\r\n"s);
+  ASSERT_TRUE(importSubsection(*cat, "B", temp / "nul.obm").changed);
+  EXPECT_EQ(splitRecord(loaded()[1])->description, "de scription");
 }
 
 class LoadFrom : public SectionFolder {

@@ -133,6 +133,20 @@ EditResult removeSection(Catalogue& c, int tab, std::string description, const R
 
 }  // namespace
 
+std::string importedSectionName(std::string_view raw) {
+  if (raw.size() <= kSectionNameLimit) return std::string(raw);
+  std::string_view kept = raw.substr(0, kSectionNameLimit);
+  // A blank right after the limit ends a whole word there.
+  if (raw[kSectionNameLimit] != ' ') {
+    const std::size_t blank = kept.find_last_of(' ');
+    if (blank != std::string_view::npos) kept = kept.substr(0, blank);
+  }
+  while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+  // Blanks before the first word: cut that word at the limit.
+  if (kept.empty()) kept = raw.substr(0, kSectionNameLimit);
+  return std::string(kept);
+}
+
 InputPrompt newSectionPrompt(const Catalogue& c) {
   return {c.prefs.language.text(Text::NewSection), c.prefs.language.text(Text::EnterName),
           c.prefs.language.text(Text::Section) + " - " + std::to_string(c.sectionCount() + 1)};

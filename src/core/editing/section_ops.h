@@ -29,6 +29,11 @@ inline SectionFileIo& defaultSectionFileIo() { return defaultFileAccess(); }
 // The longest Section name; longer answers are cut.
 inline constexpr std::size_t kSectionNameLimit = 30;
 
+// A Section name taken from an imported file or folder (raw, one byte a character), cut
+// to kSectionNameLimit at the end of its last whole word; a first word longer than the
+// limit is cut at the limit.
+std::string importedSectionName(std::string_view raw);
+
 // Input box of New Section: "New section", "Enter name", "Section - " + (tabs + 1).
 InputPrompt newSectionPrompt(const Catalogue& catalogue);
 

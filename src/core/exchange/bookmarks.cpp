@@ -129,36 +129,9 @@ namespace {
 // HTML text or attribute value to plain UTF-8: character references resolved, line
 // breaks and tabs as blanks, surrounding blanks removed.
 std::string unescape(std::string_view s) {
-  static const std::unordered_map<std::string_view, std::uint32_t> named = {
-      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char ch = s[i];
-    if (ch == '&') {
-      const auto semi = s.find(';', i + 1);
-      if (semi != std::string_view::npos && semi - i <= 10) {
-        const auto ref = s.substr(i + 1, semi - i - 1);
-        std::uint32_t cp = 0;
-        bool ok = false;
-        if (!ref.empty() && ref[0] == '#') {
-          const bool hex = ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X');
-          const auto num = ref.substr(hex ? 2 : 1);
-          const auto res = std::from_chars(num.data(), num.data() + num.size(), cp, hex ? 16 : 10);
-          ok = res.ec == std::errc() && res.ptr == num.data() + num.size() && cp > 0 && cp < 0x110000;
-        } else if (const auto it = named.find(ref); it != named.end()) {
-          cp = it->second;
-          ok = true;
-        }
-        if (ok) {
-          appendUtf8Char(out, static_cast<char32_t>(cp));
-          i = semi;
-          continue;
-        }
-      }
-    }
-    out += (ch == '\r' || ch == '\n' || ch == '\t') ? ' ' : ch;
-  }
+  std::string out = decodeCharacterReferences(s);
+  for (char& ch : out)
+    if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
   const auto first = out.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return out.substr(first, out.find_last_not_of(' ') - first + 1);
@@ -359,7 +332,7 @@ ParsedBookmarks parseBookmarks(std::string_view html, std::string_view fallbackC
   const std::string captionUtf8 =
       oneTop ? std::string(*topName) : (title.empty() ? std::string(fallbackCaption) : title);
   out.caption = textFromUtf8(flattenLineBreaks(captionUtf8), out.replacedCharacters);
-  if (out.caption.size() > kSectionNameLimit) out.caption.resize(kSectionNameLimit);
+  out.caption = importedSectionName(out.caption);
 
   // Each list's Subsection name, made once.
   std::vector<std::optional<std::string>> groupOf(folders.size());

@@ -376,7 +376,7 @@ BrowserBookmarkSection bookmarkSectionLines(const BookmarkTree& tree, const Work
 BrowserImport readBrowserImport(const BrowserProfile& profile, const Work& work) {
   BrowserImport import;
   bool changed = false;
-  import.sectionName = nameToCodePage(profile.label(), changed);
+  import.sectionName = importedSectionName(nameToCodePage(profile.label(), changed));
   work.note(displayPath(profile.bookmarksFile()), 0);
   const BookmarkTree tree = readProfileBookmarks(profile);
   if (!tree.ok()) {

@@ -36,7 +36,7 @@ FolderImport walkFavorites(const std::filesystem::path& folder, const Work& work
   FolderImport import;
   import.walk = walkFolder(folder, kFavoritesMask, WalkKind::Shortcuts, currentStamp(), work, access);
   bool changed = false;
-  import.sectionName = nameToCodePage(lastPart(folder), changed);
+  import.sectionName = importedSectionName(nameToCodePage(lastPart(folder), changed));
   return import;
 }
 

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "core/exchange/import_text.h"
 #include "core/exchange/page_charset.h"
@@ -15,63 +13,6 @@
 
 namespace mevro {
 namespace {
-
-// The character a numeric character reference stands for, as a browser reads it: none,
-// a surrogate or a value beyond Unicode gives U+FFFD.
-char32_t referencedCharacter(std::uint32_t value) {
-  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
-  return static_cast<char32_t>(value);
-}
-
-// Character references of a page's attribute value or text (UTF-8): "&amp;" and the other
-// named references an address may hold (with their ';'), and numeric ones ("&#38;",
-// "&#x26;", the ';' optional as browsers take them).
-std::string decodeCharacterReferences(std::string_view s) {
-  static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
-      {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}, {"nbsp;", 0xA0}};
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] != '&') {
-      out += s[i++];
-      continue;
-    }
-    const std::string_view rest = s.substr(i + 1);
-    if (rest.starts_with('#')) {
-      const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
-      std::size_t k = hex ? 2 : 1;
-      std::uint32_t value = 0;
-      bool digits = false;
-      for (; k < rest.size(); ++k) {
-        const char c = rest[k];
-        int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        if (d < 0) break;
-        digits = true;
-        value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
-      }
-      if (digits) {
-        appendUtf8Char(out, referencedCharacter(value));
-        i += 1 + k + (k < rest.size() && rest[k] == ';' ? 1 : 0);
-        continue;
-      }
-    } else {
-      bool named = false;
-      for (const auto& [name, c] : kNamed) {
-        if (!rest.starts_with(name)) continue;
-        appendUtf8Char(out, c);
-        i += 1 + name.size();
-        named = true;
-        break;
-      }
-      if (named) continue;
-    }
-    out += s[i++];
-  }
-  return out;
-}
 
 // How an address of the file becomes the address field of a record.
 class AddressConverter {

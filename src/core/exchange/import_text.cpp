@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "core/storage/codepage.h"
 #include "core/storage/language.h"
@@ -19,7 +20,68 @@ void appendPercent(std::string& out, unsigned char b) {
 
 bool needsEscape(unsigned char b) { return b < 0x20 || b == 0x7F || b == '*'; }
 
+// A control character of a name (a NUL byte, a line break, a tab) is a blank in the
+// catalogue.
+char nameCharacter(char ch) {
+  const auto b = static_cast<unsigned char>(ch);
+  return b < 0x20 || b == 0x7F ? ' ' : ch;
+}
+
+// The character a numeric character reference stands for, as a browser reads it: none,
+// a surrogate or a value beyond Unicode gives U+FFFD.
+char32_t referencedCharacter(std::uint32_t value) {
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
+  return static_cast<char32_t>(value);
+}
+
 }  // namespace
+
+std::string decodeCharacterReferences(std::string_view s) {
+  static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
+      {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}, {"nbsp;", 0xA0}};
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] != '&') {
+      out += s[i++];
+      continue;
+    }
+    const std::string_view rest = s.substr(i + 1);
+    if (rest.starts_with('#')) {
+      const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+      std::size_t k = hex ? 2 : 1;
+      std::uint32_t value = 0;
+      bool digits = false;
+      for (; k < rest.size(); ++k) {
+        const char c = rest[k];
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0) break;
+        digits = true;
+        value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+      }
+      if (digits) {
+        appendUtf8Char(out, referencedCharacter(value));
+        i += 1 + k + (k < rest.size() && rest[k] == ';' ? 1 : 0);
+        continue;
+      }
+    } else {
+      bool named = false;
+      for (const auto& [name, c] : kNamed) {
+        if (!rest.starts_with(name)) continue;
+        appendUtf8Char(out, c);
+        i += 1 + name.size();
+        named = true;
+        break;
+      }
+      if (named) continue;
+    }
+    out += s[i++];
+  }
+  return out;
+}
 
 std::string hashSkippedLine(const LanguageTable& language, std::size_t skipped) {
   if (skipped == 0) return {};
@@ -129,7 +191,7 @@ std::string nameToCodePage(std::string_view utf8, bool& changed) {
   std::size_t after = 0;
   for (char& ch : out) {
     after += ch == '?';
-    if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+    ch = nameCharacter(ch);
   }
   changed = changed || after != questionMarks;
   return out;
@@ -143,7 +205,7 @@ void appendNameToCodePage(std::string& out, std::string_view utf8, bool& changed
       return;
     }
   }
-  for (char ch : utf8) out += ch == '\r' || ch == '\n' || ch == '\t' ? ' ' : ch;
+  for (char ch : utf8) out += nameCharacter(ch);
 }
 
 std::string externalTextToUtf8(std::string_view bytes) {

@@ -23,10 +23,16 @@ std::string addressToCodePage(std::string_view utf8);
 void appendAddressToCodePage(std::string& out, std::string_view utf8);
 
 // A name or description (UTF-8) in the code page: characters it cannot hold become '?',
-// line breaks become blanks. `changed` is set when a character had to be replaced.
+// control characters (line breaks, tabs, NUL bytes) become blanks. `changed` is set when a character had to be replaced.
 std::string nameToCodePage(std::string_view utf8, bool& changed);
 // The same, appended to `out`.
 void appendNameToCodePage(std::string& out, std::string_view utf8, bool& changed);
+
+// Character references of HTML text or an attribute value (UTF-8) decoded as a browser
+// decodes them: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and "&nbsp;" (with their ';'),
+// and numeric ones ("&#38;", "&#x26;", the ';' optional); a numeric one that stands for
+// no character (0, a surrogate, beyond Unicode) gives U+FFFD. Other text stays.
+std::string decodeCharacterReferences(std::string_view html);
 
 // Text of a file whose encoding is not declared: UTF-8 when it is well-formed UTF-8,
 // otherwise the data folder's own code page. Returns UTF-8.

@@ -12,6 +12,17 @@
 namespace mevro {
 namespace fs = std::filesystem;
 
+namespace {
+
+// A NUL byte of a name or description from another file is a blank in the catalogue.
+std::string nulAsBlank(std::string text) {
+  for (char& ch : text)
+    if (ch == '\0') ch = ' ';
+  return text;
+}
+
+}  // namespace
+
 std::string sectionFileContent(std::string_view caption, const LineList& lines) {
   std::string out;
   std::size_t size = caption.size() + 3;
@@ -45,7 +56,7 @@ EditResult importSection(Catalogue& c, const fs::path& file) {
   kept.reserve(lines->size());
   for (std::size_t i = 1; i < lines->size(); ++i)
     if (!isBlank((*lines)[i])) kept.push_back((*lines)[i]);
-  return addSection(c, headerName(lines->front()), kept);
+  return addSection(c, importedSectionName(nulAsBlank(std::string(headerName(lines->front())))), kept);
 }
 
 std::string subsectionFileContent(const std::vector<UrlRecord>& records) {
@@ -105,7 +116,7 @@ EditResult importSubsection(Catalogue& c, std::string_view subsection, const fs:
       continue;
     }
     rec.date = stamp;
-    rec.description = line.substr(star + 1);
+    rec.description = nulAsBlank(line.substr(star + 1));
     records.push_back(composeRecord(rec));
   }
   EditResult r;
