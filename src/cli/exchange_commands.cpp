@@ -180,7 +180,9 @@ int runImportBookmarks(const Arguments& args) {
   Session session(args);
   openForWriting(session);
   const BookmarkImport result = importBookmarks(session.catalogue(), args.positional[0]);
-  const std::string summary = result.result.messages.empty() ? std::string() : result.result.messages.back();
+  // The closing count of an import that stands; a refusal's message is its error.
+  const std::string summary =
+      !result.result.changed || result.result.messages.empty() ? std::string() : result.result.messages.back();
   failOnMessages(result.result, "nothing was imported", {summary});
   printNewSection(session);
   Output().line(summary);

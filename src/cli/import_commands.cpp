@@ -96,7 +96,7 @@ int runHarvest(const Arguments& args) {
   // The input is read before the folder is locked: a slow input (a pipe, a slow disk)
   // must not hold every other writer out while it trickles in.
   const auto bytes = readInputFile(file);
-  if (!bytes) failure(harvestReadError(displayPath(file)));
+  if (!bytes) failure(harvestReadError(file));
   std::vector<std::string> between;
   std::size_t hashSkipped = 0;
   if (withSeparators) between = harvestBetween(*bytes, choice, kSeparatorRecordLimit, {}, &hashSkipped);

@@ -34,7 +34,17 @@ TEST_F(Exchange, SectionAndSubsectionFilesRoundTrip) {
   temp.write("bad.obs", "no header\r\n");
   const CliRun bad = cli({"import-section", (temp / "bad.obs").string()});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("Error read"), std::string::npos);
+  EXPECT_NE(bad.err.find("Error read " + (temp / "bad.obs").string() + " !"), std::string::npos) << bad.err;
+
+  // A file that is not there is named, and said to be missing.
+  const std::string missing = (temp / "nonexist").string();
+  for (const char* command : {"import-section", "import-bookmarks"}) {
+    const CliRun absent = cli({command, missing});
+    EXPECT_EQ(absent.status, 1) << command;
+    EXPECT_NE(absent.err.find("Error read " + missing + " ! (the file does not exist)"), std::string::npos)
+        << command << ": " << absent.err;
+  }
+  EXPECT_EQ(fileLines("Label.son").size(), 5u);
 }
 
 TEST_F(Exchange, MergeAndLoadFromAndReports) {

@@ -73,7 +73,8 @@ TEST_F(Importing, HarvestPutsTheAddressesAtTheTopOfTheSubsection) {
   const auto before = readFile(dir / "Vkl1.raz");
   r = cli({"harvest", at("absent.htm"), "1", "Почта"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Error find Url in " + at("absent.htm") + " !"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Error find Url in " + at("absent.htm") + " ! (the file does not exist)"), std::string::npos)
+      << r.err;
   EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
 }
 

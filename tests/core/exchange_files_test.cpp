@@ -10,6 +10,7 @@
 
 #include "core/editing/section_ops.h"
 #include "core/exchange/bookmarks.h"
+#include "core/exchange/harvest.h"
 #include "core/exchange/load_from.h"
 #include "core/exchange/report.h"
 #include "core/exchange/section_files.h"
@@ -69,7 +70,7 @@ TEST_F(Exchange, ASectionFileMustStartWithAHeaderLine) {
   temp.write("bad.obs", "Main\r\n#A\r\n");
   const auto r = importSection(*cat, temp / "bad.obs");
   EXPECT_FALSE(r.changed);
-  EXPECT_EQ(r.messages, (std::vector<std::string>{readErrorMessage(temp / "bad.obs")}));
+  EXPECT_EQ(r.messages, (std::vector<std::string>{"Error read " + (temp / "bad.obs").string() + " !"}));
   EXPECT_EQ(cat->sectionCount(), 1);
   EXPECT_FALSE(fs::exists(file(2)));
 }
@@ -96,7 +97,7 @@ TEST_F(Exchange, SubsectionFileRoundTripGivesFreshDatesAndNoPictures) {
   temp.write("bad.obm", "http://3*three\r\nno star\r\nhttp://4*four\r\n");
   const auto bad = importSubsection(*cat, "A", temp / "bad.obm");
   EXPECT_TRUE(bad.changed);
-  EXPECT_EQ(bad.messages, (std::vector<std::string>{readErrorMessage(temp / "bad.obm")}));
+  EXPECT_EQ(bad.messages, (std::vector<std::string>{"Error read " + (temp / "bad.obm").string() + " !"}));
   EXPECT_EQ(splitRecord(loaded()[1])->address, "http://3");
   EXPECT_TRUE(isHeader(loaded()[2]));
 }
@@ -230,6 +231,26 @@ TEST(Bookmarks, NulBytesOfNamesBecomeBlanksAndTheCaptionKeepsItsWords) {
   ASSERT_EQ(p.lines.size(), 4u);
   EXPECT_EQ(p.lines[0], "#Fo lder");
   EXPECT_EQ(splitRecord(p.lines[1])->description, "Ti tle?");
+}
+
+TEST_F(Exchange, AnImportFileThatCannotBeReadIsNamedAndAMissingOneSaysSo) {
+  open({{"Main", {"#A"}}});
+  const std::string missing = (temp / "missing").string();
+  temp.write("folder.obs/x", "");
+  const std::string folder = (temp / "folder.obs").string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {importSection(*cat, temp / "missing").messages.at(0),
+       "Error read " + missing + " ! (the file does not exist)"},
+      {importSection(*cat, temp / "folder.obs").messages.at(0), "Error read " + folder + " !"},
+      {importSubsection(*cat, "A", temp / "missing").messages.at(0),
+       "Error read " + missing + " ! (the file does not exist)"},
+      {importBookmarks(*cat, temp / "missing").result.messages.at(0),
+       "Error read " + missing + " ! (the file does not exist)"},
+      {harvestReadError(temp / "missing"), "Error find Url in " + missing + " ! (the file does not exist)"},
+      {harvestReadError(temp / "folder.obs"), "Error find Url in " + folder + " !"},
+  };
+  for (const auto& [message, expected] : cases) EXPECT_EQ(message, expected);
+  EXPECT_EQ(cat->sectionCount(), 1);
 }
 
 TEST_F(Exchange, SectionAndSubsectionFilesGiveNamesWithoutNulBytes) {

@@ -162,6 +162,43 @@ TEST_F(SectionOps, NewSectionNeverOverwritesAFileThatIsAlreadyThere) {
   EXPECT_EQ(index(), (Lines{" 1", "A"}));
 }
 
+// Fails every write that `fails` picks.
+class FailingWrite : public FileAccess {
+ public:
+  std::function<bool(std::string_view)> fails;
+  bool write(const fs::path& path, std::string_view bytes, const WriteOptions& options) override {
+    return !fails(bytes) && FileAccess::write(path, bytes, options);
+  }
+};
+
+TEST_F(SectionOps, AFailedNewSectionNamesTheFileThatCouldNotBeWritten) {
+  open({{"A", {"#a"}}, {"B", {"#b"}}});
+  const auto flags = readFile(root / "section.rin");
+  int writes = 0;
+  struct Case {
+    std::function<bool(std::string_view)> fails;
+    fs::path failed;
+  };
+  const Case cases[] = {
+      // The protection flags are the first file the change writes.
+      {[&](std::string_view) { return writes++ == 0; }, root / "section.rin"},
+      {[](std::string_view bytes) { return bytes == "#Temp\r\n"; }, file(3)},
+      {[](std::string_view bytes) { return bytes.starts_with(" 3\r\n"); }, root / "Label.son"},
+  };
+  for (const Case& c : cases) {
+    writes = 0;
+    FailingWrite io;
+    io.fails = c.fails;
+    const auto r = newSection(*cat, "C", io);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"Error write " + c.failed.string()});
+    EXPECT_EQ(cat->sectionCount(), 2);
+    EXPECT_EQ(readFile(root / "section.rin"), flags);
+    EXPECT_EQ(index(), (Lines{" 2", "A", "B"}));
+    EXPECT_FALSE(fs::exists(file(3)));
+  }
+}
+
 TEST_F(SectionOps, RenameCutsToThirtyCharactersAndIgnoresAnEmptyAnswer) {
   open({{"A", {"#a"}}, {"B", {"#b"}}});
   EXPECT_EQ(renameSectionPrompt(*cat, 2).proposed, "B");

@@ -186,10 +186,9 @@ EditResult addSectionFiles(Catalogue& c, std::vector<NewSection> sections, FileA
   for (std::size_t i = 0; i < sections.size(); ++i)
     change.change.write(fileName(c, first + static_cast<int>(i)), std::move(sections[i].content));
   change.writeIndex(tabs);
-  // A picture that could not be read, or a stop, speaks for itself.
-  const std::string failure =
-      copies.files.empty() ? "Error write" + displayPath(c.folder().sectionFile(first)) : std::string();
-  return runSectionChange(c, change, std::move(tabs), failure, io);
+  // The change names the file that could not be written (section.rin, the Section file
+  // or Label.son), a picture that could not be read, or says nothing after a stop.
+  return runSectionChange(c, change, std::move(tabs), {}, io);
 }
 
 EditResult addSection(Catalogue& c, std::string_view rawName, const Lines& lines, FileAccess& io) {

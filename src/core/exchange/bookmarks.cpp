@@ -405,7 +405,7 @@ BookmarkImport importBookmarks(Catalogue& c, const std::filesystem::path& file, 
   work.report(0, 2);
   const auto html = readFile(file);
   if (!html) {
-    out.result = EditResult::refused(readErrorMessage(file));
+    out.result = EditResult::refused(importReadErrorMessage(file));
     return out;
   }
   const auto parsed = parseBookmarks(*html, decode(file.stem().string()));

@@ -323,7 +323,9 @@ std::string separatorProgressText(const Catalogue& c, std::size_t count) {
   return c.prefs.language.text(Text::UrlsFound) + " - " + std::to_string(count);
 }
 
-std::string harvestReadError(const std::string& pathUtf8) { return "Error find Url in " + pathUtf8 + " !"; }
+std::string harvestReadError(const std::filesystem::path& path) {
+  return "Error find Url in " + displayPath(path) + " !" + missingFileNote(path);
+}
 
 YesNoQuestion harvestQuestion(const Catalogue& c, std::string_view subsection) {
   const std::string section = c.currentSection >= 1 && c.currentSection <= c.sectionCount()

@@ -100,8 +100,8 @@ Outcome saveHarvested(Catalogue& catalogue, int n, std::size_t position, const s
 std::string pageHarvestMessage(const Catalogue& catalogue, std::size_t mails, std::size_t urls);
 // "It Is Found Url: - " n, the running count of the separator dialog.
 std::string separatorProgressText(const Catalogue& catalogue, std::size_t count);
-// "Error find Url in " + path + " !"
-std::string harvestReadError(const std::string& pathUtf8);
+// "Error find Url in " + path + " !", and " (the file does not exist)" when it does not.
+std::string harvestReadError(const std::filesystem::path& path);
 // "Data will be load in:" CR LF Section "\" Subsection "\", titled "Find Url in file...".
 YesNoQuestion harvestQuestion(const Catalogue& catalogue, std::string_view subsection);
 

@@ -51,7 +51,7 @@ EditResult importSection(Catalogue& c, const fs::path& file) {
   const auto lines = readLines(file);
   // The first line names the Section and must be a header line: anything else is not a
   // Section file.
-  if (!lines || lines->empty() || !isHeader(lines->front())) return EditResult::refused(readErrorMessage(file));
+  if (!lines || lines->empty() || !isHeader(lines->front())) return EditResult::refused(importReadErrorMessage(file));
   Lines kept;
   kept.reserve(lines->size());
   for (std::size_t i = 1; i < lines->size(); ++i)
@@ -95,7 +95,7 @@ EditResult importSubsection(Catalogue& c, std::string_view subsection, const fs:
   }
   if (!found) return EditResult::refused("No Subsection " + decode(subsection));
   const auto lines = readLines(file);
-  if (!lines) return EditResult::refused(readErrorMessage(file));
+  if (!lines) return EditResult::refused(importReadErrorMessage(file));
 
   Lines records;
   bool complete = true;
@@ -124,7 +124,7 @@ EditResult importSubsection(Catalogue& c, std::string_view subsection, const fs:
     c.section.change([&](LineList& l) { l.insert(insertAt, records.begin(), records.end()); });
     r.changed = true;
   }
-  if (!complete) r.messages.push_back(readErrorMessage(file));
+  if (!complete) r.messages.push_back(importReadErrorMessage(file));
   if (hashSkipped) r.messages.push_back(hashSkippedLine(c.prefs.language, hashSkipped));
   return r;
 }

@@ -27,7 +27,7 @@ Outcome exportSection(const Catalogue& catalogue, const std::filesystem::path& f
 
 // Reads a .obs file as a new Section at the end: its caption is the first line without
 // the "#", its lines the further non-blank lines. A file that cannot be read, or whose
-// first line does not start with "#", gives "Error read " + path and changes nothing.
+// first line does not start with "#", gives "Error read " + path + " !" and changes nothing.
 // Otherwise it is added as every new Section is (addSection): file, tab (not secret),
 // Label.son, and the new Section loaded as the current one.
 EditResult importSection(Catalogue& catalogue, const std::filesystem::path& file);
@@ -43,7 +43,7 @@ YesNoQuestion importSubsectionQuestion(const Catalogue& catalogue, std::string_v
 // Inserts the records of a .obm file right after the first header named `subsection`
 // (raw bytes) in the loaded Section, in file order, each stamped with the current date
 // and time and without a picture. A line without "*" is a read error: the records before
-// it stay inserted and the result carries "Error read " + path. Refused while locked.
+// it stay inserted and the result carries "Error read " + path + " !". Refused while locked.
 EditResult importSubsection(Catalogue& catalogue, std::string_view subsection, const std::filesystem::path& file);
 
 }  // namespace mevro

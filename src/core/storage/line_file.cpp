@@ -105,4 +105,12 @@ std::string readErrorMessage(const std::filesystem::path& path) { return "Error 
 
 std::string writeErrorMessage(const std::filesystem::path& path) { return "Error write " + displayPath(path); }
 
+std::string importReadErrorMessage(const std::filesystem::path& path) {
+  return readErrorMessage(path) + " !" + missingFileNote(path);
+}
+
+std::string missingFileNote(const std::filesystem::path& path) {
+  return isMissingFile(path) ? " (the file does not exist)" : std::string();
+}
+
 }  // namespace mevro

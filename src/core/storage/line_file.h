@@ -41,6 +41,12 @@ bool isMissingFile(const std::filesystem::path& path);
 // The messages of failed file access: "Error read " / "Error write " and the full path.
 std::string readErrorMessage(const std::filesystem::path& path);
 std::string writeErrorMessage(const std::filesystem::path& path);
+// A file the user chose for an import could not be read: "Error read " + path + " !",
+// and missingFileNote.
+std::string importReadErrorMessage(const std::filesystem::path& path);
+// " (the file does not exist)" when nothing is at the path, else empty: the end of a
+// message about a file the user named that could not be read.
+std::string missingFileNote(const std::filesystem::path& path);
 
 // Path shown to the user (UTF-8, native separators).
 std::string displayPath(const std::filesystem::path& path);

@@ -103,7 +103,7 @@ void FindUrlDialog::start() {
         RunResult result;
         const auto bytes = readInputFile(path);
         if (!bytes) {
-          result.error = QString::fromStdString(harvestReadError(displayPath(path)));
+          result.error = QString::fromStdString(harvestReadError(path));
           return result;
         }
         result.addresses = harvestBetween(*bytes, choice, kSeparatorRecordLimit, work);

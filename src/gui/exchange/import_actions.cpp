@@ -201,7 +201,7 @@ void ImportActions::findUrlInHtmlFile() {
         PageRun r;
         const auto bytes = readInputFile(path);
         if (!bytes) {
-          r.error = QString::fromStdString(harvestReadError(displayPath(path)));
+          r.error = QString::fromStdString(harvestReadError(path));
           return r;
         }
         // The progress window counts how much of the page has been scanned, in percent.
