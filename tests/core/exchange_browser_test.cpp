@@ -61,8 +61,8 @@ TEST_F(ChromiumProfile, NamesKeepTheirWordsAndLoseTheirNulBytes) {
   const auto dir = root / "chromium" / "Default";
   std::filesystem::create_directories(dir);
   std::string bookmarks = kChromiumBookmarks;
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"Top\"", "\"To\\u0000p\""},
-                                 {"\"News\"", "\"Ne\\u0000ws\""}}) {
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"\"Top\"", "\"To\\u0000p\""}, {"\"News\"", "\"Ne\\u0000ws\""}}) {
     const auto at = bookmarks.find(from);
     ASSERT_NE(at, std::string::npos);
     bookmarks.replace(at, from.size(), to);

@@ -239,8 +239,7 @@ TEST_F(Exchange, AnImportFileThatCannotBeReadIsNamedAndAMissingOneSaysSo) {
   temp.write("folder.obs/x", "");
   const std::string folder = (temp / "folder.obs").string();
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {importSection(*cat, temp / "missing").messages.at(0),
-       "Error read " + missing + " ! (the file does not exist)"},
+      {importSection(*cat, temp / "missing").messages.at(0), "Error read " + missing + " ! (the file does not exist)"},
       {importSection(*cat, temp / "folder.obs").messages.at(0), "Error read " + folder + " !"},
       {importSubsection(*cat, "A", temp / "missing").messages.at(0),
        "Error read " + missing + " ! (the file does not exist)"},

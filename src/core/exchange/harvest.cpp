@@ -56,8 +56,8 @@ class AddressConverter {
 
 // The converter for a page read in `form`.
 AddressConverter pageConverter(const PageText& page) {
-  const bool utf8 = page.form == PageText::Form::Utf8 ||
-                    (page.form == PageText::Form::Undeclared && isValidUtf8(page.text));
+  const bool utf8 =
+      page.form == PageText::Form::Utf8 || (page.form == PageText::Form::Undeclared && isValidUtf8(page.text));
   return AddressConverter(utf8, AddressConverter::Syntax::Page);
 }
 

@@ -37,8 +37,8 @@ char32_t referencedCharacter(std::uint32_t value) {
 }  // namespace
 
 std::string decodeCharacterReferences(std::string_view s) {
-  static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
-      {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}, {"nbsp;", 0xA0}};
+  static constexpr std::pair<std::string_view, char32_t> kNamed[] = {{"amp;", '&'},  {"lt;", '<'},    {"gt;", '>'},
+                                                                     {"quot;", '"'}, {"apos;", '\''}, {"nbsp;", 0xA0}};
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {

@@ -23,7 +23,8 @@ std::string addressToCodePage(std::string_view utf8);
 void appendAddressToCodePage(std::string& out, std::string_view utf8);
 
 // A name or description (UTF-8) in the code page: characters it cannot hold become '?',
-// control characters (line breaks, tabs, NUL bytes) become blanks. `changed` is set when a character had to be replaced.
+// control characters (line breaks, tabs, NUL bytes) become blanks. `changed` is set when
+// a character had to be replaced.
 std::string nameToCodePage(std::string_view utf8, bool& changed);
 // The same, appended to `out`.
 void appendNameToCodePage(std::string& out, std::string_view utf8, bool& changed);

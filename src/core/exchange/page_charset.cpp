@@ -217,12 +217,9 @@ PageText readPageText(std::string_view bytes, std::string& storage) {
   if (label.empty()) return {PageText::Form::Undeclared, bytes};
   std::string iconvName;
   switch (classify(label, iconvName)) {
-    case Known::CodePage:
-      return {PageText::Form::CodePage, bytes};
-    case Known::Utf8:
-      return {PageText::Form::Utf8, bytes};
-    case Known::Other:
-      break;
+    case Known::CodePage: return {PageText::Form::CodePage, bytes};
+    case Known::Utf8: return {PageText::Form::Utf8, bytes};
+    case Known::Other: break;
   }
   auto converted = iconvToUtf8(bytes, iconvName);
   if (!converted) return {PageText::Form::Undeclared, bytes};
