@@ -214,6 +214,10 @@ void MainWindow::startUp() {
   launch_->loadBrowser();
   if (shutDown_) return;
   if (remembersPlace_) restorePlace();
+  // The list opens on a Subsection (the first unless another place was kept), so that
+  // the records of the Subsection that looks selected are the ones shown.
+  if (!catalogue_.section.locked() && views_->currentSubsectionPosition() < 1 && views_->subsectionCount() > 0)
+    views_->showSubsection(1);
   // The keyboard starts in the lists: on the record shown, else on the Subsections.
   if (views_->selectedRow() > 0)
     listPane_->urlList()->setFocus();
