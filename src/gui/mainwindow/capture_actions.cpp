@@ -46,7 +46,7 @@ AutoAddDialog* CaptureActions::openAutoAdd() {
   connect(autoAdd_, &AutoAddDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);
   connect(autoAdd_, &QDialog::finished, this, [this](int result) {
     if (result == QDialog::Accepted) showAddedRecord();
-    if (result == QDialog::Rejected || !window_.trayIcon()) window_.showAndRaise();
+    if (result == QDialog::Rejected || !window_.trayAvailable()) window_.showAndRaise();
   });
   return autoAdd_;
 }

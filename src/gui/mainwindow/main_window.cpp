@@ -65,6 +65,7 @@
 #include "gui/mainwindow/section_tab_bar.h"
 #include "gui/mainwindow/status_panels.h"
 #include "gui/mainwindow/url_list_model.h"
+#include "platform/desktop/tray_host_watcher.h"
 #include "platform/desktop/unix_signals.h"
 
 namespace mevro::gui {
@@ -78,7 +79,13 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   setObjectName(QStringLiteral("FrmMevro"));
   setWindowTitle(QStringLiteral("MEVRO 2.15"));
   setWindowIcon(appIcon());
-  trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
+  // On X11 the tray is followed as it comes and goes (a panel started after the program,
+  // or one that ended); elsewhere it is read once.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    trayHost_ = new platform::TrayHostWatcher(this);
+    connect(trayHost_, &platform::TrayHostWatcher::presenceChanged, this, &MainWindow::onTrayHostChanged);
+  }
+  trayAvailable_ = trayHost_ && trayHost_->active() ? trayHost_->present() : QSystemTrayIcon::isSystemTrayAvailable();
   buildControls();
   buildMenus();
 
@@ -123,13 +130,23 @@ MainWindow::~MainWindow() {
 CatalogueViews& MainWindow::views() { return *views_; }
 
 void MainWindow::buildTray() {
-  if (!trayAvailable_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+  // A followed tray gets the icon whenever it appears: the icon is made even without one.
+  const bool followed = trayHost_ && trayHost_->active();
+  if (tray_ || (!followed && (!trayAvailable_ || !QSystemTrayIcon::isSystemTrayAvailable()))) return;
   tray_ = new QSystemTrayIcon(appIcon(), this);
   tray_->setToolTip(QStringLiteral("Mevro (Version 2.15)"));
   tray_->setContextMenu(commands_->menu(Menu::Tray));
   connect(tray_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason r) { onTrayActivated(static_cast<int>(r)); });
   tray_->show();
+}
+
+void MainWindow::onTrayHostChanged(bool present) {
+  trayAvailable_ = present;
+  if (present || !startedUp_ || shutDown_) return;
+  // The tray went away: a window hidden there would be out of reach, so it comes back
+  // minimised, as Hide leaves it without a tray.
+  if (!isVisible()) showMinimized();
 }
 
 void MainWindow::onTrayActivated(int reason) {
