@@ -85,7 +85,11 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
     trayHost_ = new platform::TrayHostWatcher(this);
     connect(trayHost_, &platform::TrayHostWatcher::presenceChanged, this, &MainWindow::onTrayHostChanged);
   }
-  trayAvailable_ = trayHost_ && trayHost_->active() ? trayHost_->present() : QSystemTrayIcon::isSystemTrayAvailable();
+  const bool x11Tray = trayHost_ && trayHost_->active() && trayHost_->present();
+  // Qt's own answer, without an X11 tray, is a StatusNotifier tray on the session bus:
+  // Qt picks that kind for the whole run when it is there at start, and follows it.
+  statusNotifierTray_ = !x11Tray && QSystemTrayIcon::isSystemTrayAvailable();
+  trayAvailable_ = x11Tray || statusNotifierTray_;
   buildControls();
   buildMenus();
 
@@ -142,8 +146,8 @@ void MainWindow::buildTray() {
 }
 
 void MainWindow::onTrayHostChanged(bool present) {
-  trayAvailable_ = present;
-  if (present || !startedUp_ || shutDown_) return;
+  trayAvailable_ = present || statusNotifierTray_;
+  if (trayAvailable_ || !startedUp_ || shutDown_) return;
   // The tray went away: a window hidden there would be out of reach, so it comes back
   // minimised, as Hide leaves it without a tray.
   if (!isVisible()) showMinimized();

@@ -183,6 +183,7 @@ class MainWindow : public QMainWindow {
   bool startedUp_ = false;
   bool trayBusy_ = false;
   bool trayAvailable_ = false;
+  bool statusNotifierTray_ = false;
   bool firstRun_ = false;
   bool remembersPlace_ = false;
   bool longWork_ = false;
