@@ -143,23 +143,21 @@ int main(int argc, char** argv) {
     return lock.state() == mevro::FolderLock::State::Busy &&
            (lock.holder() == mevro::kLockHolderWindow || lock.holder().empty());
   };
-  if (windowStarting() && instance.handOver(request,
-                                            [&] {
-                                              lock = mevro::FolderLock::tryAcquire(root, mevro::kLockHolderWindow);
-                                              return windowStarting();
-                                            },
-                                            kHandOverMs))
-    return 0;
+  auto stillStarting = [&] {
+    lock = mevro::FolderLock::tryAcquire(root, mevro::kLockHolderWindow);
+    return windowStarting();
+  };
+  if (windowStarting() && instance.handOver(request, stillStarting, kHandOverMs)) return 0;
   if (lock.state() == mevro::FolderLock::State::Busy) {
     prompter.message(nullptr, mevro::gui::fromUtf8(mevro::busyMessage(language, lock.holder(), root)));
     return 1;
   }
-  // Failed: the folder takes no lock file (another user's folder, a read-only mount). The
-  // catalogue is still shown: the window finds that it cannot write there and opens it
-  // read-only, writing nothing at all.
   // Later copies are heard from now on; what they ask waits until the window is up.
   instance.holdRequests();
   instance.listen();
+  // Failed: the folder takes no lock file (another user's folder, a read-only mount). The
+  // catalogue is still shown: the window finds that it cannot write there and opens it
+  // read-only, writing nothing at all.
   if (lock.held()) {
     // Before anything is read: a change cut short by a crash is finished, and stale
     // temporaries go. A folder that cannot be put right is not opened: whatever the

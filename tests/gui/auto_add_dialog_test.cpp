@@ -22,8 +22,8 @@
 #include "gui/capture/auto_add_dialog.h"
 #include "gui/mainwindow/capture_actions.h"
 #include "gui/mainwindow/catalogue_views.h"
-#include "gui/mainwindow/url_list_model.h"
 #include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/url_list_model.h"
 #include "platform/fake/fake_window_system.h"
 #include "support/fake_accessibility_tree.h"
 #include "support/window_harness.h"
@@ -143,7 +143,8 @@ class AutoAddDialogTest : public QObject {
     QTRY_VERIFY(!w.actions->autoAddDialog());
     QCOMPARE(w.window->views().currentSubsectionPosition(), 1);
     QCOMPARE(w.window->views().urlModel()->rowCount(), 2);
-    QCOMPARE(QString::fromStdString(w.window->views().urlModel()->row(0).record.address), QString::fromLatin1(kAddress));
+    QCOMPARE(QString::fromStdString(w.window->views().urlModel()->row(0).record.address),
+             QString::fromLatin1(kAddress));
   }
 
   void settingsChooseDescriptionPictureAndArea() {

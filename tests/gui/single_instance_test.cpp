@@ -103,12 +103,14 @@ class SingleInstanceTest : public QObject {
     SingleInstance next(name);
     // The holder of the folder ended: no waiting at all.
     int asked = 0;
-    QVERIFY(!next.handOver(SingleInstance::Request::Show, [&] { return ++asked < 1; }, 60000));
+    QVERIFY(!next.handOver(
+        SingleInstance::Request::Show, [&] { return ++asked < 1; }, 60000));
     QCOMPARE(asked, 1);
     // It holds the folder but never listens: given up once the time is out.
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!next.handOver(SingleInstance::Request::Show, [] { return true; }, 300));
+    QVERIFY(!next.handOver(
+        SingleInstance::Request::Show, [] { return true; }, 300));
     QVERIFY(clock.elapsed() < 10000);
   }
 };

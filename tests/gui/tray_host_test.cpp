@@ -47,7 +47,8 @@ class TrayHostTest : public QObject {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() != QStringLiteral("QSystemTrayIconSys") || !w->isVisible()) continue;
       xcb_connection_t* c = display_.connection();
-      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(w->winId())), nullptr);
+      xcb_query_tree_reply_t* tree =
+          xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(w->winId())), nullptr);
       const bool embedded = tree && tree->parent != display_.root();
       std::free(tree);
       if (embedded) return true;

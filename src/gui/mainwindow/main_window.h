@@ -21,7 +21,7 @@ class QTimer;
 namespace mevro::platform {
 class UnixSignals;
 class TrayHostWatcher;
-}
+}  // namespace mevro::platform
 
 namespace mevro::gui {
 

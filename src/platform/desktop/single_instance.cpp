@@ -2,10 +2,10 @@
 #include "platform/desktop/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
-#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QThread>
 

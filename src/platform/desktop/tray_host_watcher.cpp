@@ -79,8 +79,7 @@ void TrayHostWatcher::onReadable() {
 bool TrayHostWatcher::refresh() {
   const xcb_window_t before = owner_;
   while (true) {
-    const auto reply =
-        x11::getReply(xcb_get_selection_owner_reply, c_, xcb_get_selection_owner(c_, selection_));
+    const auto reply = x11::getReply(xcb_get_selection_owner_reply, c_, xcb_get_selection_owner(c_, selection_));
     const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
     if (owner == XCB_NONE) {
       owner_ = XCB_NONE;
