@@ -40,6 +40,9 @@ constexpr const char* kUsage =
     "  --help          show this text and exit\n"
     "  --version       show the version and exit\n";
 
+// How long a second copy waits for a first one that is still starting.
+constexpr int kHandOverMs = 10000;
+
 struct Arguments {
   std::optional<std::string> dataDir;
   bool help = false;
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
   mevro::platform::SingleInstance instance(
       mevro::platform::SingleInstance::serverName(QString::fromStdString(root.string())));
   using Request = mevro::platform::SingleInstance::Request;
-  if (instance.askRunningCopy(args.autoAdd ? Request::AutoAdd : Request::Show)) return 0;
+  const Request request = args.autoAdd ? Request::AutoAdd : Request::Show;
+  if (instance.askRunningCopy(request)) return 0;
 
   mevro::gui::Prompter prompter;
   const mevro::DataFolder folder(root);
@@ -132,10 +136,25 @@ int main(int argc, char** argv) {
   // and the language file changes nothing, and a change still to be finished leaves every
   // file whole (the old or the new one).
   const mevro::LanguageTable language = mevro::settingsLanguage(folder);
+  // A window that holds the folder but did not answer may still be starting: it listens
+  // right after taking the folder and answers once its window is up. It is waited for
+  // while it holds the folder, a few seconds at most; if it ends instead, this copy starts.
+  auto windowStarting = [&lock] {
+    return lock.state() == mevro::FolderLock::State::Busy &&
+           (lock.holder() == mevro::kLockHolderWindow || lock.holder().empty());
+  };
+  auto stillStarting = [&] {
+    lock = mevro::FolderLock::tryAcquire(root, mevro::kLockHolderWindow);
+    return windowStarting();
+  };
+  if (windowStarting() && instance.handOver(request, stillStarting, kHandOverMs)) return 0;
   if (lock.state() == mevro::FolderLock::State::Busy) {
     prompter.message(nullptr, mevro::gui::fromUtf8(mevro::busyMessage(language, lock.holder(), root)));
     return 1;
   }
+  // Later copies are heard from now on; what they ask waits until the window is up.
+  instance.holdRequests();
+  instance.listen();
   // Failed: the folder takes no lock file (another user's folder, a read-only mount). The
   // catalogue is still shown: the window finds that it cannot write there and opens it
   // read-only, writing nothing at all.
@@ -172,7 +191,6 @@ int main(int argc, char** argv) {
   QObject::connect(&window, &mevro::gui::MainWindow::textsApplied, &window, [&window] {
     if (window.isVisible()) mevro::gui::assignMnemonics(&window);
   });
-  instance.listen();
   QObject::connect(&instance, &mevro::platform::SingleInstance::showRequested, &window,
                    &mevro::gui::MainWindow::showAndRaise);
   QObject::connect(&instance, &mevro::platform::SingleInstance::autoAddRequested, &window,
@@ -187,6 +205,7 @@ int main(int argc, char** argv) {
     window.autoAdd();  // the dialog hides the window while it is open
   else
     window.show();
+  instance.releaseRequests();
   mainLoopRuns = true;
   return app.exec();
 }

@@ -21,7 +21,9 @@
 #include "core/storage/settings.h"
 #include "gui/capture/auto_add_dialog.h"
 #include "gui/mainwindow/capture_actions.h"
+#include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
+#include "gui/mainwindow/url_list_model.h"
 #include "platform/fake/fake_window_system.h"
 #include "support/fake_accessibility_tree.h"
 #include "support/window_harness.h"
@@ -128,6 +130,21 @@ class AutoAddDialogTest : public QObject {
     QVERIFY(std::filesystem::exists(w.dir.path() / "image" / record->picture));
     // No tray icon could bring the window back, so OK shows it.
     QVERIFY(w.window->isVisible());
+  }
+
+  void okIntoTheLoadedSectionShowsTheSubsectionThatTookTheRecord() {
+    Window w;
+    // Nothing shown, as after a Section is loaded: the record must still be seen after OK.
+    w.window->views().refillSubsections();
+    AutoAddDialog* d = w.open();
+    QVERIFY(d);
+    QCOMPARE(d->ComboSubSection->currentText(), QStringLiteral("News"));
+    d->CmdOK->click();
+    QTRY_VERIFY(!w.actions->autoAddDialog());
+    QCOMPARE(w.window->views().currentSubsectionPosition(), 1);
+    QCOMPARE(w.window->views().urlModel()->rowCount(), 2);
+    QCOMPARE(QString::fromStdString(w.window->views().urlModel()->row(0).record.address),
+             QString::fromLatin1(kAddress));
   }
 
   void settingsChooseDescriptionPictureAndArea() {

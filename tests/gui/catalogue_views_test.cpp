@@ -70,6 +70,8 @@ class CatalogueViewsTest : public QObject {
  private slots:
   void subsectionClickShowsRecordsOfEverySameNamedSubsection() {
     Harness h;
+    // A Section just loaded shows no Subsection until one is chosen.
+    h.views().refillSubsections();
     QCOMPARE(h.c().TV1->model()->rowCount(), 4);
     QCOMPARE(h.panel(1), QStringLiteral("0 / 4"));
     QCOMPARE(h.views().rowCount(), 0);

@@ -141,6 +141,7 @@ class ExchangeImportTest : public QObject {
     Harness h;
     h.source.write("page.htm", "<a href=\"http://one.example/\">1</a>\n");
     h.chooser.chosenFile = QString::fromStdString((h.source / "page.htm").string());
+    h.window->views().refillSubsections();
     QCOMPARE(h.window->views().currentSubsectionPosition(), 0);
     const auto before = h.catalogue->section.lines();
     for (const Command command : {Command::FindUrlInHtmlFiles, Command::FindUrlInAllFiles}) {

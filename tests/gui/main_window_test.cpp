@@ -13,6 +13,7 @@
 
 #include "core/storage/catalogue.h"
 #include "core/storage/codepage.h"
+#include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/main_window.h"
 #include "platform/desktop/unix_signals.h"
 #include "support/scripted_prompter.h"
@@ -76,6 +77,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(menusOf(*h.window).mnu1LeftSec->text(), QStringLiteral("Move Section <--"));
     QVERIFY(h.window->autosaveTimer()->isActive());
     QCOMPARE(h.window->autosaveTimer()->interval(), 60000);
+    // The first Subsection, which the list marks as current, shows its records.
+    QCOMPARE(c.TV1->currentIndex().row(), 0);
+    QCOMPARE(h.window->views().currentSubsectionPosition(), 1);
+    QCOMPARE(c.LV1->model()->rowCount(), 1);
+    QCOMPARE(h.window->panel(1), QStringLiteral("1 / 2"));
   }
 
   void startUpReportsMissingFilesAndGoesOn() {

@@ -79,7 +79,9 @@ class ProgramTest : public QObject {
     QProcess first;
     first.start(QStringLiteral(MEVRO_BINARY), dataDirArgs(dir));
     QVERIFY(first.waitForStarted());
-    QVERIFY(waitUntilListening(dir));
+    // It answers once its window is up.
+    const QString name = mevro::platform::SingleInstance::serverName(QString::fromStdString(dir.path().string()));
+    QTRY_VERIFY_WITH_TIMEOUT(mevro::platform::SingleInstance(name).askRunningCopyToShow(500), 20000);
     QVERIFY(std::filesystem::exists(dir / "Label.son"));  // the first run made a catalogue
     const auto before = snapshot(dir);
 
@@ -91,6 +93,23 @@ class ProgramTest : public QObject {
     QCOMPARE(snapshot(dir), before);
     QCOMPARE(first.state(), QProcess::Running);
 
+    first.terminate();
+    QVERIFY(first.waitForFinished(10000));
+  }
+
+  void aSecondCopyStartedWhileTheFirstStartsHandsOver() {
+    TempDir dir;
+    QProcess first;
+    first.start(QStringLiteral(MEVRO_BINARY), dataDirArgs(dir));
+    QVERIFY(first.waitForStarted());
+    // The first copy holds the folder (a first run: it has a catalogue to make yet).
+    QTRY_VERIFY_WITH_TIMEOUT(dir.read(".mevro.lock").starts_with("window"), 10000);
+    QProcess second;
+    second.start(QStringLiteral(MEVRO_BINARY), dataDirArgs(dir) << QStringLiteral("--auto-add"));
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
   }

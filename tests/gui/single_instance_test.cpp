@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Socket names per data folder, and a socket left by a copy that died. (The hand-over
-// between two running copies is tested on the real program in program_test.)
+// Socket names per data folder, a socket left by a copy that died, and a second copy that
+// waits for a first one still starting. (The hand-over between two running copies is
+// tested on the real program in program_test.)
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QSignalSpy>
@@ -64,6 +66,52 @@ class SingleInstanceTest : public QObject {
     second.join();
     QTRY_COMPARE(autoAdd.count(), 1);
     QCOMPARE(show.count(), 0);
+  }
+
+  void aSecondCopyWaitsForAFirstThatIsStillStarting() {
+    const QString name = SingleInstance::serverName(QDir::tempPath() + QStringLiteral("/mevro-si-starting"));
+    QLocalServer::removeServer(name);
+    SingleInstance first(name);
+    QSignalSpy autoAdd(&first, &SingleInstance::autoAddRequested);
+    // The first copy holds the folder but does not listen yet.
+    std::atomic<int> tries{0};
+    std::atomic<int> answered{-1};
+    std::thread second([&] {
+      SingleInstance next(name);
+      const auto stillStarting = [&] {
+        ++tries;
+        return true;
+      };
+      answered = next.handOver(SingleInstance::Request::AutoAdd, stillStarting, 20000) ? 1 : 0;
+    });
+    QTRY_VERIFY(tries.load() >= 1);
+    // It listens, and keeps the request until its window is up.
+    first.holdRequests();
+    QVERIFY(first.listen());
+    QTRY_VERIFY(first.hasHeldRequests());
+    QCOMPARE(answered.load(), -1);
+    QCOMPARE(autoAdd.count(), 0);
+    first.releaseRequests();
+    QTRY_COMPARE(answered.load(), 1);
+    second.join();
+    QCOMPARE(autoAdd.count(), 1);
+  }
+
+  void aSecondCopyGivesUpWhenTheFirstEndsOrNeverListens() {
+    const QString name = SingleInstance::serverName(QDir::tempPath() + QStringLiteral("/mevro-si-never"));
+    QLocalServer::removeServer(name);
+    SingleInstance next(name);
+    // The holder of the folder ended: no waiting at all.
+    int asked = 0;
+    QVERIFY(!next.handOver(
+        SingleInstance::Request::Show, [&] { return ++asked < 1; }, 60000));
+    QCOMPARE(asked, 1);
+    // It holds the folder but never listens: given up once the time is out.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!next.handOver(
+        SingleInstance::Request::Show, [] { return true; }, 300));
+    QVERIFY(clock.elapsed() < 10000);
   }
 };
 

@@ -153,7 +153,7 @@ class WindowPlaceTest : public QObject {
     h.window.reset();
     h.open();
     QCOMPARE(h.catalogue->currentSection, 1);
-    QCOMPARE(h.window->views().currentSubsectionPosition(), 0);
+    QCOMPARE(h.window->views().currentSubsectionPosition(), 1);
   }
 
   void aStoredSizeLargerThanTheScreenIsCutToIt() {

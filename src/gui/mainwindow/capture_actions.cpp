@@ -9,6 +9,7 @@
 #include "gui/capture/auto_add_dialog.h"
 #include "gui/capture/browser_window_manager.h"
 #include "gui/capture/preview_window.h"
+#include "gui/editing/section_target.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
@@ -44,12 +45,23 @@ AutoAddDialog* CaptureActions::openAutoAdd() {
           [this] { window_.commands().trigger(Command::NewSubsection); });
   connect(autoAdd_, &AutoAddDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);
   connect(autoAdd_, &QDialog::finished, this, [this](int result) {
-    if (result == QDialog::Rejected || !window_.trayIcon()) window_.showAndRaise();
+    if (result == QDialog::Accepted) showAddedRecord();
+    if (result == QDialog::Rejected || !window_.trayAvailable()) window_.showAndRaise();
   });
   return autoAdd_;
 }
 
 AutoAddDialog* CaptureActions::autoAddDialog() const { return autoAdd_; }
+
+void CaptureActions::showAddedRecord() {
+  // A record added to the loaded Section is shown in its Subsection, not left in one that
+  // the list does not show.
+  const SectionTarget* target = autoAdd_ ? autoAdd_->findChild<SectionTarget*>() : nullptr;
+  const Catalogue& catalogue = window_.catalogue();
+  if (!target || target->chosenSection() != catalogue.currentSection || catalogue.section.locked()) return;
+  const std::string subsection = target->chosenSubsection();
+  if (!subsection.empty()) window_.views().refillAndShow(subsection);
+}
 
 BrowserWindowManager* CaptureActions::showBrowserManager() {
   if (manager_) {

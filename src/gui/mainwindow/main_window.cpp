@@ -65,6 +65,7 @@
 #include "gui/mainwindow/section_tab_bar.h"
 #include "gui/mainwindow/status_panels.h"
 #include "gui/mainwindow/url_list_model.h"
+#include "platform/desktop/tray_host_watcher.h"
 #include "platform/desktop/unix_signals.h"
 
 namespace mevro::gui {
@@ -78,7 +79,17 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   setObjectName(QStringLiteral("FrmMevro"));
   setWindowTitle(QStringLiteral("MEVRO 2.15"));
   setWindowIcon(appIcon());
-  trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
+  // On X11 the tray is followed as it comes and goes (a panel started after the program,
+  // or one that ended); elsewhere it is read once.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    trayHost_ = new platform::TrayHostWatcher(this);
+    connect(trayHost_, &platform::TrayHostWatcher::presenceChanged, this, &MainWindow::onTrayHostChanged);
+  }
+  const bool x11Tray = trayHost_ && trayHost_->active() && trayHost_->present();
+  // Qt's own answer, without an X11 tray, is a StatusNotifier tray on the session bus:
+  // Qt picks that kind for the whole run when it is there at start, and follows it.
+  statusNotifierTray_ = !x11Tray && QSystemTrayIcon::isSystemTrayAvailable();
+  trayAvailable_ = x11Tray || statusNotifierTray_;
   buildControls();
   buildMenus();
 
@@ -123,13 +134,23 @@ MainWindow::~MainWindow() {
 CatalogueViews& MainWindow::views() { return *views_; }
 
 void MainWindow::buildTray() {
-  if (!trayAvailable_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+  // A followed tray gets the icon whenever it appears: the icon is made even without one.
+  const bool followed = trayHost_ && trayHost_->active();
+  if (tray_ || (!followed && (!trayAvailable_ || !QSystemTrayIcon::isSystemTrayAvailable()))) return;
   tray_ = new QSystemTrayIcon(appIcon(), this);
   tray_->setToolTip(QStringLiteral("Mevro (Version 2.15)"));
   tray_->setContextMenu(commands_->menu(Menu::Tray));
   connect(tray_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason r) { onTrayActivated(static_cast<int>(r)); });
   tray_->show();
+}
+
+void MainWindow::onTrayHostChanged(bool present) {
+  trayAvailable_ = present || statusNotifierTray_;
+  if (trayAvailable_ || !startedUp_ || shutDown_) return;
+  // The tray went away: a window hidden there would be out of reach, so it comes back
+  // minimised, as Hide leaves it without a tray.
+  if (!isVisible()) showMinimized();
 }
 
 void MainWindow::onTrayActivated(int reason) {
@@ -214,6 +235,10 @@ void MainWindow::startUp() {
   launch_->loadBrowser();
   if (shutDown_) return;
   if (remembersPlace_) restorePlace();
+  // The list opens on a Subsection (the first unless another place was kept), so that
+  // the records of the Subsection that looks selected are the ones shown.
+  if (!catalogue_.section.locked() && views_->currentSubsectionPosition() < 1 && views_->subsectionCount() > 0)
+    views_->showSubsection(1);
   // The keyboard starts in the lists: on the record shown, else on the Subsections.
   if (views_->selectedRow() > 0)
     listPane_->urlList()->setFocus();

@@ -20,7 +20,8 @@ class QTimer;
 
 namespace mevro::platform {
 class UnixSignals;
-}
+class TrayHostWatcher;
+}  // namespace mevro::platform
 
 namespace mevro::gui {
 
@@ -121,8 +122,8 @@ class MainWindow : public QMainWindow {
   // does nothing.
   void trayDoubleClicked();
   // Whether the window can hide to the tray. Without a tray nothing could bring a hidden
-  // window back, so the close button then ends the program. Set before startUp(); tests
-  // and desktops without a notification area use it.
+  // window back, so the close button then ends the program. On X11 it follows the tray as
+  // it comes and goes; tests set it before startUp().
   bool trayAvailable() const { return trayAvailable_; }
   void setTrayAvailable(bool available) { trayAvailable_ = available; }
   // The data folder was made by this start: the window opens at a size that suits the
@@ -160,6 +161,8 @@ class MainWindow : public QMainWindow {
   void storeWindowSize();
   void applyViewOptions();
   void onTrayActivated(int reason);
+  // A system tray started or ended after the window was made.
+  void onTrayHostChanged(bool present);
   void showReadOnlyFolder();
 
   Catalogue& catalogue_;
@@ -174,11 +177,13 @@ class MainWindow : public QMainWindow {
   CommandTable* commands_ = nullptr;
   QTimer* autosave_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
+  platform::TrayHostWatcher* trayHost_ = nullptr;
   bool exiting_ = false;
   bool shutDown_ = false;
   bool startedUp_ = false;
   bool trayBusy_ = false;
   bool trayAvailable_ = false;
+  bool statusNotifierTray_ = false;
   bool firstRun_ = false;
   bool remembersPlace_ = false;
   bool longWork_ = false;

@@ -66,7 +66,7 @@ void MainWindow::buildMenus() {
   // Hidden, the window comes back from the tray; without a tray it is minimised instead,
   // so that it is never out of reach.
   t.setHandler(Command::Hide, [this] {
-    if (tray_)
+    if (trayAvailable_)
       hide();
     else
       showMinimized();

@@ -2,10 +2,15 @@
 #include "platform/desktop/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
+
+#include <algorithm>
+#include <utility>
 
 #include <unistd.h>
 
@@ -36,6 +41,17 @@ bool SingleInstance::askRunningCopy(Request request, int timeoutMs) {
   return socket.readLine() == kShowAnswer;
 }
 
+bool SingleInstance::handOver(Request request, const std::function<bool()>& stillStarting, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (true) {
+    if (askRunningCopy(request, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) return true;
+    if (deadline.hasExpired() || !stillStarting()) return false;
+    // Nothing tells when the other copy starts to listen; it does so right after taking the
+    // data folder, so a short pause between tries is enough.
+    QThread::msleep(20);
+  }
+}
+
 bool SingleInstance::listen() {
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -54,17 +70,33 @@ void SingleInstance::onConnection() {
         if (socket->bytesAvailable() > 256) socket->abort();
         return;
       }
-      const QByteArray line = socket->readLine();
-      if (line == kShowRequest || line == kAutoAddRequest) {
-        if (line == kShowRequest) emit showRequested();
-        socket->write(kShowAnswer);
-        socket->flush();
-        // The dialog opens once the other copy has its answer.
-        if (line == kAutoAddRequest) emit autoAddRequested();
+      if (holding_) {
+        if (!held_.contains(socket)) held_.append(socket);
+        return;
       }
-      socket->disconnectFromServer();
+      answer(socket);
     });
   }
+}
+
+void SingleInstance::answer(QLocalSocket* socket) {
+  const QByteArray line = socket->readLine();
+  if (line == kShowRequest || line == kAutoAddRequest) {
+    if (line == kShowRequest) emit showRequested();
+    socket->write(kShowAnswer);
+    socket->flush();
+    // The dialog opens once the other copy has its answer.
+    if (line == kAutoAddRequest) emit autoAddRequested();
+  }
+  socket->disconnectFromServer();
+}
+
+void SingleInstance::releaseRequests() {
+  holding_ = false;
+  // A copy that gave up waiting has closed its socket, which is then gone or unconnected.
+  const auto held = std::exchange(held_, {});
+  for (const QPointer<QLocalSocket>& socket : held)
+    if (socket && socket->state() == QLocalSocket::ConnectedState && socket->canReadLine()) answer(socket);
 }
 
 }  // namespace mevro::platform
