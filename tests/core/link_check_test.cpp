@@ -74,8 +74,11 @@ TEST_F(LinkCheckTest, EveryKindOfAnswerGivesItsResult) {
       {server->http("/gone"), LinkState::Dead, 410, ""},
       {server->http("/nohead"), LinkState::Ok, 200, ""},  // refused HEAD, GET cut after the headers
       {server->http("/broken"), LinkState::Error, 500, ""},
-      {server->http("/slow"), LinkState::Timeout, 0, ""},
-      {server->refused(), LinkState::Dead, 0, ""},
+      // No server to ask is not a dead page: a server that never answers, a closed port,
+      // a name that does not resolve.
+      {server->http("/slow"), LinkState::Unreachable, 0, ""},
+      {server->refused(), LinkState::Unreachable, 0, ""},
+      {"http://nowhere.invalid/page", LinkState::Unreachable, 0, ""},
       {server->tls("/ok"), LinkState::TlsError, 0, ""},
       {"127.0.0.1:" + std::to_string(server->httpPort) + "/ok", LinkState::Ok, 200, ""},  // a bare host
       {"mailto:someone@example.org", LinkState::NotChecked, 0, ""},
@@ -103,12 +106,58 @@ TEST_F(LinkCheckTest, EveryKindOfAnswerGivesItsResult) {
   }
 }
 
-TEST_F(LinkCheckTest, ACertificateTheUserTrustsIsAccepted) {
+TEST_F(LinkCheckTest, ACertificateTheUserTrustsIsAcceptedAndAnUpgradeToHttpsIsAMove) {
   LinkCheckOptions options;
   options.extraCaFile = server->certificate;
-  const Checked got = check({server->tls("/ok")}, options);
-  ASSERT_EQ(got.byIndex.size(), 1u);
+  const Checked got = check({server->tls("/ok"), server->http("/upgrade?a=1")}, options);
+  ASSERT_EQ(got.byIndex.size(), 2u);
   EXPECT_EQ(got.byIndex.at(0).state, LinkState::Ok);
+  // The same address over https: moved there, with the address to put in its place.
+  const LinkResult& upgraded = got.byIndex.at(1);
+  EXPECT_EQ(linkStateName(upgraded.state), "moved");
+  EXPECT_EQ(upgraded.code, 200);
+  EXPECT_EQ(upgraded.finalAddress, server->tls("/upgrade?a=1"));
+}
+
+TEST_F(LinkCheckTest, WhenNoHostCanBeReachedTheCheckStopsAndGivesNoUnreachableResults) {
+  TempDir files;
+  files.write("present.txt", "x");
+  struct Case {
+    const char* what;
+    std::vector<std::string> addresses;
+    bool noNetwork;
+    std::vector<std::string> given;  // state names by index
+  };
+  const std::string file = (files / "present.txt").string();
+  const std::vector<Case> cases = {
+      // Every host fails to resolve: the network is down; the file is still checked.
+      {"no host resolves",
+       {file, "http://a.invalid/1", "http://b.invalid/", "http://a.invalid/2", "https://c.invalid/"},
+       true,
+       {"ok"}},
+      // One host that answers (even by refusing) shows the network is there.
+      {"one host refuses",
+       {"http://a.invalid/", "http://b.invalid/", server->refused()},
+       false,
+       {"unreachable", "unreachable", "unreachable"}},
+      {"one host answers", {"http://a.invalid/", "http://b.invalid/", server->http("/ok")}, false,
+       {"unreachable", "unreachable", "ok"}},
+      // One host alone is unreachable, never the network.
+      {"a single host", {"http://a.invalid/1", "http://a.invalid/2"}, false, {"unreachable", "unreachable"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool noNetwork = !c.noNetwork;
+    std::map<std::size_t, LinkResult> given;
+    const std::size_t returned = checkLinks(c.addresses, {}, {}, [&](std::size_t i, const LinkResult& r) {
+      given[i] = r;
+    }, &noNetwork);
+    EXPECT_EQ(noNetwork, c.noNetwork);
+    EXPECT_EQ(returned, given.size());
+    std::vector<std::string> states;
+    for (const auto& [i, r] : given) states.emplace_back(linkStateName(r.state));
+    EXPECT_EQ(states, c.given);
+  }
 }
 
 TEST_F(LinkCheckTest, AsksHeadFirstNamesItselfAndKeepsNoCookies) {
@@ -195,10 +244,12 @@ TEST(LinkCheckClassify, CurlOutcomesAndResponseCodes) {
       {CURLE_OK, 0, false, false, LinkState::Ok},  // FTP
       {CURLE_WRITE_ERROR, 200, false, true, LinkState::Ok},
       {CURLE_WRITE_ERROR, 200, false, false, LinkState::Error},
-      {CURLE_COULDNT_RESOLVE_HOST, 0, false, false, LinkState::Dead},
-      {CURLE_COULDNT_CONNECT, 0, false, false, LinkState::Dead},
+      {CURLE_COULDNT_RESOLVE_HOST, 0, false, false, LinkState::Unreachable},
+      {CURLE_COULDNT_CONNECT, 0, false, false, LinkState::Unreachable},
+      {CURLE_RECV_ERROR, 0, false, false, LinkState::Unreachable},  // connection reset
+      {CURLE_SEND_ERROR, 0, false, false, LinkState::Unreachable},
+      {CURLE_OPERATION_TIMEDOUT, 0, false, false, LinkState::Unreachable},
       {CURLE_REMOTE_FILE_NOT_FOUND, 550, false, false, LinkState::Dead},
-      {CURLE_OPERATION_TIMEDOUT, 0, false, false, LinkState::Timeout},
       {CURLE_PEER_FAILED_VERIFICATION, 0, false, false, LinkState::TlsError},
       {CURLE_SSL_CONNECT_ERROR, 0, false, false, LinkState::TlsError},
       {CURLE_TOO_MANY_REDIRECTS, 301, true, false, LinkState::Error},
@@ -276,15 +327,19 @@ TEST(LinkResultsFile, KeepsEveryFieldAndSkipsWhatItCannotRead) {
                                                1'700'000'000};
   results["http://a.example/"] = {LinkState::Dead, 404, "", 1'800'000'000};
   results["mailto:x@y"] = {LinkState::NotChecked, 0, "", 86'400};
+  results["http://b.invalid/"] = {LinkState::Unreachable, 0, "", 2};
   results["http://tab\there/"] = {LinkState::Ok, 200, "", 1};  // a line cannot hold it
   const Lines lines = formatLinkResults(results);
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "http://a.example/\tdead\t404\t\t2027-01-15T08:00:00Z");
+  EXPECT_EQ(lines[2], "http://b.invalid/\tunreachable\t0\t\t1970-01-01T00:00:02Z");
 
   Lines damaged = lines;
   damaged.push_back("http://half.example/\tok\t200");
   damaged.push_back("http://bad.example/\tfine\t200\t\t2027-01-15T08:00:00Z");
   damaged.push_back("http://bad.example/2\tok\tx\t\t2027-01-15T08:00:00Z");
+  damaged.push_back("http://old.example/\ttimeout\t0\t\t2027-01-15T08:00:00Z");  // an older check's
+  results["http://old.example/"] = {LinkState::Timeout, 0, "", 1'800'000'000};
   LinkResults expected = results;
   expected.erase("http://tab\there/");
   EXPECT_EQ(parseLinkResults(damaged), expected);

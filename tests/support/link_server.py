@@ -11,7 +11,8 @@ unless told to. Every request is logged to the file named by the first argument 
 Paths: /ok 200; /moved 301 to /ok; /loop 302 to itself; /missing 404; /gone 410;
 /broken 500; /nohead 405 to HEAD and 200 with an endless body to GET; /slow answers
 only when the client gives up; /cookie sets a cookie and redirects to /cookie-back;
-/gate holds each request briefly to see whether more than two arrive together.
+/gate holds each request briefly to see whether more than two arrive together;
+/upgrade on the plain port redirects to the same path on the TLS port, which answers 200.
 """
 import http.server
 import os
@@ -37,6 +38,7 @@ def log(path, line):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     log_path = None
+    tls_port = 0
 
     def log_message(self, *args):
         pass
@@ -97,6 +99,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif path == "/cookie":
             self.reply(302, [("Set-Cookie", "session=secret; Path=/"), ("Location", "/cookie-back")])
+        elif path == "/upgrade":
+            if isinstance(self.connection, ssl.SSLSocket):
+                self.reply(200)
+            else:
+                self.reply(301, [("Location", "https://127.0.0.1:%d%s" % (self.tls_port, self.path))])
         elif path == "/cookie-back":
             self.reply(200)
         elif path.startswith("/gate"):
@@ -141,6 +148,7 @@ def serve(folder):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     secure.socket = context.wrap_socket(secure.socket, server_side=True)
+    Handler.tls_port = secure.server_address[1]
 
     # A port that nothing listens on: bound, then closed.
     s = socket.socket()

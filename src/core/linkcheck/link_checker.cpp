@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cerrno>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <stop_token>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "core/linkcheck/link_target.h"
 
@@ -42,6 +45,11 @@ struct Curl {
   decltype(&::curl_multi_info_read) multi_info_read;
   decltype(&::curl_multi_cleanup) multi_cleanup;
 };
+
+// How many different hosts must fail without any host of the run having answered before
+// the check decides there is no network: fewer when the run has fewer hosts, and never
+// one host alone (that host is unreachable, not the network).
+constexpr std::size_t kNoNetworkHosts = 8;
 
 constexpr const char* kCurlLibrary = "libcurl.so.4";
 
@@ -120,6 +128,12 @@ class Checker {
   Checker(const std::vector<std::string>& addresses, const LinkCheckOptions& options, const Work& work,
           const LinkResultSink& sink)
       : addresses_(addresses), options_(options), work_(work), sink_(sink) {
+    std::unordered_set<std::string> hosts;
+    for (const auto& address : addresses_) {
+      const LinkTarget target = linkTarget(address);
+      if (target.kind == LinkTarget::Kind::Network) hosts.insert(target.host);
+    }
+    noNetworkHosts_ = hosts.size() < 2 ? 0 : std::min(hosts.size(), kNoNetworkHosts);
     multi_ = curl_.multi_init();
     const long jobs = static_cast<long>(std::max<std::size_t>(options_.jobs, 1));
     curl_.multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, jobs);
@@ -143,24 +157,62 @@ class Checker {
   std::size_t run(std::stop_token stop) {
     // A stop request wakes the wait below at once.
     std::stop_callback wake(stop, [this] { curl_.multi_wakeup(multi_); });
-    while (!work_.stopRequested()) {
+    while (!work_.stopRequested() && !noNetwork_) {
       fill();
       if (active_ == 0 && !morePending()) break;
       int running = 0;
       curl_.multi_perform(multi_, &running);
       collect();
-      if (active_ > 0 && !work_.stopRequested()) curl_.multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      if (active_ > 0 && !work_.stopRequested() && !noNetwork_)
+        curl_.multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
-    return done_;
+    // A run that ended on its own stands by its unreachable addresses; a stopped one (and
+    // one without network) cannot tell them from a network that is down.
+    if (!work_.stopRequested() && !noNetwork_) flushHeld();
+    return given_;
   }
+
+  bool noNetwork() const { return noNetwork_; }
 
  private:
   bool morePending() const { return next_ < addresses_.size() || !ready_.empty(); }
 
   void finish(std::size_t index, const LinkResult& result) {
-    sink_(index, result);
+    give(index, result);
     ++done_;
     work_.report(done_, addresses_.size());
+  }
+
+  void give(std::size_t index, const LinkResult& result) {
+    sink_(index, result);
+    ++given_;
+  }
+
+  void flushHeld() {
+    for (const auto& [index, result] : held_) give(index, result);
+    held_.clear();
+  }
+
+  // A network address is done. Until some host of the run has answered, its unreachable
+  // results are held back: when every host fails, the network is down, and those results
+  // must not replace what earlier checks found.
+  void finishNetwork(std::size_t index, const LinkResult& result, bool hostAnswered, const std::string& host) {
+    if (hostAnswered && !reached_) {
+      reached_ = true;
+      flushHeld();
+    }
+    if (reached_ || result.state != LinkState::Unreachable) {
+      finish(index, result);
+      return;
+    }
+    held_.emplace_back(index, result);
+    ++done_;
+    work_.report(done_, addresses_.size());
+    silentHosts_.insert(host);
+    if (noNetworkHosts_ > 0 && silentHosts_.size() >= noNetworkHosts_) {
+      noNetwork_ = true;
+      held_.clear();
+    }
   }
 
   // Starts requests while slots are free, keeping to the per-host limit: an address
@@ -284,9 +336,33 @@ class Checker {
       result.code = response;
       if (redirects > 0) result.finalAddress = asciiAddress(effective);
       result.checkedAt = now();
+      const bool answered = hostAnswered(*slot, code);
       const std::size_t index = slot->index;
+      const std::string host = slot->host;
       release(*slot);
-      finish(index, result);
+      finishNetwork(index, result, answered, host);
+      if (noNetwork_) return;
+    }
+  }
+
+  // Whether the transfer met a host at all: anything but a name that does not resolve, a
+  // connection that found no route, or a time-out before any connection. A refused or
+  // reset connection is a host's answer.
+  bool hostAnswered(Slot& slot, int code) {
+    switch (code) {
+      case CURLE_COULDNT_RESOLVE_HOST:
+      case CURLE_COULDNT_RESOLVE_PROXY: return false;
+      case CURLE_COULDNT_CONNECT: {
+        long error = 0;
+        curl_.easy_getinfo(slot.easy, CURLINFO_OS_ERRNO, &error);
+        return error == ECONNREFUSED || error == ECONNRESET;
+      }
+      case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t connected = 0;
+        curl_.easy_getinfo(slot.easy, CURLINFO_CONNECT_TIME_T, &connected);
+        return connected > 0;
+      }
+      default: return true;
     }
   }
 
@@ -300,6 +376,12 @@ class Checker {
   std::size_t next_ = 0;
   std::size_t active_ = 0;
   std::size_t done_ = 0;
+  std::size_t given_ = 0;
+  std::size_t noNetworkHosts_ = 0;  // 0: never decided
+  bool reached_ = false;
+  bool noNetwork_ = false;
+  std::vector<std::pair<std::size_t, LinkResult>> held_;
+  std::unordered_set<std::string> silentHosts_;
   std::deque<std::size_t> ready_;
   std::unordered_map<std::string, std::size_t> activeByHost_;
   std::unordered_map<std::string, std::deque<std::size_t>> waitingByHost_;
@@ -329,9 +411,12 @@ LinkState classifyTransfer(int curlCode, long responseCode, bool redirected, boo
     case CURLE_WRITE_ERROR:
       if (bodyCut) break;  // the checker cut the body: the answer itself is complete
       return LinkState::Error;
-    case CURLE_OPERATION_TIMEDOUT: return LinkState::Timeout;
+    case CURLE_OPERATION_TIMEDOUT:
     case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return LinkState::Unreachable;
     case CURLE_REMOTE_FILE_NOT_FOUND: return LinkState::Dead;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -355,9 +440,11 @@ LinkState classifyTransfer(int curlCode, long responseCode, bool redirected, boo
 }
 
 std::size_t checkLinks(const std::vector<std::string>& addresses, const LinkCheckOptions& options, const Work& work,
-                       const LinkResultSink& sink) {
+                       const LinkResultSink& sink, bool* noNetwork) {
   Checker checker(addresses, options, work, sink);
-  return checker.run(work.stopToken());
+  const std::size_t given = checker.run(work.stopToken());
+  if (noNetwork) *noNetwork = checker.noNetwork();
+  return given;
 }
 
 }  // namespace mevro

@@ -35,9 +35,15 @@ using LinkResultSink = std::function<void(std::size_t index, const LinkResult& r
 // Checks `addresses` (as stored, Windows-1251). Every address gets exactly one call of
 // `sink`, unless the work is stopped: then the check ends within a fraction of a second
 // and the addresses not finished by then get none. Progress is reported as addresses
-// finish. Returns how many were checked.
+// finish. Returns how many got their result.
+//
+// No network: while no host of the run has answered (a refused connection counts as an
+// answer), unreachable results are held back. When several hosts (eight, or all of the
+// run's when it has two to seven) fail so, the check ends, `*noNetwork` (when given) is
+// set, and the held results are never given: the results of earlier checks stand. A run
+// of one host never ends so; its host is unreachable. A stop also drops held results.
 std::size_t checkLinks(const std::vector<std::string>& addresses, const LinkCheckOptions& options, const Work& work,
-                       const LinkResultSink& sink);
+                       const LinkResultSink& sink, bool* noNetwork = nullptr);
 
 // Why no address can be checked here (libcurl is loaded with the first check and may be
 // missing), or nothing when checks can run. checkLinks throws std::runtime_error with

@@ -13,7 +13,7 @@ namespace mevro {
 
 namespace {
 
-constexpr std::array<std::pair<LinkState, std::string_view>, 7> kStateNames = {{
+constexpr std::array<std::pair<LinkState, std::string_view>, 8> kStateNames = {{
     {LinkState::Ok, "ok"},
     {LinkState::Moved, "moved"},
     {LinkState::Dead, "dead"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<LinkState, std::string_view>, 7> kStateNames = {{
     {LinkState::Timeout, "timeout"},
     {LinkState::TlsError, "tls-error"},
     {LinkState::NotChecked, "not-checked"},
+    {LinkState::Unreachable, "unreachable"},
 }};
 
 constexpr std::string_view kHeading = "#Mevro link check results 1";

@@ -18,15 +18,19 @@ namespace mevro {
 enum class LinkState {
   Ok,          // the page answers (2xx) at its own address
   Moved,       // it answers at another address after redirects
-  Dead,        // 404, 410, name not found, connection refused, missing file
+  Dead,        // the server says the page is not there (404, 410), a missing file
   Error,       // any other 4xx/5xx, a redirect loop, an address the client cannot use
-  Timeout,     // no answer within the time allowed
+  Timeout,     // no answer within the time allowed (results of older checks only)
   TlsError,    // the secure connection failed (certificate, handshake)
   NotChecked,  // mailto: and anything that is not http, https, ftp or a file
+  // No server could be asked: the name does not resolve, the connection is refused or
+  // reset, or nothing answers in time. Says nothing about the page itself.
+  Unreachable,
 };
 
 // The state's name in tables and in the results file: ok, moved, dead, error, timeout,
-// tls-error, not-checked.
+// tls-error, not-checked, unreachable. A program that knows only the older names skips
+// the lines of a newer one (it reads the file line by line).
 std::string_view linkStateName(LinkState state);
 std::optional<LinkState> linkStateFromName(std::string_view name);
 
