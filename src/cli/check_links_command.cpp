@@ -22,6 +22,8 @@ namespace mevro::cli {
 namespace {
 
 constexpr int kExitStopped = 130;
+// The check ran and some address is not ok (dead, moved, unreachable, ...).
+constexpr int kExitLinksNeedAttention = 3;
 
 // One record to report: its place and the address it shares with others.
 struct Row {
@@ -162,14 +164,16 @@ int runCheckLinks(const Arguments& args) {
   std::vector<std::optional<LinkResult>> results(plan.links.addresses.size());
   std::size_t checked = 0;
   bool stopped = false;
+  bool noNetwork = false;
   {
     std::stop_source stop;
     StopOnSignals signals(stop);
     const Work work(stop.get_token(), terminalProgress());
-    checked =
-        checkLinks(plan.links.addresses, options, work, [&](std::size_t i, const LinkResult& r) { results[i] = r; });
+    checked = checkLinks(
+        plan.links.addresses, options, work, [&](std::size_t i, const LinkResult& r) { results[i] = r; }, &noNetwork);
     stopped = signals.caught();
   }
+  // Without network nothing unreachable was given: the file keeps the earlier results.
   keepResults(session, plan, results);
 
   Output out;
@@ -185,12 +189,17 @@ int runCheckLinks(const Arguments& args) {
              result->finalAddress});
   }
   out.flush();
+  if (noNetwork) {
+    std::cerr << "mevro-cli: no address could be reached: the network seems to be down. The check stopped; "
+                 "the results of earlier checks are kept\n";
+    return kExitFailure;
+  }
   if (stopped) {
     std::cerr << "mevro-cli: stopped after " << checked << " of " << plan.links.addresses.size()
               << " addresses; the results so far are kept\n";
     return kExitStopped;
   }
-  return anyBad ? kExitFailure : kExitOk;
+  return anyBad ? kExitLinksNeedAttention : kExitOk;
 }
 
 }  // namespace mevro::cli

@@ -64,7 +64,8 @@ const char* const kProgramHelp =
     "                        help commands lists the commands\n"
     "  --                    every later argument is text, even if it starts with -\n"
     "\n"
-    "Exit status: 0 success, 1 an operation failed or was refused, 2 wrong usage.\n";
+    "Exit status: 0 success, 1 an operation failed or was refused, 2 wrong usage,\n"
+    "3 check-links found addresses that are not ok.\n";
 
 // The manual page and the shell's completion are made from these texts, so each keeps
 // their shape: the first line is "Usage: mevro-cli COMMAND ARGUMENTS" (continued on lines
@@ -118,13 +119,19 @@ const std::map<std::string, std::string>& commandHelp() {
        "within S seconds (default 10), following up to ten redirects; file: addresses and\n"
        "local paths are checked by whether the file exists; mailto: and other schemes are\n"
        "not checked. Each record is one row: Section number, Subsection, address, result\n"
-       "(ok, moved, dead, error, timeout, tls-error, not-checked), status code, and the\n"
-       "final address after redirects. --only-bad leaves out the ok and not-checked rows.\n"
-       "The results are kept in linkcheck.txt of the data folder, except those of secret\n"
-       "Sections; while the window is open on the folder they are only printed. Ctrl-C\n"
-       "stops the check and keeps what was found so far.\n"
-       "Exit status 0 when every checked address is ok, 1 when one is not, 130 when\n"
-       "stopped by Ctrl-C.\n"},
+       "(ok, moved, dead, error, timeout, tls-error, not-checked, unreachable), status\n"
+       "code, and the final address after redirects. dead is a page the server says is\n"
+       "gone (404, 410) or a missing file; unreachable is a name that does not resolve, a\n"
+       "refused or reset connection or no answer in time; moved is an address that\n"
+       "redirects (also from http to https) to a page that answers. --only-bad leaves out\n"
+       "the ok and not-checked rows. The results are kept in linkcheck.txt of the data\n"
+       "folder, except those of secret Sections; while the window is open on the folder\n"
+       "they are only printed. When no host at all can be reached (no network), the check\n"
+       "stops, says so and keeps the earlier results. Ctrl-C stops the check and keeps\n"
+       "what was found so far.\n"
+       "Exit status 0 when every checked address is ok (or not checked), 3 when some are\n"
+       "not (dead, moved, unreachable, ...), 1 when the command itself failed (no network\n"
+       "included), 130 when stopped by Ctrl-C.\n"},
       {"add",
        "Usage: mevro-cli add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
        "Adds a record as the first of SUBSECTION, stamped with the current date and\n"

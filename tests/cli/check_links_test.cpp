@@ -48,7 +48,7 @@ LinkServer* CheckLinks::server = nullptr;
 
 TEST_F(CheckLinks, EveryRecordGetsARowAndTheResultsAreKept) {
   const CliRun run = cli({"check-links"});
-  EXPECT_EQ(run.status, 1) << run.err;  // one link is dead
+  EXPECT_EQ(run.status, 3) << run.err;  // one link is dead, one moved
   const std::vector<std::string> expected = {
       "1\tХорошие\t" + ok() + "\tok\t200\t",
       "1\tХорошие\t" + moved() + "\tmoved\t200\t" + ok(),
@@ -66,7 +66,7 @@ TEST_F(CheckLinks, EveryRecordGetsARowAndTheResultsAreKept) {
 
 TEST_F(CheckLinks, ASectionOrSubsectionAndOnlyTheBadOnes) {
   const CliRun bad = cli({"check-links", "Сеть", "Хорошие", "--only-bad"});
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.status, 3);
   EXPECT_EQ(bad.out, "1\tХорошие\t" + moved() + "\tmoved\t200\t" + ok() + "\n");
   const CliRun good = cli({"check-links", "2", "--jobs", "1", "--timeout", "5"});
   EXPECT_EQ(good.status, 0) << good.err;
@@ -91,13 +91,13 @@ TEST_F(CheckLinks, ASecretSectionNeedsThePasswordAndStaysOutOfTheResultsFile) {
 }
 
 TEST_F(CheckLinks, TheNextCheckForgetsAddressesDeletedOrMadeSecretAndOnlyTheOwnerReadsTheFile) {
-  ASSERT_EQ(cli({"check-links"}).status, 1);
+  ASSERT_EQ(cli({"check-links"}).status, 3);
   ASSERT_TRUE(kept().count(hidden()));
   ASSERT_TRUE(kept().count(missing()));
   // The dead record is deleted and Section 2 is made secret; then one Subsection is checked.
   writeCp1251("Vkl1.raz", {"#Хорошие", record(ok()), record(moved()), "#Плохие", record(ok())});
   protect({"0", "1"}, "Пароль");
-  ASSERT_EQ(cli({"check-links", "1", "Хорошие"}).status, 1);  // one is moved
+  ASSERT_EQ(cli({"check-links", "1", "Хорошие"}).status, 3);  // one is moved
   const LinkResults now = kept();
   EXPECT_FALSE(now.count(missing()));
   EXPECT_FALSE(now.count(hidden())) << "a secret record's address is still in the clear";
@@ -114,6 +114,72 @@ TEST_F(CheckLinks, WhileTheWindowIsOpenTheResultsAreShownButNotKept) {
   EXPECT_EQ(run.out, "2\tТайное\t" + hidden() + "\tok\t200\t\n");
   EXPECT_NE(run.err.find("the results were not kept"), std::string::npos);
   EXPECT_FALSE(fs::exists(linkResultsFile(DataFolder(dir))));
+}
+
+// 0 all fine, 3 some not (each kind that is not ok), 1 a failure of the command itself.
+TEST_F(CheckLinks, TheExitStatusTellsWhetherEveryLinkIsFine) {
+  const struct {
+    std::vector<std::string> addresses;
+    int status;
+  } cases[] = {
+      {{ok(), "mailto:ivan@mail.ru"}, 0},
+      {{ok(), missing()}, 3},
+      {{ok(), moved()}, 3},
+      {{ok(), server->refused()}, 3},
+      {{"http://nowhere.invalid/"}, 3},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = {"#Раздел"};
+    for (const auto& a : c.addresses) lines.push_back(record(a));
+    writeCp1251("Vkl2.raz", lines);
+    const CliRun run = cli({"check-links", "2", "--timeout", "5"});
+    EXPECT_EQ(run.status, c.status) << c.addresses.back() << "\n" << run.out << run.err;
+  }
+  EXPECT_EQ(cli({"check-links", "7"}).status, 1);  // no such Section
+  fs::remove(dir / "Label.son");
+  EXPECT_EQ(cli({"check-links"}).status, 1);
+}
+
+// A closed port, a name that does not resolve and a server that never answers are
+// unreachable, kept as such; a dead link is only what the server says is gone.
+TEST_F(CheckLinks, UnreachableIsNotDead) {
+  const std::string slow = server->http("/slow?once");
+  writeCp1251("Vkl2.raz", {"#Раздел", record(server->refused()), record("http://nowhere.invalid/"), record(slow),
+                           record(missing())});
+  const CliRun run = cli({"check-links", "2", "--timeout", "0.5"});
+  EXPECT_EQ(run.status, 3) << run.err;
+  const std::vector<std::string> expected = {
+      "2\tРаздел\t" + server->refused() + "\tunreachable\t0\t",
+      "2\tРаздел\thttp://nowhere.invalid/\tunreachable\t0\t",
+      "2\tРаздел\t" + slow + "\tunreachable\t0\t",
+      "2\tРаздел\t" + missing() + "\tdead\t404\t",
+  };
+  EXPECT_EQ(run.outLines(), expected);
+  const LinkResults results = kept();
+  EXPECT_EQ(results.at(server->refused()).state, LinkState::Unreachable);
+  EXPECT_EQ(results.at("http://nowhere.invalid/").state, LinkState::Unreachable);
+  EXPECT_EQ(results.at(slow).state, LinkState::Unreachable);
+  EXPECT_EQ(results.at(missing()).state, LinkState::Dead);
+}
+
+// With no host reachable at all the check stops, says so, fails, and the earlier
+// results stay as they were.
+TEST_F(CheckLinks, WithoutNetworkTheEarlierResultsAreKept) {
+  const std::vector<std::string> addresses = {"http://a.invalid/", "https://b.invalid/x", "http://c.invalid/"};
+  std::vector<std::string> lines = {"#Раздел"};
+  LinkResults earlier;
+  for (const auto& a : addresses) {
+    lines.push_back(record(a));
+    earlier[a] = LinkResult{LinkState::Ok, 200, "", 1'700'000'000};
+  }
+  writeCp1251("Vkl2.raz", lines);
+  ASSERT_TRUE(saveLinkResults(DataFolder(dir), earlier).ok);
+
+  const CliRun run = cli({"check-links", "2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("no address could be reached"), std::string::npos) << run.err;
+  EXPECT_EQ(kept(), earlier);
 }
 
 TEST_F(CheckLinks, WrongOptionsAreUsageErrors) {
