@@ -97,7 +97,7 @@ class LinkCheckTest : public QObject {
     h.checkAndWait(Command::CheckLinksSection);
 
     const std::vector<QString> expected = {QStringLiteral("OK"), QStringLiteral("Moved"), QStringLiteral("Dead (404)"),
-                                           QStringLiteral("Dead"), QStringLiteral("Not checked")};
+                                           QStringLiteral("Unreachable"), QStringLiteral("Not checked")};
     for (int r = 0; r < 5; ++r) QCOMPARE(h.link(r), expected[static_cast<std::size_t>(r)]);
     QVERIFY(!h.list()->isColumnHidden(mevro::gui::kLinkColumn));
     QVERIFY(!h.model()->index(1, mevro::gui::kLinkColumn).data(Qt::DecorationRole).value<QIcon>().isNull());
@@ -195,6 +195,37 @@ class LinkCheckTest : public QObject {
     QVERIFY(!requested(server, "/ok?locked"));
     QVERIFY(h.kept().empty());
     QVERIFY(h.prompter.messages.isEmpty());
+  }
+
+  void withoutNetworkTheCheckSaysSoAndTheEarlierResultsStay() {
+    const std::string a = "http://a.invalid/", b = "https://b.invalid/x";
+    const std::string earlier = "#Mevro link check results 1\r\n" + a + "\tok\t200\t\t2020-01-01T00:00:00Z\r\n" + b +
+                                "\tmoved\t200\thttps://b.invalid/y\t2020-01-01T00:00:00Z\r\n";
+    Harness h("#Web\r\n" + record(a) + record(b), "#Far\r\n", earlier);
+    const auto before = h.kept();
+    h.window->views().showSubsection(1);
+    h.checkAndWait(Command::CheckLinksSection);
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(h.prompter.messages.front().startsWith(QStringLiteral("No address could be reached")));
+    QCOMPARE(h.kept(), before);
+    QCOMPARE(h.link(0), QStringLiteral("OK"));
+    QCOMPARE(h.link(1), QStringLiteral("Moved"));
+  }
+
+  void anUpgradeToHttpsIsAMoveThatOneCommandReplaces() {
+    mevro::test::LinkServer server;
+    Harness h("#Web\r\n" + record(server.http("/upgrade")), "#Far\r\n");
+    auto options = Harness::options();
+    options.extraCaFile = server.certificate;
+    h.actions()->setOptions(options);
+    h.window->views().showSubsection(1);
+    h.checkAndWait(Command::CheckLinksSection);
+    QCOMPARE(h.link(0), QStringLiteral("Moved"));
+    h.focusRow(0);
+    h.window->updateCommandStates();
+    QVERIFY(h.window->commands().action(Command::ReplaceWithFinalAddress)->isEnabled());
+    h.window->commands().trigger(Command::ReplaceWithFinalAddress);
+    QCOMPARE(h.model()->row(0).record.address, server.tls("/upgrade"));
   }
 
   void recordCommandsOpenTheArchivedCopyAndReplaceTheAddressByANormalEdit() {

@@ -224,6 +224,8 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "An address cannot begin with \"#\": the record would be read as a Subsection header. Please change it.",  // 209
     "Addresses beginning with \"#\" skipped (they would be read as Subsection headers):",  // 210
     "Choose the Subsection the addresses go into first.",  // 211
+    "Unreachable",  // 212
+    "No address could be reached: the network seems to be down. The check stopped; the results of earlier checks are kept.",  // 213
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -439,6 +441,8 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Адрес не может начинаться с \"#\": запись была бы прочитана как заголовок подраздела. Измените его.",  // 209
     "Пропущены адреса, начинающиеся с \"#\" (они были бы прочитаны как заголовки подразделов):",  // 210
     "Сначала выберите подраздел, в который добавить адреса.",  // 211
+    "Недоступна",  // 212
+    "Ни один адрес не доступен: похоже, нет сети. Проверка остановлена; результаты прежних проверок сохранены.",  // 213
 };
 // clang-format on
 

@@ -237,10 +237,13 @@ enum class Text : int {
                           // Please change it."
   HashAddressesSkipped,   // 210 "Addresses beginning with "#" skipped (they would be read as Subsection headers):"
   ChooseSubsectionFirst,  // 211 "Choose the Subsection the addresses go into first."
+  LinkUnreachable,        // 212 "Unreachable"
+  NoNetwork,  // 213 "No address could be reached: the network seems to be down. The check stopped; the results of
+              // earlier checks are kept."
 };
 
-inline constexpr int kLanguageTextCount = 212;
-static_assert(static_cast<int>(Text::ChooseSubsectionFirst) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 214;
+static_assert(static_cast<int>(Text::NoNetwork) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }

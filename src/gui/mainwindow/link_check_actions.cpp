@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -35,8 +36,9 @@ namespace mevro::gui {
 
 namespace {
 
-constexpr std::array kStates = {LinkState::Ok,      LinkState::Moved,    LinkState::Dead,      LinkState::Error,
-                                LinkState::Timeout, LinkState::TlsError, LinkState::NotChecked};
+constexpr std::array kStates = {LinkState::Ok,       LinkState::Moved,      LinkState::Dead,
+                                LinkState::Error,    LinkState::Timeout,    LinkState::TlsError,
+                                LinkState::NotChecked, LinkState::Unreachable};
 
 // The record addresses of the loaded Section's lines: every Subsection, or those named
 // `subsection`.
@@ -60,6 +62,7 @@ struct LinkCheckActions::Run {
   LinkPlan plan;
   std::vector<std::pair<int, std::string>> fileSections;  // number and caption when the check began
   std::vector<std::string> problems;                      // files that could not be read (UTF-8)
+  std::atomic<bool> noNetwork{false};                      // no host could be reached: the check stopped
 
   std::mutex mutex;
   std::vector<std::pair<std::size_t, LinkResult>> fresh;  // guarded by `mutex`
@@ -207,10 +210,16 @@ void LinkCheckActions::check(Scope scope) {
                                     " cannot be split; the records after it were not checked.");
         }
         Run* shared = run.get();
-        return checkLinks(shared->plan.addresses, options, work, [shared](std::size_t i, const LinkResult& result) {
-          const std::lock_guard lock(shared->mutex);
-          shared->fresh.emplace_back(i, result);
-        });
+        bool noNetwork = false;
+        const std::size_t given = checkLinks(
+            shared->plan.addresses, options, work,
+            [shared](std::size_t i, const LinkResult& result) {
+              const std::lock_guard lock(shared->mutex);
+              shared->fresh.emplace_back(i, result);
+            },
+            &noNetwork);
+        shared->noNetwork = noNetwork;
+        return given;
       },
       [this, r](int done, int total) {
         if (run_.get() == r) showProgress(done, total);
@@ -262,6 +271,8 @@ void LinkCheckActions::finishRun(bool interactive) {
   progress_.clear();
 
   QStringList problems;
+  // Without network no unreachable result was given: the earlier ones stay in the file.
+  if (run->noNetwork) problems << window_.text(Text::NoNetwork);
   for (const auto& p : run->problems) problems << fromUtf8(p);
   // A Section read from its file must still be an open Section where it was: one marked
   // secret (or moved) meanwhile must not have its addresses written.

@@ -18,6 +18,7 @@ Text stateText(LinkState state) {
     case LinkState::Error: return Text::LinkError;
     case LinkState::Timeout: return Text::LinkTimeout;
     case LinkState::TlsError: return Text::LinkTlsError;
+    case LinkState::Unreachable: return Text::LinkUnreachable;
     case LinkState::NotChecked: break;
   }
   return Text::LinkNotChecked;
@@ -44,7 +45,8 @@ QIcon linkStateIcon(LinkState state) {
     case LinkState::Dead: return style->standardIcon(QStyle::SP_MessageBoxCritical);
     case LinkState::Error:
     case LinkState::TlsError: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case LinkState::Timeout: return style->standardIcon(QStyle::SP_BrowserStop);
+    case LinkState::Timeout:
+    case LinkState::Unreachable: return style->standardIcon(QStyle::SP_BrowserStop);
     case LinkState::NotChecked: break;
   }
   return style->standardIcon(QStyle::SP_MessageBoxQuestion);

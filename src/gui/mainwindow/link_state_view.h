@@ -11,7 +11,7 @@
 namespace mevro::gui {
 
 // In the loaded language: "OK", "Moved", "Dead (404)", "Error (500)", "Timeout",
-// "TLS error", "Not checked".
+// "TLS error", "Not checked", "Unreachable".
 QString linkStateText(const LanguageTable& language, const LinkResult& result);
 // The name of a state alone, as the progress window counts it.
 QString linkStateCaption(const LanguageTable& language, LinkState state);
