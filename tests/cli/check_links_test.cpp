@@ -122,11 +122,8 @@ TEST_F(CheckLinks, TheExitStatusTellsWhetherEveryLinkIsFine) {
     std::vector<std::string> addresses;
     int status;
   } cases[] = {
-      {{ok(), "mailto:ivan@mail.ru"}, 0},
-      {{ok(), missing()}, 3},
-      {{ok(), moved()}, 3},
-      {{ok(), server->refused()}, 3},
-      {{"http://nowhere.invalid/"}, 3},
+      {{ok(), "mailto:ivan@mail.ru"}, 0}, {{ok(), missing()}, 3},           {{ok(), moved()}, 3},
+      {{ok(), server->refused()}, 3},     {{"http://nowhere.invalid/"}, 3},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines = {"#Раздел"};

@@ -140,7 +140,9 @@ TEST_F(LinkCheckTest, WhenNoHostCanBeReachedTheCheckStopsAndGivesNoUnreachableRe
        {"http://a.invalid/", "http://b.invalid/", server->refused()},
        false,
        {"unreachable", "unreachable", "unreachable"}},
-      {"one host answers", {"http://a.invalid/", "http://b.invalid/", server->http("/ok")}, false,
+      {"one host answers",
+       {"http://a.invalid/", "http://b.invalid/", server->http("/ok")},
+       false,
        {"unreachable", "unreachable", "ok"}},
       // One host alone is unreachable, never the network.
       {"a single host", {"http://a.invalid/1", "http://a.invalid/2"}, false, {"unreachable", "unreachable"}},
@@ -149,9 +151,8 @@ TEST_F(LinkCheckTest, WhenNoHostCanBeReachedTheCheckStopsAndGivesNoUnreachableRe
     SCOPED_TRACE(c.what);
     bool noNetwork = !c.noNetwork;
     std::map<std::size_t, LinkResult> given;
-    const std::size_t returned = checkLinks(c.addresses, {}, {}, [&](std::size_t i, const LinkResult& r) {
-      given[i] = r;
-    }, &noNetwork);
+    const std::size_t returned = checkLinks(
+        c.addresses, {}, {}, [&](std::size_t i, const LinkResult& r) { given[i] = r; }, &noNetwork);
     EXPECT_EQ(noNetwork, c.noNetwork);
     EXPECT_EQ(returned, given.size());
     std::vector<std::string> states;

@@ -163,8 +163,7 @@ class Checker {
       int running = 0;
       curl_.multi_perform(multi_, &running);
       collect();
-      if (active_ > 0 && !work_.stopRequested() && !noNetwork_)
-        curl_.multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      if (active_ > 0 && !work_.stopRequested() && !noNetwork_) curl_.multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
     // A run that ended on its own stands by its unreachable addresses; a stopped one (and
     // one without network) cannot tell them from a network that is down.

@@ -36,9 +36,8 @@ namespace mevro::gui {
 
 namespace {
 
-constexpr std::array kStates = {LinkState::Ok,       LinkState::Moved,      LinkState::Dead,
-                                LinkState::Error,    LinkState::Timeout,    LinkState::TlsError,
-                                LinkState::NotChecked, LinkState::Unreachable};
+constexpr std::array kStates = {LinkState::Ok,      LinkState::Moved,    LinkState::Dead,       LinkState::Error,
+                                LinkState::Timeout, LinkState::TlsError, LinkState::NotChecked, LinkState::Unreachable};
 
 // The record addresses of the loaded Section's lines: every Subsection, or those named
 // `subsection`.
@@ -62,7 +61,7 @@ struct LinkCheckActions::Run {
   LinkPlan plan;
   std::vector<std::pair<int, std::string>> fileSections;  // number and caption when the check began
   std::vector<std::string> problems;                      // files that could not be read (UTF-8)
-  std::atomic<bool> noNetwork{false};                      // no host could be reached: the check stopped
+  std::atomic<bool> noNetwork{false};                     // no host could be reached: the check stopped
 
   std::mutex mutex;
   std::vector<std::pair<std::size_t, LinkResult>> fresh;  // guarded by `mutex`
