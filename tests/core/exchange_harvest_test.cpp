@@ -49,6 +49,8 @@ TEST(HarvestPage, ReadsAddressesAsAttributeValues) {
        {"http://a.example/x", "http://b.example/"},
        {}},
       {"<a href='mailto:me@x.example'>me</a> <b class=\"c\">\n", {}, {"mailto:me@x.example"}},
+      // An unclosed single quote still ends at a double quote (a broken page).
+      {"<a href=\"x:/'http://j.example/a\">ref=\"b\n", {"http://j.example/a"}, {}},
       {"it's 'http://c.example/' here and \"http://d.example/it's\"\n",
        {"http://c.example/", "http://d.example/it's"},
        {}},

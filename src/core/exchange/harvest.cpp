@@ -106,9 +106,12 @@ bool startsWebAddress(std::string_view field, std::size_t i) {
   return rest.starts_with("://") || rest.starts_with("s://");
 }
 
-// The quote that ends an address starting at `i`: a single quote when one opened it (an
-// attribute value in single quotes), a double quote otherwise.
-char closingQuote(std::string_view field, std::size_t i) { return i > 0 && field[i - 1] == '\'' ? '\'' : '"'; }
+// Where an address starting at `i` ends, looking from `from`: at the next double quote,
+// or, when a single quote opened it (an attribute value in single quotes), at the next
+// quote of either kind, so that an address never holds a quote.
+std::size_t addressEnd(std::string_view field, std::size_t i, std::size_t from) {
+  return i > 0 && field[i - 1] == '\'' ? field.find_first_of("'\"", from) : field.find('"', from);
+}
 
 }  // namespace
 
@@ -139,11 +142,11 @@ bool scanPage(std::string_view bytes, const Work& work, OnUrl&& onUrl, OnMail&& 
     if (field.size() < 7) return true;
     for (std::size_t i = field.find("http"); i != std::string_view::npos; i = field.find("http", i + 1)) {
       if (!startsWebAddress(field, i)) continue;
-      const std::size_t quote = field.find(closingQuote(field, i), i);
+      const std::size_t quote = addressEnd(field, i, i);
       onUrl(field.substr(i, quote == std::string_view::npos ? std::string_view::npos : quote - i));
     }
     for (std::size_t i = field.find("mailto:"); i != std::string_view::npos; i = field.find("mailto:", i + 1)) {
-      const std::size_t quote = field.find(closingQuote(field, i), i + 7);
+      const std::size_t quote = addressEnd(field, i, i + 7);
       if (quote == std::string_view::npos) continue;
       const std::string_view candidate = field.substr(i + 7, quote - i - 7);
       if (candidate.empty() || candidate.starts_with("//") || candidate.front() == ' ') continue;
