@@ -56,6 +56,11 @@ bool takesValue(const std::string& name) {
 }  // namespace
 
 void usageError(const std::string& message) { throw CliError(kExitUsage, message); }
+
+std::string missingFolderMessage(const std::filesystem::path& root) {
+  return "the data folder " + displayPath(root) +
+         " does not exist (a changing command, such as add or new-section, makes a new catalogue there)";
+}
 void failure(const std::string& message) { throw CliError(kExitFailure, message); }
 
 void warnings(const std::vector<std::string>& messages) {
@@ -89,6 +94,10 @@ Arguments parseArguments(int argc, char** argv) {
     }
     if (a == "--help" || a == "-h") {
       args.help = true;
+      continue;
+    }
+    if (a == "--version") {
+      args.version = true;
       continue;
     }
     if (a.rfind("--", 0) != 0) usageError("unknown option " + a);
@@ -218,8 +227,7 @@ Session::Session(const Arguments& args)
 
 void Session::open() {
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder().root(), ec))
-    failure("the data folder " + displayPath(folder().root()) + " does not exist");
+  if (!std::filesystem::is_directory(folder().root(), ec)) failure(missingFolderMessage(folder().root()));
   // A change cut short by a crash is finished before anything is read; that needs the
   // lock, which a writing command holds already. Temporaries that killed writes left are
   // removed too, but only when no other writer holds the lock (its own temporaries look
@@ -248,10 +256,19 @@ void Session::open() {
 }
 
 void Session::lockForWriting() {
-  // A folder that is no catalogue yet fails as open() reports it, before the lock file is
-  // made.
-  if (isNewDataFolder(folder().root())) open();
+  const std::filesystem::path& root = folder().root();
+  if (!isNewDataFolder(root)) {
+    takeLock();
+    return;
+  }
+  // A folder that is no catalogue yet (missing, empty, or a first run cut short) gets the
+  // catalogue the window's first run makes, under the lock like any other change. The
+  // index is written last, so a run cut short is simply made again by the next one.
+  if (!createPrivateFolder(root)) failure(writeErrorMessage(root));
   takeLock();
+  if (!isNewDataFolder(root)) return;  // another writer made it meanwhile
+  if (const Outcome created = createFirstRunCatalogue(folder()); !created) failure(created.message);
+  std::cerr << "mevro-cli: made a new catalogue in " << displayPath(root) << '\n';
 }
 
 void Session::takeLock() {

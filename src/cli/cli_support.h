@@ -32,6 +32,8 @@ struct CliError : std::runtime_error {
 // Trouble after a change that stands (the command still succeeds): each message goes to
 // standard error as one line, "warning: " first.
 void warnings(const std::vector<std::string>& messages);
+// "the data folder ... does not exist", with how a new catalogue is made.
+std::string missingFolderMessage(const std::filesystem::path& root);
 
 // The command line after the global options: the command, its positional arguments and
 // its options (name without the dashes -> value).
@@ -40,6 +42,7 @@ struct Arguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;
   bool help = false;
+  bool version = false;
 
   std::optional<std::string> option(const std::string& name) const;
 };
@@ -96,7 +99,8 @@ class Session {
 
   // Takes the folder lock for a writing command; ends the command when the window holds
   // it, or another writer still holds it after --wait SECONDS (default 5). Call before
-  // open() so that what is read stays true.
+  // open() so that what is read stays true. A folder that is no catalogue yet gets the
+  // one the window's first run makes (one Section "Links" with "Subsection - 1").
   void lockForWriting();
 
   // A SECTION argument: its tab number, or its exact caption. Ends the command when no

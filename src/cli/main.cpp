@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     const Arguments args = parseArguments(argc, argv);
+    if (args.version) {
+      std::printf("mevro-cli %s\n", MEVRO_VERSION);
+      return kExitOk;
+    }
     if (args.command == "help") {
       const std::string topic = args.positional.empty() ? std::string() : args.positional.front();
       // The names of every command, one a line: the manual page and the shell's

@@ -159,7 +159,7 @@ int runCheck(const Arguments& args) {
   Session session(args);
   std::error_code ec;
   if (!std::filesystem::is_directory(session.folder().root(), ec))
-    failure("the data folder " + displayPath(session.folder().root()) + " does not exist");
+    failure(missingFolderMessage(session.folder().root()));
   const CheckReport report = checkDataFolder(session.folder());
   Output out;
   for (const auto& problem : report.problems) out.line(problem);

@@ -133,6 +133,12 @@ TEST_F(Reading, ErrorsExitWithOneLineAndTheirStatus) {
   EXPECT_NE(missing.err.find("does not exist"), std::string::npos);
 }
 
+TEST_F(Reading, VersionIsTheProgramsVersion) {
+  const CliRun r = cliNoDataDir({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("mevro-cli ") + MEVRO_VERSION + "\n");
+}
+
 TEST_F(Reading, EveryCommandHasHelp) {
   for (const std::string command : {"sections", "subsections", "list", "find", "check", "add", "new-section",
                                     "new-subsection", "rename-section", "delete-section", "move-section"}) {

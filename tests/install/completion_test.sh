@@ -55,6 +55,7 @@ all_commands=$("$MEVRO_CLI" help commands | tr '\n' '|')help
 check "an empty word offers every command and help" expect "|" "$all_commands"
 check "a started command completes" expect "lis" "list"
 check "options complete before the command" expect "--data" "--data-dir"
+check "--version completes before the command" expect "--vers" "--version"
 check "help completes command names" expect "help|ad" "add"
 check "a command's options come from its help" expect "find|x|--" \
     "--data-dir|--fields|--help|--password-file|--section|--subsection|--wait"
