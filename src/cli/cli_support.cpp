@@ -29,10 +29,10 @@ namespace mevro::cli {
 namespace {
 
 // Options that take a value, wherever they stand.
-const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "wait", "fields",
-                                                "section",  "subsection",    "jobs", "timeout"};
+const std::vector<std::string> kValueOptions = {"data-dir",   "password-file", "wait",    "fields", "section",
+                                                "subsection", "jobs",          "timeout", "url",    "description"};
 // Options that stand alone, and the one that takes two values (stored as NAME and NAME-end).
-const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad"};
+const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad", "delete-picture"};
 const std::string kPairOption = "separators";
 const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file", "wait"};
 

@@ -21,6 +21,11 @@ int runDeleteSection(const Arguments& args);
 int runMoveSection(const Arguments& args);
 int runDedupe(const Arguments& args);
 
+int runDelete(const Arguments& args);
+int runEdit(const Arguments& args);
+int runMove(const Arguments& args);
+int runOpen(const Arguments& args);
+
 int runImportFavorites(const Arguments& args);
 int runLinks(const Arguments& args);
 int runHarvest(const Arguments& args);

@@ -27,6 +27,7 @@ const char* const kProgramHelp =
     "                                  a Subsection file (.obm)\n"
     "  export-bookmarks [SECTION] FILE a bookmark file every browser reads\n"
     "  report html|txt SECTION FILE    a report of a Section\n"
+    "  open RECORD                     the record's address in the chosen browser\n"
     "\n"
     "Changing (refused while Mevro is open on the folder):\n"
     "  add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
@@ -36,6 +37,9 @@ const char* const kProgramHelp =
     "  delete-section SECTION\n"
     "  move-section SECTION left|right\n"
     "  dedupe SECTION SUBSECTION       remove the later records of a repeated address\n"
+    "  delete RECORD [--delete-picture]\n"
+    "  edit RECORD [--url ADDRESS] [--description TEXT]\n"
+    "  move RECORD SECTION SUBSECTION  to another Subsection, of any Section\n"
     "  import-favorites DIR            a Section from the *.url files of a folder tree\n"
     "  links DIR EXT                   a Section of links to the *.EXT files of a tree\n"
     "  harvest FILE SECTION SUBSECTION [--separators START END [--keep-end]]\n"
@@ -49,6 +53,8 @@ const char* const kProgramHelp =
     "  import-bookmarks FILE           a bookmark file as a new Section\n"
     "  report html|txt SECTION         Report.htm or Report.txt in the data folder\n"
     "\n"
+    "A RECORD is SECTION SUBSECTION POSITION (the row as list numbers it from 1)\n"
+    "or the record's exact address alone, when one record has it.\n"
     "A SECTION is its tab number or its exact caption. On a folder that is not a\n"
     "catalogue yet, a changing command first makes the catalogue of the window's\n"
     "first run: Section \"Links\" with \"Subsection - 1\".\n"
@@ -75,6 +81,13 @@ const char* const kProgramHelp =
 // that start with blanks), options stand there as "--name VALUE" or "--name", and values
 // are written in capitals. SECTION and SUBSECTION complete to the folder's captions and
 // Subsection names, FILE and DIR to paths, a|b and a,b,c to their words.
+// How the record commands name a record.
+const char* const kRecordNote =
+    "The record is SECTION SUBSECTION POSITION, POSITION counting the records of\n"
+    "SUBSECTION from 1 as list shows them, or its exact address alone: every\n"
+    "Section that can be read is searched, and an address that several records\n"
+    "have is refused with their places.\n";
+
 const std::map<std::string, std::string>& commandHelp() {
   static const std::map<std::string, std::string> help = {
       {"sections",
@@ -227,6 +240,32 @@ const std::map<std::string, std::string>& commandHelp() {
        "upper record stays. The picture of a removed record is deleted when no record\n"
        "left in the Section names it. Prints how many records were removed.\n"
        "A secret Section needs the secret table's password.\n"},
+      {"delete", "Usage: mevro-cli delete SECTION SUBSECTION POSITION [--delete-picture]\n" + std::string(kRecordNote) +
+                     "Deletes the record, as Delete in the window does, and prints it (address,\n"
+                     "description, date, picture). Its picture file stays unless --delete-picture\n"
+                     "is given; it is removed only after the Section is written.\n"
+                     "A secret Section needs the secret table's password.\n"},
+      {"edit", "Usage: mevro-cli edit SECTION SUBSECTION POSITION [--url ADDRESS] [--description TEXT]\n" +
+                   std::string(kRecordNote) +
+                   "Gives the record a new address, a new description or both, in place, as Edit\n"
+                   "in the window does: it is stamped with the current date and time and keeps\n"
+                   "its picture. Prints the record as written. An address with \"*\", one\n"
+                   "beginning with \"#\" and text the code page cannot hold are refused.\n"
+                   "A secret Section needs the secret table's password.\n"},
+      {"move", "Usage: mevro-cli move SECTION SUBSECTION POSITION SECTION SUBSECTION\n" + std::string(kRecordNote) +
+                   "Moves the record to the top of the Subsection named last, in the same or in\n"
+                   "another Section, as Cut in the window does; it keeps its date and picture.\n"
+                   "The other Section's file is written first, so an interrupted move leaves the\n"
+                   "record in both places, never in none. Prints the record. A secret Section\n"
+                   "needs the secret table's password; a record never moves into a secret\n"
+                   "Section from another Section.\n"},
+      {"open", "Usage: mevro-cli open SECTION SUBSECTION POSITION\n" + std::string(kRecordNote) +
+                   "Opens the record's address in a new window of the browser chosen in the\n"
+                   "window's Configuration (the desktop's default browser unless another is\n"
+                   "chosen); a mailto: address goes to the desktop's mail program. The browser\n"
+                   "goes on after the command ends. An address beginning with \"-\" is never\n"
+                   "handed to a program. Takes no lock: it works while Mevro is open.\n"
+                   "A secret Section needs the secret table's password.\n"},
       {"import-favorites",
        "Usage: mevro-cli import-favorites DIR\n"
        "Adds a Section named after DIR from the Internet shortcut files (*.url, any\n"
