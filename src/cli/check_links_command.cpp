@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -25,30 +26,45 @@ constexpr int kExitStopped = 130;
 // The check ran and some address is not ok (dead, moved, unreachable, ...).
 constexpr int kExitLinksNeedAttention = 3;
 
-// One record to report: its place and the address it shares with others.
+// One record to report: its place, the address it shares with others, and for --json the
+// rest of the record.
 struct Row {
   int section = 0;
   std::string subsection;   // raw
+  int position = 0;         // in the Subsection, from 1
   std::size_t address = 0;  // index into the addresses checked
+  std::string description;  // these three raw, only for --json
+  std::string date;
+  std::string picture;
 };
 
 // Every address once, in the order of the records, with the records that carry it.
 struct Plan {
   std::vector<Row> rows;
   LinkPlan links;
+  bool wholeRecords = false;
 
-  void add(int section, std::string_view subsection, std::string_view address, bool secret) {
-    rows.push_back(Row{section, std::string(subsection), links.add(address, secret)});
+  void add(int section, std::string_view subsection, int position, const RecordFields& r, bool secret) {
+    Row row{section, std::string(subsection), position, links.add(r.address, secret), {}, {}, {}};
+    if (wholeRecords) {
+      row.description = r.description;
+      row.date = r.date;
+      row.picture = r.picture;
+    }
+    rows.push_back(std::move(row));
   }
 };
 
 void planSection(Session& session, Plan& plan, int n, const std::optional<std::string>& subsection) {
   const SectionText text = session.readSectionText(n);
   const bool secret = session.isSecret(n);
+  // Positions count over every header of a name, as list shows them together.
+  std::map<std::string_view, int> positions;
   for (const auto& span : headerSpans(text.view())) {
     if (subsection && span.name != *subsection) continue;
+    int& position = positions[span.name];
     const bool complete =
-        forEachRecord(span.body, [&](const RecordFields& r) { plan.add(n, span.name, r.address, secret); });
+        forEachRecord(span.body, [&](const RecordFields& r) { plan.add(n, span.name, ++position, r, secret); });
     if (!complete)
       failure("a record line of " + session.sectionFileName(n) + " cannot be split; mevro-cli check shows where");
   }
@@ -132,15 +148,17 @@ void keepResults(Session& session, const Plan& plan, const std::vector<std::opti
 }  // namespace
 
 int runCheckLinks(const Arguments& args) {
-  expectArguments(args, 0, 2, {"only-bad", "jobs", "timeout"});
+  expectArguments(args, 0, 2, {"only-bad", "jobs", "timeout", "json"});
   LinkCheckOptions options;
   if (const auto jobs = args.option("jobs")) options.jobs = parseJobs(*jobs);
   if (const auto timeout = args.option("timeout")) options.timeout = parseTimeout(*timeout);
   const bool onlyBad = args.option("only-bad").has_value();
 
+  const bool asJson = args.option("json").has_value();
   Session session(args);
   session.open();
   Plan plan;
+  plan.wholeRecords = asJson;
   if (args.positional.empty()) {
     for (int n = 1; n <= session.catalogue().sectionCount(); ++n) {
       if (!session.mayReadWithoutAsking(n)) {
@@ -177,17 +195,31 @@ int runCheckLinks(const Arguments& args) {
   keepResults(session, plan, results);
 
   Output out;
+  std::optional<JsonArray> json;
+  if (asJson) json.emplace(out);
   bool anyBad = false;
   for (const auto& row : plan.rows) {
     const auto& result = results[row.address];
     if (!result) continue;
     anyBad = anyBad || needsAttention(result->state);
     if (onlyBad && !needsAttention(result->state)) continue;
+    if (json) {
+      JsonObject o = recordObject(row.section, row.subsection, row.position, plan.links.addresses[row.address],
+                                  row.description, row.date, row.picture);
+      o.text("result", linkStateName(result->state)).number("code", result->code);
+      if (result->finalAddress.empty())
+        o.null("final");
+      else
+        o.raw("final", result->finalAddress);
+      json->add(o);
+      continue;
+    }
     const std::string section = std::to_string(row.section);
     const std::string code = std::to_string(result->code);
     out.row({section, row.subsection, plan.links.addresses[row.address], linkStateName(result->state), code,
              result->finalAddress});
   }
+  if (json) json->close();
   out.flush();
   if (noNetwork) {
     std::cerr << "mevro-cli: no address could be reached: the network seems to be down. The check stopped; "

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "core/exchange/bookmarks.h"
 #include "core/exchange/browser_bookmarks.h"
 #include "core/secret/protection.h"
 #include "core/secret/secret_table.h"
@@ -32,7 +33,7 @@ namespace {
 const std::vector<std::string> kValueOptions = {"data-dir",   "password-file", "wait",    "fields", "section",
                                                 "subsection", "jobs",          "timeout", "url",    "description"};
 // Options that stand alone, and the one that takes two values (stored as NAME and NAME-end).
-const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad", "delete-picture"};
+const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad", "delete-picture", "json"};
 const std::string kPairOption = "separators";
 const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file", "wait"};
 
@@ -212,6 +213,94 @@ void Output::flush() {
   if (used_ == 0) return;
   std::fwrite(buffer_.get(), 1, used_, stdout);
   used_ = 0;
+}
+
+namespace {
+
+void appendJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void JsonObject::key(std::string_view name) {
+  if (text_.size() > 1) text_ += ',';
+  appendJsonString(text_, name);
+  text_ += ':';
+}
+
+JsonObject& JsonObject::raw(std::string_view name, std::string_view cp1251) { return text(name, decode(cp1251)); }
+
+JsonObject& JsonObject::text(std::string_view name, std::string_view utf8) {
+  key(name);
+  appendJsonString(text_, utf8);
+  return *this;
+}
+
+JsonObject& JsonObject::number(std::string_view name, long long value) {
+  key(name);
+  text_ += std::to_string(value);
+  return *this;
+}
+
+JsonObject& JsonObject::boolean(std::string_view name, bool value) {
+  key(name);
+  text_ += value ? "true" : "false";
+  return *this;
+}
+
+JsonObject& JsonObject::null(std::string_view name) {
+  key(name);
+  text_ += "null";
+  return *this;
+}
+
+JsonObject recordObject(int section, std::string_view subsection, int position, std::string_view address,
+                        std::string_view description, std::string_view date, std::string_view picture) {
+  JsonObject o;
+  o.number("section", section).raw("subsection", subsection).number("position", position);
+  o.raw("address", address).raw("description", description);
+  if (const auto iso = stampToIso8601(date))
+    o.text("date", *iso);
+  else
+    o.null("date");
+  if (picture.empty())
+    o.null("picture");
+  else
+    o.raw("picture", picture);
+  return o;
+}
+
+void JsonArray::add(const JsonObject& object) {
+  if (pending_) {
+    out_.line((opened_ ? "" : "[") + *pending_ + ",");
+    opened_ = true;
+  }
+  pending_ = object.str();
+}
+
+void JsonArray::close() {
+  if (!pending_) {
+    out_.line("[]");
+    return;
+  }
+  out_.line((opened_ ? "" : "[") + *pending_ + "]");
+  pending_.reset();
+  opened_ = false;
 }
 
 std::string sectionLabel(const Catalogue& catalogue, int n) {

@@ -84,6 +84,42 @@ class Output {
   std::size_t used_ = 0;
 };
 
+// --json: an object of a listing, with its fields in the order they are added (UTF-8).
+class JsonObject {
+ public:
+  // A field of the data files (raw Windows-1251).
+  JsonObject& raw(std::string_view name, std::string_view cp1251);
+  JsonObject& text(std::string_view name, std::string_view utf8);
+  JsonObject& number(std::string_view name, long long value);
+  JsonObject& boolean(std::string_view name, bool value);
+  JsonObject& null(std::string_view name);
+  std::string str() const { return text_ + "}"; }
+
+ private:
+  void key(std::string_view name);
+  std::string text_ = "{";
+};
+
+// A record as every listing gives it: section, subsection, position (in the Subsection,
+// from 1), address, description, date (ISO 8601, null when it is not a date) and picture
+// (null for none).
+JsonObject recordObject(int section, std::string_view subsection, int position, std::string_view address,
+                        std::string_view description, std::string_view date, std::string_view picture);
+
+// A listing as one JSON array, one object a line; close() ends it. An array left open
+// (the listing failed halfway) does not parse, as it should not.
+class JsonArray {
+ public:
+  explicit JsonArray(Output& out) : out_(out) {}
+  void add(const JsonObject& object);
+  void close();
+
+ private:
+  Output& out_;
+  std::optional<std::string> pending_;
+  bool opened_ = false;
+};
+
 class Session {
  public:
   explicit Session(const Arguments& args);

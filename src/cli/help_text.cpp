@@ -11,12 +11,17 @@ const char* const kProgramHelp =
     "Usage: mevro-cli [--data-dir DIR] [--password-file FILE] [--wait SECONDS] COMMAND [ARGUMENTS]\n"
     "\n"
     "The Mevro catalogue from the command line. Output is UTF-8; tables are\n"
-    "tab-separated, one row a line.\n"
+    "tab-separated, one row a line. With --json the listing commands (sections,\n"
+    "subsections, list, find, duplicates, check, check-links) print one JSON array\n"
+    "instead, one object a line; a record is {section, subsection, position,\n"
+    "address, description, date (ISO 8601, null when not a date), picture (null\n"
+    "for none)}.\n"
     "\n"
     "Reading (these work while Mevro is open on the folder):\n"
     "  sections                        Sections: number, caption, secret (yes/no)\n"
     "  subsections SECTION             the Subsection names of a Section\n"
     "  list SECTION [SUBSECTION]       records: address, description, date, picture\n"
+    "  duplicates SECTION [SUBSECTION] the records dedupe would remove\n"
     "  find TEXT [--fields F] [--section SECTION [--subsection NAME]]\n"
     "                                  records whose fields contain TEXT\n"
     "  check                           report what is wrong in the data folder\n"
@@ -91,32 +96,43 @@ const char* const kRecordNote =
 const std::map<std::string, std::string>& commandHelp() {
   static const std::map<std::string, std::string> help = {
       {"sections",
-       "Usage: mevro-cli sections\n"
+       "Usage: mevro-cli sections [--json]\n"
        "Lists every Section: tab number, caption and whether it is secret (yes/no).\n"
-       "Secret Sections are listed too; their records need the password.\n"},
+       "Secret Sections are listed too; their records need the password.\n"
+       "--json: objects {section, caption, secret (true/false)}.\n"},
       {"subsections",
-       "Usage: mevro-cli subsections SECTION\n"
+       "Usage: mevro-cli subsections SECTION [--json]\n"
        "Lists the Subsection names of SECTION in file order, one a line.\n"
+       "--json: objects {section, subsection}.\n"
        "A secret Section needs the secret table's password.\n"},
       {"list",
-       "Usage: mevro-cli list SECTION [SUBSECTION]\n"
+       "Usage: mevro-cli list SECTION [SUBSECTION] [--json]\n"
        "Lists records as the window shows them: address, description, date, picture.\n"
        "Without SUBSECTION every Subsection is listed in turn and each row starts\n"
        "with the Subsection name. Subsections that share a name are shown together.\n"
        "A record line that cannot be split ends the list (exit status 1).\n"
+       "--json: a record object each (see mevro-cli --help), position counted from 1\n"
+       "in its Subsection, as the record commands take it.\n"
        "A secret Section needs the secret table's password.\n"},
       {"find",
        "Usage: mevro-cli find TEXT [--fields url,date,descr,picture]\n"
-       "                      [--section SECTION [--subsection NAME]]\n"
+       "                      [--section SECTION [--subsection NAME]] [--json]\n"
        "Every record one of whose chosen fields contains TEXT, ignoring case (Latin\n"
        "and Cyrillic letters). --fields chooses among url, date, descr and picture\n"
        "(all four when not given). Without --section every Section is searched;\n"
        "secret Sections are searched only with --password-file, otherwise they are\n"
        "skipped with a note on standard error.\n"
        "Each match is one row: Section number, Subsection, row in the Subsection,\n"
-       "address, description, date, picture.\n"},
+       "address, description, date, picture. --json: a record object each.\n"},
+      {"duplicates",
+       "Usage: mevro-cli duplicates SECTION [SUBSECTION] [--json]\n"
+       "Lists the records that dedupe would remove from SUBSECTION, or from every\n"
+       "Subsection of SECTION: each record whose address (letter case counts) an\n"
+       "upper record of its Subsection already has. Each is one row: Subsection,\n"
+       "position, address, description, date, picture. Changes nothing.\n"
+       "A secret Section needs the secret table's password.\n"},
       {"check",
-       "Usage: mevro-cli check\n"
+       "Usage: mevro-cli check [--json]\n"
        "Reads the whole data folder without changing anything and reports: an index\n"
        "that cannot be read, whose count is below 1 or that lacks captions, Section\n"
        "files the index names but the folder lacks, Section files no Section owns,\n"
@@ -124,9 +140,10 @@ const std::map<std::string, std::string>& commandHelp() {
        "lacks, pictures no record names, a Vklx.raz left behind, a change of several\n"
        "files cut short by a crash (the next other command or start of Mevro finishes\n"
        "it) and temporary files of interrupted writes.\n"
-       "Exit status 1 when a problem was found. Record texts are never shown.\n"},
+       "Exit status 1 when a problem was found. Record texts are never shown.\n"
+       "--json: objects {problem}, an empty array when nothing is wrong.\n"},
       {"check-links",
-       "Usage: mevro-cli check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S]\n"
+       "Usage: mevro-cli check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S] [--json]\n"
        "Checks whether the addresses of the records still work: those of every Section that\n"
        "can be read (secret Sections only with --password-file, otherwise they are skipped\n"
        "with a note on standard error), of SECTION, or of one of its Subsections. Web and\n"
@@ -144,7 +161,8 @@ const std::map<std::string, std::string>& commandHelp() {
        "folder, except those of secret Sections; while the window is open on the folder\n"
        "they are only printed. When no host at all can be reached (no network), the check\n"
        "stops, says so and keeps the earlier results. Ctrl-C stops the check and keeps\n"
-       "what was found so far.\n"
+       "what was found so far. --json: a record object each with its result, code\n"
+       "and final address (null without redirects).\n"
        "Exit status 0 when every checked address is ok (or not checked), 3 when some are\n"
        "not (dead, moved, unreachable, ...), 1 when the command itself failed (no network\n"
        "included), 130 when stopped by Ctrl-C.\n"},
