@@ -30,10 +30,11 @@ namespace mevro::cli {
 namespace {
 
 // Options that take a value, wherever they stand.
-const std::vector<std::string> kValueOptions = {"data-dir",   "password-file", "wait",    "fields", "section",
-                                                "subsection", "jobs",          "timeout", "url",    "description"};
+const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "wait", "fields",
+                                                "section",  "subsection",    "jobs", "timeout",
+                                                "url",      "description",   "date", "exclude"};
 // Options that stand alone, and the one that takes two values (stored as NAME and NAME-end).
-const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad", "delete-picture", "json"};
+const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad", "delete-picture", "json", "any", "regex"};
 const std::string kPairOption = "separators";
 const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file", "wait"};
 

@@ -2,6 +2,7 @@
 // The reading commands: they take no lock, so they work while the window runs.
 #include <charconv>
 #include <iostream>
+#include <map>
 #include <set>
 
 #include "cli/commands.h"
@@ -9,6 +10,7 @@
 #include "core/exchange/catalogue_check.h"
 #include "core/exchange/duplicates.h"
 #include "core/exchange/find.h"
+#include "core/exchange/record_filter.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
 
@@ -62,6 +64,30 @@ void printMatches(Output& out, JsonArray* json, int n, std::string_view text, co
     out.row({section, m.subsectionName, std::string_view(row, static_cast<std::size_t>(rowEnd - row)), record->address,
              record->description, record->date, record->picture});
   });
+}
+
+// Prints the records of one Section that `filter` takes, in file order. Positions count
+// over every header of a name, as list shows them; a line that cannot be split is skipped.
+void printFiltered(Output& out, JsonArray* json, int n, std::string_view text, const RecordFilter& filter,
+                   const std::optional<std::string>& subsection) {
+  const std::string section = std::to_string(n);
+  std::map<std::string_view, int> positions;
+  for (const auto& span : headerSpans(text)) {
+    if (subsection && span.name != *subsection) continue;
+    int& position = positions[span.name];
+    forEachLineWhile(span.body, [&](std::string_view line) {
+      if (isBlankLine(line)) return true;
+      const auto r = splitRecordFields(line);
+      if (!r) return true;
+      ++position;
+      if (!filter.matches(*r)) return true;
+      if (json)
+        json->add(recordObject(n, span.name, position, r->address, r->description, r->date, r->picture));
+      else
+        out.row({section, span.name, std::to_string(position), r->address, r->description, r->date, r->picture});
+      return true;
+    });
+  }
 }
 
 }  // namespace
@@ -145,14 +171,34 @@ int runList(const Arguments& args) {
 }
 
 int runFind(const Arguments& args) {
-  expectArguments(args, 1, 1, {"fields", "section", "subsection", "json"});
-  const FindFields fields = args.option("fields") ? parseFields(*args.option("fields")) : FindFields::all();
+  expectArguments(args, 0, static_cast<std::size_t>(-1),
+                  {"fields", "section", "subsection", "json", "url", "description", "date", "any", "exclude", "regex"});
   if (args.option("subsection") && !args.option("section")) usageError("--subsection needs --section");
-  std::string text;
-  std::vector<std::string> missing;
-  if (!encode(args.positional[0], text, &missing)) failure(unrepresentableMessage(missing));
-  const FindQuery query(text, fields);
-  if (query.empty()) usageError("the search text is empty");
+  const auto inFileText = [](const std::string& utf8, const char* what) {
+    if (isBlank(utf8)) usageError(std::string("the ") + what + " is empty");
+    std::string text;
+    std::vector<std::string> missing;
+    if (!encode(utf8, text, &missing)) failure(unrepresentableMessage(missing));
+    return text;
+  };
+  RecordFilterSpec spec;
+  spec.fields = args.option("fields") ? parseFields(*args.option("fields")) : defaultWordFields();
+  spec.anyWord = args.option("any").has_value();
+  spec.regex = args.option("regex").has_value();
+  for (const auto& word : args.positional) spec.words.push_back(inFileText(word, "search text"));
+  if (const auto v = args.option("url")) spec.address = inFileText(*v, "--url text");
+  if (const auto v = args.option("description")) spec.description = inFileText(*v, "--description text");
+  if (const auto v = args.option("date")) spec.date = inFileText(*v, "--date text");
+  if (const auto v = args.option("exclude")) spec.exclude = inFileText(*v, "--exclude text");
+  if (spec.words.empty() && !spec.address && !spec.description && !spec.date)
+    usageError("find: give a word to search for, or --url, --description or --date (see mevro-cli find --help)");
+  // One plain word is the Find panel's search, run over each file's bytes at once.
+  const bool oneWord =
+      spec.words.size() == 1 && !spec.regex && !spec.address && !spec.description && !spec.date && !spec.exclude;
+  const FindQuery query(oneWord ? spec.words.front() : std::string(), spec.fields);
+  std::string error;
+  const std::optional<RecordFilter> filter = oneWord ? std::nullopt : RecordFilter::make(spec, &error);
+  if (!oneWord && !filter) usageError(error);
 
   Session session(args);
   session.open();
@@ -160,13 +206,19 @@ int runFind(const Arguments& args) {
   std::optional<JsonArray> json;
   if (args.option("json")) json.emplace(out);
   JsonArray* const jsonOut = json ? &*json : nullptr;
+  const auto search = [&](int n, std::string_view text, const std::optional<std::string>& subsection) {
+    if (oneWord)
+      printMatches(out, jsonOut, n, text, query, subsection);
+    else
+      printFiltered(out, jsonOut, n, text, *filter, subsection);
+  };
   if (const auto section = args.option("section")) {
     const int n = session.resolveSection(*section);
     session.requireAccess(n);
     const SectionText content = session.readSectionText(n);
     std::optional<std::string> subsection;
     if (const auto name = args.option("subsection")) subsection = session.resolveSubsectionIn(content.view(), n, *name);
-    printMatches(out, jsonOut, n, content.view(), query, subsection);
+    search(n, content.view(), subsection);
     if (json) json->close();
     return kExitOk;
   }
@@ -178,7 +230,7 @@ int runFind(const Arguments& args) {
       continue;
     }
     const SectionText content = session.readSectionText(n);
-    printMatches(out, jsonOut, n, content.view(), query);
+    search(n, content.view(), std::nullopt);
   }
   if (json) json->close();
   return kExitOk;

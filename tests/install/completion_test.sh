@@ -58,7 +58,7 @@ check "options complete before the command" expect "--data" "--data-dir"
 check "--version completes before the command" expect "--vers" "--version"
 check "help completes command names" expect "help|ad" "add"
 check "a command's options come from its help" expect "find|x|--" \
-    "--data-dir|--fields|--help|--json|--password-file|--section|--subsection|--wait"
+    "--any|--data-dir|--date|--description|--exclude|--fields|--help|--json|--password-file|--regex|--section|--subsection|--url|--wait"
 check "a SECTION offers the captions of the data folder on the line" \
     expect "--data-dir|$typed_data|list|" 'My\ Links|Работа'
 check "a caption completes from its start, quoted for the shell" \
