@@ -121,17 +121,6 @@ class StopOnSignals {
   std::thread thread_;
 };
 
-// "checked N of M" on a terminal's standard error, rewritten in place.
-ProgressCallback terminalProgress() {
-  if (!isatty(STDERR_FILENO)) return {};
-  return [last = std::size_t{0}](std::size_t done, std::size_t total) mutable {
-    if (done != total && done - last < std::max<std::size_t>(total / 200, 1)) return;
-    last = done;
-    std::fprintf(stderr, "\rmevro-cli: checked %zu of %zu addresses%s", done, total, done == total ? "\n" : "");
-    std::fflush(stderr);
-  };
-}
-
 // Merges the new results into linkcheck.txt, which keeps only addresses that open
 // Sections hold. The file is written under the folder lock; with the window open the
 // results are only printed.
@@ -186,7 +175,8 @@ int runCheckLinks(const Arguments& args) {
   {
     std::stop_source stop;
     StopOnSignals signals(stop);
-    const Work work(stop.get_token(), terminalProgress());
+    const TerminalProgress progress("addresses checked");
+    const Work work = progress.work(stop.get_token());
     checked = checkLinks(
         plan.links.addresses, options, work, [&](std::size_t i, const LinkResult& r) { results[i] = r; }, &noNetwork);
     stopped = signals.caught();

@@ -304,6 +304,73 @@ void JsonArray::close() {
   opened_ = false;
 }
 
+struct TerminalProgress::State {
+  using Clock = std::chrono::steady_clock;
+  std::string unit;
+  Clock::time_point start = Clock::now();
+  Clock::time_point last{};
+  bool shown = false;
+  // The latest report, shown at once or, when it came too soon after the last line, by
+  // a later report or at the end.
+  std::size_t done = 0;
+  std::size_t total = 0;
+  std::string what;
+  bool pending = false;
+
+  void report(std::size_t doneNow, std::size_t totalNow, std::string_view whatNow) {
+    done = doneNow;
+    total = totalNow;
+    if (!whatNow.empty() || totalNow != 0) what = whatNow;
+    pending = true;
+    // A few lines a second are enough to read; the last one always shows.
+    const bool finished = total != 0 && done >= total;
+    if (shown && !finished && Clock::now() - last < std::chrono::milliseconds(200)) return;
+    show();
+  }
+
+  void show() {
+    const auto now = Clock::now();
+    last = now;
+    shown = true;
+    pending = false;
+    const double seconds = std::max(std::chrono::duration<double>(now - start).count(), 0.001);
+    std::string line = "\rmevro-cli: " + std::to_string(done);
+    if (total != 0) line += " of " + std::to_string(total);
+    line +=
+        " " + unit + ", " + std::to_string(static_cast<unsigned long long>(static_cast<double>(done) / seconds)) + "/s";
+    if (!what.empty()) {
+      // The end of a long path says most; it is cut at the start of a UTF-8 character.
+      constexpr std::size_t kLongest = 50;
+      std::size_t from = what.size() > kLongest ? what.size() - kLongest : 0;
+      while (from < what.size() && (static_cast<unsigned char>(what[from]) & 0xC0) == 0x80) ++from;
+      line += from ? " ..." : " ";
+      line += std::string_view(what).substr(from);
+    }
+    line += "\033[K";  // clears what a longer line before left
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+  }
+};
+
+TerminalProgress::TerminalProgress(std::string unit) {
+  if (!isatty(STDERR_FILENO)) return;
+  state_ = std::make_shared<State>();
+  state_->unit = std::move(unit);
+}
+
+TerminalProgress::~TerminalProgress() {
+  if (!state_) return;
+  if (state_->pending) state_->show();
+  if (state_->shown) std::fputs("\n", stderr);
+}
+
+Work TerminalProgress::work(std::stop_token stop) const {
+  if (!state_) return Work(std::move(stop), {});
+  return Work(
+      std::move(stop), [state = state_](std::size_t done, std::size_t total) { state->report(done, total, {}); },
+      [state = state_](std::string_view what, std::size_t done) { state->report(done, 0, what); });
+}
+
 std::string sectionLabel(const Catalogue& catalogue, int n) {
   std::string caption = catalogue.tabs.contains(n) ? decode(catalogue.tabs.caption(n)) : "";
   return std::to_string(n) + " \"" + caption + "\"";

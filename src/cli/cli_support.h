@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exchange/work.h"
 #include "core/secret/keystream.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/folder_lock.h"
@@ -118,6 +119,25 @@ class JsonArray {
   Output& out_;
   std::optional<std::string> pending_;
   bool opened_ = false;
+};
+
+// Progress of long work on standard error, one line rewritten in place (the count, the
+// rate and what is being read), when standard error is a terminal; nothing otherwise, so
+// that scripts and logs get no control characters. `unit` names what is counted.
+class TerminalProgress {
+ public:
+  explicit TerminalProgress(std::string unit);
+  // Ends the line, when one was shown.
+  ~TerminalProgress();
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+  // The Work that reports here; it stops when `stop` is asked.
+  Work work(std::stop_token stop = {}) const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
 };
 
 class Session {
