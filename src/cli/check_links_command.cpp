@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -58,16 +57,11 @@ struct Plan {
 void planSection(Session& session, Plan& plan, int n, const std::optional<std::string>& subsection) {
   const SectionText text = session.readSectionText(n);
   const bool secret = session.isSecret(n);
-  // Positions count over every header of a name, as list shows them together.
-  std::map<std::string_view, int> positions;
-  for (const auto& span : headerSpans(text.view())) {
-    if (subsection && span.name != *subsection) continue;
-    int& position = positions[span.name];
-    const bool complete =
-        forEachRecord(span.body, [&](const RecordFields& r) { plan.add(n, span.name, ++position, r, secret); });
-    if (!complete)
-      failure("a record line of " + session.sectionFileName(n) + " cannot be split; mevro-cli check shows where");
-  }
+  const bool complete = forEachRecordInPlace(
+      text.view(), subsection,
+      [&](std::string_view name, int position, const RecordFields& r) { plan.add(n, name, position, r, secret); });
+  if (!complete)
+    failure("a record line of " + session.sectionFileName(n) + " cannot be split; mevro-cli check shows where");
 }
 
 std::size_t parseJobs(const std::string& text) {

@@ -2,7 +2,6 @@
 // The reading commands: they take no lock, so they work while the window runs.
 #include <charconv>
 #include <iostream>
-#include <map>
 #include <set>
 
 #include "cli/commands.h"
@@ -66,28 +65,18 @@ void printMatches(Output& out, JsonArray* json, int n, std::string_view text, co
   });
 }
 
-// Prints the records of one Section that `filter` takes, in file order. Positions count
-// over every header of a name, as list shows them; a line that cannot be split is skipped.
+// Prints the records of one Section that `filter` takes, in file order, with their
+// positions as list shows them; a line that cannot be split never matches.
 void printFiltered(Output& out, JsonArray* json, int n, std::string_view text, const RecordFilter& filter,
                    const std::optional<std::string>& subsection) {
   const std::string section = std::to_string(n);
-  std::map<std::string_view, int> positions;
-  for (const auto& span : headerSpans(text)) {
-    if (subsection && span.name != *subsection) continue;
-    int& position = positions[span.name];
-    forEachLineWhile(span.body, [&](std::string_view line) {
-      if (isBlankLine(line)) return true;
-      const auto r = splitRecordFields(line);
-      if (!r) return true;
-      ++position;
-      if (!filter.matches(*r)) return true;
-      if (json)
-        json->add(recordObject(n, span.name, position, r->address, r->description, r->date, r->picture));
-      else
-        out.row({section, span.name, std::to_string(position), r->address, r->description, r->date, r->picture});
-      return true;
-    });
-  }
+  forEachRecordInPlace(text, subsection, [&](std::string_view name, int position, const RecordFields& r) {
+    if (!filter.matches(r)) return;
+    if (json)
+      json->add(recordObject(n, name, position, r.address, r.description, r.date, r.picture));
+    else
+      out.row({section, name, std::to_string(position), r.address, r.description, r.date, r.picture});
+  });
 }
 
 }  // namespace

@@ -52,23 +52,9 @@ std::vector<RecordTarget> recordsWithAddress(Session& session, const std::string
       continue;
     }
     const SectionText text = session.readSectionText(n);
-    std::vector<std::string_view> names;
-    for (const auto& span : headerSpans(text.view())) {
-      bool seen = false;
-      for (const auto& name : names) seen = seen || name == span.name;
-      if (!seen) names.push_back(span.name);
-    }
-    // Positions count over every header of a name, as list shows them together.
-    for (const auto& name : names) {
-      int position = 0;
-      for (const auto& span : headerSpans(text.view())) {
-        if (span.name != name) continue;
-        forEachRecord(span.body, [&](const RecordFields& r) {
-          ++position;
-          if (r.address == address) found.push_back({n, std::string(name), position, {}});
-        });
-      }
-    }
+    forEachRecordInPlace(text.view(), std::nullopt, [&](std::string_view name, int position, const RecordFields& r) {
+      if (r.address == address) found.push_back({n, std::string(name), position, {}});
+    });
   }
   return found;
 }
@@ -115,6 +101,15 @@ void save(Session& session, int n) {
   if (const Outcome saved = session.catalogue().saveSection(n); !saved) failure(saved.message);
 }
 
+// The window's record dialog applied to the loaded Section `n`, which is then written; the
+// record as written is printed.
+void applyAndSave(Session& session, const RecordRequest& request, int n) {
+  const RecordResult result = applyRecordDialog(session.catalogue(), request);
+  if (!result.outcome) failure(result.outcome.message);
+  save(session, n);
+  if (result.record) printRecord(*result.record);
+}
+
 }  // namespace
 
 int runDelete(const Arguments& args) {
@@ -153,10 +148,7 @@ int runEdit(const Arguments& args) {
   request.address = url ? *url : decode(old.address);
   request.description = description ? *description : decode(old.description);
   request.picture = old.picture;
-  const RecordResult result = applyRecordDialog(session.catalogue(), request);
-  if (!result.outcome) failure(result.outcome.message);
-  save(session, target.section);
-  if (result.record) printRecord(*result.record);
+  applyAndSave(session, request, target.section);
   return kExitOk;
 }
 
@@ -192,10 +184,7 @@ int runMove(const Arguments& args) {
   request.description = decode(record.description);
   request.picture = record.picture;
   request.stamp = record.date;
-  const RecordResult result = applyRecordDialog(session.catalogue(), request);
-  if (!result.outcome) failure(result.outcome.message);
-  save(session, source.section);
-  if (result.record) printRecord(*result.record);
+  applyAndSave(session, request, source.section);
   return kExitOk;
 }
 
