@@ -29,7 +29,7 @@ test_packages=(
   xvfb xauth x11-utils x11-apps xterm openbox trayer xdotool imagemagick dbus-x11
   chromium firefox-esr
   clang libclang-rt-14-dev clang-format
-  buku sqlite3 python3 openssl curl hyperfine
+  buku sqlite3 python3 openssl curl hyperfine jq
   desktop-file-utils appstream lintian man-db bash-completion dpkg-dev fakeroot file
   debhelper devscripts
 )

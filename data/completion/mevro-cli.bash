@@ -111,6 +111,10 @@ _mevro_cli() {
     # kind of their value ("" for an option without one).
     local -a kinds=() options=(--help --data-dir --password-file --wait)
     local -A option_kind=([--data-dir]=DIR [--password-file]=FILE [--wait]=SECONDS [--help]=)
+    if [[ -z $command ]]; then
+        options+=(--version)
+        option_kind[--version]=
+    fi
     if [[ -n $command && $command != help ]]; then
         local -a usage=()
         mapfile -t usage < <(_mevro_cli_usage "$cli" "$command")

@@ -25,33 +25,43 @@ constexpr int kExitStopped = 130;
 // The check ran and some address is not ok (dead, moved, unreachable, ...).
 constexpr int kExitLinksNeedAttention = 3;
 
-// One record to report: its place and the address it shares with others.
+// One record to report: its place, the address it shares with others, and for --json the
+// rest of the record.
 struct Row {
   int section = 0;
   std::string subsection;   // raw
+  int position = 0;         // in the Subsection, from 1
   std::size_t address = 0;  // index into the addresses checked
+  std::string description;  // these three raw, only for --json
+  std::string date;
+  std::string picture;
 };
 
 // Every address once, in the order of the records, with the records that carry it.
 struct Plan {
   std::vector<Row> rows;
   LinkPlan links;
+  bool wholeRecords = false;
 
-  void add(int section, std::string_view subsection, std::string_view address, bool secret) {
-    rows.push_back(Row{section, std::string(subsection), links.add(address, secret)});
+  void add(int section, std::string_view subsection, int position, const RecordFields& r, bool secret) {
+    Row row{section, std::string(subsection), position, links.add(r.address, secret), {}, {}, {}};
+    if (wholeRecords) {
+      row.description = r.description;
+      row.date = r.date;
+      row.picture = r.picture;
+    }
+    rows.push_back(std::move(row));
   }
 };
 
 void planSection(Session& session, Plan& plan, int n, const std::optional<std::string>& subsection) {
   const SectionText text = session.readSectionText(n);
   const bool secret = session.isSecret(n);
-  for (const auto& span : headerSpans(text.view())) {
-    if (subsection && span.name != *subsection) continue;
-    const bool complete =
-        forEachRecord(span.body, [&](const RecordFields& r) { plan.add(n, span.name, r.address, secret); });
-    if (!complete)
-      failure("a record line of " + session.sectionFileName(n) + " cannot be split; mevro-cli check shows where");
-  }
+  const bool complete = forEachRecordInPlace(
+      text.view(), subsection,
+      [&](std::string_view name, int position, const RecordFields& r) { plan.add(n, name, position, r, secret); });
+  if (!complete)
+    failure("a record line of " + session.sectionFileName(n) + " cannot be split; mevro-cli check shows where");
 }
 
 std::size_t parseJobs(const std::string& text) {
@@ -105,17 +115,6 @@ class StopOnSignals {
   std::thread thread_;
 };
 
-// "checked N of M" on a terminal's standard error, rewritten in place.
-ProgressCallback terminalProgress() {
-  if (!isatty(STDERR_FILENO)) return {};
-  return [last = std::size_t{0}](std::size_t done, std::size_t total) mutable {
-    if (done != total && done - last < std::max<std::size_t>(total / 200, 1)) return;
-    last = done;
-    std::fprintf(stderr, "\rmevro-cli: checked %zu of %zu addresses%s", done, total, done == total ? "\n" : "");
-    std::fflush(stderr);
-  };
-}
-
 // Merges the new results into linkcheck.txt, which keeps only addresses that open
 // Sections hold. The file is written under the folder lock; with the window open the
 // results are only printed.
@@ -132,15 +131,17 @@ void keepResults(Session& session, const Plan& plan, const std::vector<std::opti
 }  // namespace
 
 int runCheckLinks(const Arguments& args) {
-  expectArguments(args, 0, 2, {"only-bad", "jobs", "timeout"});
+  expectArguments(args, 0, 2, {"only-bad", "jobs", "timeout", "json"});
   LinkCheckOptions options;
   if (const auto jobs = args.option("jobs")) options.jobs = parseJobs(*jobs);
   if (const auto timeout = args.option("timeout")) options.timeout = parseTimeout(*timeout);
   const bool onlyBad = args.option("only-bad").has_value();
 
+  const bool asJson = args.option("json").has_value();
   Session session(args);
   session.open();
   Plan plan;
+  plan.wholeRecords = asJson;
   if (args.positional.empty()) {
     for (int n = 1; n <= session.catalogue().sectionCount(); ++n) {
       if (!session.mayReadWithoutAsking(n)) {
@@ -168,7 +169,8 @@ int runCheckLinks(const Arguments& args) {
   {
     std::stop_source stop;
     StopOnSignals signals(stop);
-    const Work work(stop.get_token(), terminalProgress());
+    const TerminalProgress progress("addresses checked");
+    const Work work = progress.work(stop.get_token());
     checked = checkLinks(
         plan.links.addresses, options, work, [&](std::size_t i, const LinkResult& r) { results[i] = r; }, &noNetwork);
     stopped = signals.caught();
@@ -177,17 +179,31 @@ int runCheckLinks(const Arguments& args) {
   keepResults(session, plan, results);
 
   Output out;
+  std::optional<JsonArray> json;
+  if (asJson) json.emplace(out);
   bool anyBad = false;
   for (const auto& row : plan.rows) {
     const auto& result = results[row.address];
     if (!result) continue;
     anyBad = anyBad || needsAttention(result->state);
     if (onlyBad && !needsAttention(result->state)) continue;
+    if (json) {
+      JsonObject o = recordObject(row.section, row.subsection, row.position, plan.links.addresses[row.address],
+                                  row.description, row.date, row.picture);
+      o.text("result", linkStateName(result->state)).number("code", result->code);
+      if (result->finalAddress.empty())
+        o.null("final");
+      else
+        o.raw("final", result->finalAddress);
+      json->add(o);
+      continue;
+    }
     const std::string section = std::to_string(row.section);
     const std::string code = std::to_string(result->code);
     out.row({section, row.subsection, plan.links.addresses[row.address], linkStateName(result->state), code,
              result->finalAddress});
   }
+  if (json) json->close();
   out.flush();
   if (noNetwork) {
     std::cerr << "mevro-cli: no address could be reached: the network seems to be down. The check stopped; "

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "core/exchange/bookmarks.h"
 #include "core/exchange/browser_bookmarks.h"
 #include "core/secret/protection.h"
 #include "core/secret/secret_table.h"
@@ -30,9 +31,10 @@ namespace {
 
 // Options that take a value, wherever they stand.
 const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "wait", "fields",
-                                                "section",  "subsection",    "jobs", "timeout"};
+                                                "section",  "subsection",    "jobs", "timeout",
+                                                "url",      "description",   "date", "exclude"};
 // Options that stand alone, and the one that takes two values (stored as NAME and NAME-end).
-const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad"};
+const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad", "delete-picture", "json", "any", "regex"};
 const std::string kPairOption = "separators";
 const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file", "wait"};
 
@@ -56,6 +58,11 @@ bool takesValue(const std::string& name) {
 }  // namespace
 
 void usageError(const std::string& message) { throw CliError(kExitUsage, message); }
+
+std::string missingFolderMessage(const std::filesystem::path& root) {
+  return "the data folder " + displayPath(root) +
+         " does not exist (a changing command, such as add or new-section, makes a new catalogue there)";
+}
 void failure(const std::string& message) { throw CliError(kExitFailure, message); }
 
 void warnings(const std::vector<std::string>& messages) {
@@ -89,6 +96,10 @@ Arguments parseArguments(int argc, char** argv) {
     }
     if (a == "--help" || a == "-h") {
       args.help = true;
+      continue;
+    }
+    if (a == "--version") {
+      args.version = true;
       continue;
     }
     if (a.rfind("--", 0) != 0) usageError("unknown option " + a);
@@ -205,6 +216,161 @@ void Output::flush() {
   used_ = 0;
 }
 
+namespace {
+
+void appendJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void JsonObject::key(std::string_view name) {
+  if (text_.size() > 1) text_ += ',';
+  appendJsonString(text_, name);
+  text_ += ':';
+}
+
+JsonObject& JsonObject::raw(std::string_view name, std::string_view cp1251) { return text(name, decode(cp1251)); }
+
+JsonObject& JsonObject::text(std::string_view name, std::string_view utf8) {
+  key(name);
+  appendJsonString(text_, utf8);
+  return *this;
+}
+
+JsonObject& JsonObject::number(std::string_view name, long long value) {
+  key(name);
+  text_ += std::to_string(value);
+  return *this;
+}
+
+JsonObject& JsonObject::boolean(std::string_view name, bool value) {
+  key(name);
+  text_ += value ? "true" : "false";
+  return *this;
+}
+
+JsonObject& JsonObject::null(std::string_view name) {
+  key(name);
+  text_ += "null";
+  return *this;
+}
+
+JsonObject recordObject(int section, std::string_view subsection, int position, std::string_view address,
+                        std::string_view description, std::string_view date, std::string_view picture) {
+  JsonObject o;
+  o.number("section", section).raw("subsection", subsection).number("position", position);
+  o.raw("address", address).raw("description", description);
+  if (const auto iso = stampToIso8601(date))
+    o.text("date", *iso);
+  else
+    o.null("date");
+  if (picture.empty())
+    o.null("picture");
+  else
+    o.raw("picture", picture);
+  return o;
+}
+
+void JsonArray::add(const JsonObject& object) {
+  if (pending_) {
+    out_.line((opened_ ? "" : "[") + *pending_ + ",");
+    opened_ = true;
+  }
+  pending_ = object.str();
+}
+
+void JsonArray::close() {
+  if (!pending_) {
+    out_.line("[]");
+    return;
+  }
+  out_.line((opened_ ? "" : "[") + *pending_ + "]");
+  pending_.reset();
+  opened_ = false;
+}
+
+struct TerminalProgress::State {
+  using Clock = std::chrono::steady_clock;
+  std::string unit;
+  Clock::time_point start = Clock::now();
+  Clock::time_point last{};
+  bool shown = false;
+  // The latest report, shown at once or, when it came too soon after the last line, by
+  // a later report or at the end.
+  std::size_t done = 0;
+  std::size_t total = 0;
+  std::string what;
+  bool pending = false;
+
+  void report(std::size_t doneNow, std::size_t totalNow, std::string_view whatNow) {
+    done = doneNow;
+    total = totalNow;
+    if (!whatNow.empty() || totalNow != 0) what = whatNow;
+    pending = true;
+    // A few lines a second are enough to read; the last one always shows.
+    const bool finished = total != 0 && done >= total;
+    if (shown && !finished && Clock::now() - last < std::chrono::milliseconds(200)) return;
+    show();
+  }
+
+  void show() {
+    const auto now = Clock::now();
+    last = now;
+    shown = true;
+    pending = false;
+    const double seconds = std::max(std::chrono::duration<double>(now - start).count(), 0.001);
+    std::string line = "\rmevro-cli: " + std::to_string(done);
+    if (total != 0) line += " of " + std::to_string(total);
+    line +=
+        " " + unit + ", " + std::to_string(static_cast<unsigned long long>(static_cast<double>(done) / seconds)) + "/s";
+    if (!what.empty()) {
+      // The end of a long path says most; it is cut at the start of a UTF-8 character.
+      constexpr std::size_t kLongest = 50;
+      std::size_t from = what.size() > kLongest ? what.size() - kLongest : 0;
+      while (from < what.size() && (static_cast<unsigned char>(what[from]) & 0xC0) == 0x80) ++from;
+      line += from ? " ..." : " ";
+      line += std::string_view(what).substr(from);
+    }
+    line += "\033[K";  // clears what a longer line before left
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+  }
+};
+
+TerminalProgress::TerminalProgress(std::string unit) {
+  if (!isatty(STDERR_FILENO)) return;
+  state_ = std::make_shared<State>();
+  state_->unit = std::move(unit);
+}
+
+TerminalProgress::~TerminalProgress() {
+  if (!state_) return;
+  if (state_->pending) state_->show();
+  if (state_->shown) std::fputs("\n", stderr);
+}
+
+Work TerminalProgress::work(std::stop_token stop) const {
+  if (!state_) return Work(std::move(stop), {});
+  return Work(
+      std::move(stop), [state = state_](std::size_t done, std::size_t total) { state->report(done, total, {}); },
+      [state = state_](std::string_view what, std::size_t done) { state->report(done, 0, what); });
+}
+
 std::string sectionLabel(const Catalogue& catalogue, int n) {
   std::string caption = catalogue.tabs.contains(n) ? decode(catalogue.tabs.caption(n)) : "";
   return std::to_string(n) + " \"" + caption + "\"";
@@ -218,8 +384,7 @@ Session::Session(const Arguments& args)
 
 void Session::open() {
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder().root(), ec))
-    failure("the data folder " + displayPath(folder().root()) + " does not exist");
+  if (!std::filesystem::is_directory(folder().root(), ec)) failure(missingFolderMessage(folder().root()));
   // A change cut short by a crash is finished before anything is read; that needs the
   // lock, which a writing command holds already. Temporaries that killed writes left are
   // removed too, but only when no other writer holds the lock (its own temporaries look
@@ -248,10 +413,19 @@ void Session::open() {
 }
 
 void Session::lockForWriting() {
-  // A folder that is no catalogue yet fails as open() reports it, before the lock file is
-  // made.
-  if (isNewDataFolder(folder().root())) open();
+  const std::filesystem::path& root = folder().root();
+  if (!isNewDataFolder(root)) {
+    takeLock();
+    return;
+  }
+  // A folder that is no catalogue yet (missing, empty, or a first run cut short) gets the
+  // catalogue the window's first run makes, under the lock like any other change. The
+  // index is written last, so a run cut short is simply made again by the next one.
+  if (!createPrivateFolder(root)) failure(writeErrorMessage(root));
   takeLock();
+  if (!isNewDataFolder(root)) return;  // another writer made it meanwhile
+  if (const Outcome created = createFirstRunCatalogue(folder()); !created) failure(created.message);
+  std::cerr << "mevro-cli: made a new catalogue in " << displayPath(root) << '\n';
 }
 
 void Session::takeLock() {

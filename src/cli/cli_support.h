@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exchange/work.h"
 #include "core/secret/keystream.h"
 #include "core/storage/catalogue.h"
 #include "core/storage/folder_lock.h"
@@ -32,6 +33,8 @@ struct CliError : std::runtime_error {
 // Trouble after a change that stands (the command still succeeds): each message goes to
 // standard error as one line, "warning: " first.
 void warnings(const std::vector<std::string>& messages);
+// "the data folder ... does not exist", with how a new catalogue is made.
+std::string missingFolderMessage(const std::filesystem::path& root);
 
 // The command line after the global options: the command, its positional arguments and
 // its options (name without the dashes -> value).
@@ -40,6 +43,7 @@ struct Arguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;
   bool help = false;
+  bool version = false;
 
   std::optional<std::string> option(const std::string& name) const;
 };
@@ -81,6 +85,61 @@ class Output {
   std::size_t used_ = 0;
 };
 
+// --json: an object of a listing, with its fields in the order they are added (UTF-8).
+class JsonObject {
+ public:
+  // A field of the data files (raw Windows-1251).
+  JsonObject& raw(std::string_view name, std::string_view cp1251);
+  JsonObject& text(std::string_view name, std::string_view utf8);
+  JsonObject& number(std::string_view name, long long value);
+  JsonObject& boolean(std::string_view name, bool value);
+  JsonObject& null(std::string_view name);
+  std::string str() const { return text_ + "}"; }
+
+ private:
+  void key(std::string_view name);
+  std::string text_ = "{";
+};
+
+// A record as every listing gives it: section, subsection, position (in the Subsection,
+// from 1), address, description, date (ISO 8601, null when it is not a date) and picture
+// (null for none).
+JsonObject recordObject(int section, std::string_view subsection, int position, std::string_view address,
+                        std::string_view description, std::string_view date, std::string_view picture);
+
+// A listing as one JSON array, one object a line; close() ends it. An array left open
+// (the listing failed halfway) does not parse, as it should not.
+class JsonArray {
+ public:
+  explicit JsonArray(Output& out) : out_(out) {}
+  void add(const JsonObject& object);
+  void close();
+
+ private:
+  Output& out_;
+  std::optional<std::string> pending_;
+  bool opened_ = false;
+};
+
+// Progress of long work on standard error, one line rewritten in place (the count, the
+// rate and what is being read), when standard error is a terminal; nothing otherwise, so
+// that scripts and logs get no control characters. `unit` names what is counted.
+class TerminalProgress {
+ public:
+  explicit TerminalProgress(std::string unit);
+  // Ends the line, when one was shown.
+  ~TerminalProgress();
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+  // The Work that reports here; it stops when `stop` is asked.
+  Work work(std::stop_token stop = {}) const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
 class Session {
  public:
   explicit Session(const Arguments& args);
@@ -96,7 +155,8 @@ class Session {
 
   // Takes the folder lock for a writing command; ends the command when the window holds
   // it, or another writer still holds it after --wait SECONDS (default 5). Call before
-  // open() so that what is read stays true.
+  // open() so that what is read stays true. A folder that is no catalogue yet gets the
+  // one the window's first run makes (one Section "Links" with "Subsection - 1").
   void lockForWriting();
 
   // A SECTION argument: its tab number, or its exact caption. Ends the command when no

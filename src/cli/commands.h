@@ -12,6 +12,7 @@ int runSubsections(const Arguments& args);
 int runList(const Arguments& args);
 int runFind(const Arguments& args);
 int runCheck(const Arguments& args);
+int runDuplicates(const Arguments& args);
 
 int runAdd(const Arguments& args);
 int runNewSection(const Arguments& args);
@@ -20,6 +21,11 @@ int runRenameSection(const Arguments& args);
 int runDeleteSection(const Arguments& args);
 int runMoveSection(const Arguments& args);
 int runDedupe(const Arguments& args);
+
+int runDelete(const Arguments& args);
+int runEdit(const Arguments& args);
+int runMove(const Arguments& args);
+int runOpen(const Arguments& args);
 
 int runImportFavorites(const Arguments& args);
 int runLinks(const Arguments& args);

@@ -115,7 +115,11 @@ int runMerge(const Arguments& args) {
   const std::string label =
       mergerLabel(session.catalogue().tabs.caption(left), session.catalogue().tabs.caption(right));
   for (const int secret : mergerSecretSections(session.catalogue(), left, right)) session.requireAccess(secret);
-  const EditResult result = mergeSections(session.catalogue(), left, right);
+  EditResult result;
+  {
+    const TerminalProgress progress("steps done");
+    result = mergeSections(session.catalogue(), left, right, progress.work());
+  }
   failOnMessages(result, "the Sections were not merged");
   Output().line(label);
   return kExitOk;
@@ -125,7 +129,11 @@ int runLoadFrom(const Arguments& args) {
   expectArguments(args, 1, 1);
   Session session(args);
   openForWriting(session);
-  const LoadFromResult result = loadFromFolder(session.catalogue(), args.positional[0], {}, &session.generator());
+  LoadFromResult result;
+  {
+    const TerminalProgress progress("files copied");
+    result = loadFromFolder(session.catalogue(), args.positional[0], progress.work(), &session.generator());
+  }
   failOnMessages(result.result, "nothing was loaded");
   Output().line(std::to_string(result.sectionsAdded) + " Sections, " + std::to_string(result.picturesCopied) +
                 " pictures (" + std::to_string(result.picturesRenamed) + " under a new name)");
@@ -179,7 +187,11 @@ int runImportBookmarks(const Arguments& args) {
   expectArguments(args, 1, 1);
   Session session(args);
   openForWriting(session);
-  const BookmarkImport result = importBookmarks(session.catalogue(), args.positional[0]);
+  BookmarkImport result;
+  {
+    const TerminalProgress progress("steps done");
+    result = importBookmarks(session.catalogue(), args.positional[0], progress.work());
+  }
   // The closing count of an import that stands; a refusal's message is its error.
   const std::string summary =
       !result.result.changed || result.result.messages.empty() ? std::string() : result.result.messages.back();

@@ -11,14 +11,21 @@ const char* const kProgramHelp =
     "Usage: mevro-cli [--data-dir DIR] [--password-file FILE] [--wait SECONDS] COMMAND [ARGUMENTS]\n"
     "\n"
     "The Mevro catalogue from the command line. Output is UTF-8; tables are\n"
-    "tab-separated, one row a line.\n"
+    "tab-separated, one row a line. With --json the listing commands (sections,\n"
+    "subsections, list, find, duplicates, check, check-links) print one JSON array\n"
+    "instead, one object a line; a record is {section, subsection, position,\n"
+    "address, description, date (ISO 8601, null when not a date), picture (null\n"
+    "for none)}.\n"
     "\n"
     "Reading (these work while Mevro is open on the folder):\n"
     "  sections                        Sections: number, caption, secret (yes/no)\n"
     "  subsections SECTION             the Subsection names of a Section\n"
     "  list SECTION [SUBSECTION]       records: address, description, date, picture\n"
-    "  find TEXT [--fields F] [--section SECTION [--subsection NAME]]\n"
-    "                                  records whose fields contain TEXT\n"
+    "  duplicates SECTION [SUBSECTION] the records dedupe would remove\n"
+    "  find [WORD...] [--any] [--exclude WORD] [--regex] [--url WORD]\n"
+    "       [--description WORD] [--date WORD] [--fields F]\n"
+    "       [--section SECTION [--subsection NAME]]\n"
+    "                                  records that hold the words\n"
     "  check                           report what is wrong in the data folder\n"
     "  check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S]\n"
     "                                  whether the records' addresses still work\n"
@@ -27,6 +34,7 @@ const char* const kProgramHelp =
     "                                  a Subsection file (.obm)\n"
     "  export-bookmarks [SECTION] FILE a bookmark file every browser reads\n"
     "  report html|txt SECTION FILE    a report of a Section\n"
+    "  open RECORD                     the record's address in the chosen browser\n"
     "\n"
     "Changing (refused while Mevro is open on the folder):\n"
     "  add SECTION SUBSECTION ADDRESS [DESCRIPTION]\n"
@@ -36,6 +44,9 @@ const char* const kProgramHelp =
     "  delete-section SECTION\n"
     "  move-section SECTION left|right\n"
     "  dedupe SECTION SUBSECTION       remove the later records of a repeated address\n"
+    "  delete RECORD [--delete-picture]\n"
+    "  edit RECORD [--url ADDRESS] [--description TEXT]\n"
+    "  move RECORD SECTION SUBSECTION  to another Subsection, of any Section\n"
     "  import-favorites DIR            a Section from the *.url files of a folder tree\n"
     "  links DIR EXT                   a Section of links to the *.EXT files of a tree\n"
     "  harvest FILE SECTION SUBSECTION [--separators START END [--keep-end]]\n"
@@ -49,7 +60,11 @@ const char* const kProgramHelp =
     "  import-bookmarks FILE           a bookmark file as a new Section\n"
     "  report html|txt SECTION         Report.htm or Report.txt in the data folder\n"
     "\n"
-    "A SECTION is its tab number or its exact caption.\n"
+    "A RECORD is SECTION SUBSECTION POSITION (the row as list numbers it from 1)\n"
+    "or the record's exact address alone, when one record has it.\n"
+    "A SECTION is its tab number or its exact caption. On a folder that is not a\n"
+    "catalogue yet, a changing command first makes the catalogue of the window's\n"
+    "first run: Section \"Links\" with \"Subsection - 1\".\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR        the data folder (else $MEVRO_DATA_DIR, else\n"
@@ -60,9 +75,15 @@ const char* const kProgramHelp =
     "  --wait SECONDS        how long a changing command waits while another\n"
     "                        mevro-cli command changes the folder (default 5);\n"
     "                        the open window is never waited for\n"
+    "  --version             the program's version\n"
+    "  --json                listings as JSON (see above)\n"
     "  --help                this text; COMMAND --help for one command;\n"
     "                        help commands lists the commands\n"
     "  --                    every later argument is text, even if it starts with -\n"
+    "\n"
+    "On a terminal, imports, harvest, links, load-from, merge and check-links show\n"
+    "their progress on standard error (count, rate, what is being read); into a\n"
+    "file or a pipe they show nothing.\n"
     "\n"
     "Exit status: 0 success, 1 an operation failed or was refused, 2 wrong usage,\n"
     "3 check-links found addresses that are not ok.\n";
@@ -72,35 +93,60 @@ const char* const kProgramHelp =
 // that start with blanks), options stand there as "--name VALUE" or "--name", and values
 // are written in capitals. SECTION and SUBSECTION complete to the folder's captions and
 // Subsection names, FILE and DIR to paths, a|b and a,b,c to their words.
+// How the record commands name a record.
+const char* const kRecordNote =
+    "The record is SECTION SUBSECTION POSITION, POSITION counting the records of\n"
+    "SUBSECTION from 1 as list shows them, or its exact address alone: every\n"
+    "Section that can be read is searched, and an address that several records\n"
+    "have is refused with their places.\n";
+
 const std::map<std::string, std::string>& commandHelp() {
   static const std::map<std::string, std::string> help = {
       {"sections",
-       "Usage: mevro-cli sections\n"
+       "Usage: mevro-cli sections [--json]\n"
        "Lists every Section: tab number, caption and whether it is secret (yes/no).\n"
-       "Secret Sections are listed too; their records need the password.\n"},
+       "Secret Sections are listed too; their records need the password.\n"
+       "--json: objects {section, caption, secret (true/false)}.\n"},
       {"subsections",
-       "Usage: mevro-cli subsections SECTION\n"
+       "Usage: mevro-cli subsections SECTION [--json]\n"
        "Lists the Subsection names of SECTION in file order, one a line.\n"
+       "--json: objects {section, subsection}.\n"
        "A secret Section needs the secret table's password.\n"},
       {"list",
-       "Usage: mevro-cli list SECTION [SUBSECTION]\n"
+       "Usage: mevro-cli list SECTION [SUBSECTION] [--json]\n"
        "Lists records as the window shows them: address, description, date, picture.\n"
        "Without SUBSECTION every Subsection is listed in turn and each row starts\n"
        "with the Subsection name. Subsections that share a name are shown together.\n"
        "A record line that cannot be split ends the list (exit status 1).\n"
+       "--json: a record object each (see mevro-cli --help), position counted from 1\n"
+       "in its Subsection, as the record commands take it.\n"
        "A secret Section needs the secret table's password.\n"},
       {"find",
-       "Usage: mevro-cli find TEXT [--fields url,date,descr,picture]\n"
-       "                      [--section SECTION [--subsection NAME]]\n"
-       "Every record one of whose chosen fields contains TEXT, ignoring case (Latin\n"
-       "and Cyrillic letters). --fields chooses among url, date, descr and picture\n"
-       "(all four when not given). Without --section every Section is searched;\n"
-       "secret Sections are searched only with --password-file, otherwise they are\n"
-       "skipped with a note on standard error.\n"
+       "Usage: mevro-cli find [WORD...] [--any] [--exclude WORD] [--regex] [--fields url,date,descr,picture]\n"
+       "                      [--url WORD] [--description WORD] [--date WORD]\n"
+       "                      [--section SECTION [--subsection NAME]] [--json]\n"
+       "Every record that holds each WORD (with --any: one of them) in one of its\n"
+       "fields, ignoring case (Latin and Cyrillic letters). The fields are the address,\n"
+       "description and picture; the date only when --fields names it, so that a number\n"
+       "does not match every record through its date. --fields chooses among url,\n"
+       "date, descr and picture. --url, --description and --date each name a word that\n"
+       "must stand in that field; --exclude a word that leaves a record out when it\n"
+       "stands in one of the fields. With --regex every WORD and option value is an\n"
+       "ECMAScript regular expression, found anywhere in the field, case ignored as\n"
+       "above. Without --section every Section is searched; secret Sections are\n"
+       "searched only with --password-file, otherwise they are skipped with a note on\n"
+       "standard error.\n"
        "Each match is one row: Section number, Subsection, row in the Subsection,\n"
-       "address, description, date, picture.\n"},
+       "address, description, date, picture. --json: a record object each.\n"},
+      {"duplicates",
+       "Usage: mevro-cli duplicates SECTION [SUBSECTION] [--json]\n"
+       "Lists the records that dedupe would remove from SUBSECTION, or from every\n"
+       "Subsection of SECTION: each record whose address (letter case counts) an\n"
+       "upper record of its Subsection already has. Each is one row: Subsection,\n"
+       "position, address, description, date, picture. Changes nothing.\n"
+       "A secret Section needs the secret table's password.\n"},
       {"check",
-       "Usage: mevro-cli check\n"
+       "Usage: mevro-cli check [--json]\n"
        "Reads the whole data folder without changing anything and reports: an index\n"
        "that cannot be read, whose count is below 1 or that lacks captions, Section\n"
        "files the index names but the folder lacks, Section files no Section owns,\n"
@@ -108,9 +154,10 @@ const std::map<std::string, std::string>& commandHelp() {
        "lacks, pictures no record names, a Vklx.raz left behind, a change of several\n"
        "files cut short by a crash (the next other command or start of Mevro finishes\n"
        "it) and temporary files of interrupted writes.\n"
-       "Exit status 1 when a problem was found. Record texts are never shown.\n"},
+       "Exit status 1 when a problem was found. Record texts are never shown.\n"
+       "--json: objects {problem}, an empty array when nothing is wrong.\n"},
       {"check-links",
-       "Usage: mevro-cli check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S]\n"
+       "Usage: mevro-cli check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S] [--json]\n"
        "Checks whether the addresses of the records still work: those of every Section that\n"
        "can be read (secret Sections only with --password-file, otherwise they are skipped\n"
        "with a note on standard error), of SECTION, or of one of its Subsections. Web and\n"
@@ -128,7 +175,8 @@ const std::map<std::string, std::string>& commandHelp() {
        "folder, except those of secret Sections; while the window is open on the folder\n"
        "they are only printed. When no host at all can be reached (no network), the check\n"
        "stops, says so and keeps the earlier results. Ctrl-C stops the check and keeps\n"
-       "what was found so far.\n"
+       "what was found so far. --json: a record object each with its result, code\n"
+       "and final address (null without redirects).\n"
        "Exit status 0 when every checked address is ok (or not checked), 3 when some are\n"
        "not (dead, moved, unreachable, ...), 1 when the command itself failed (no network\n"
        "included), 130 when stopped by Ctrl-C.\n"},
@@ -224,6 +272,32 @@ const std::map<std::string, std::string>& commandHelp() {
        "upper record stays. The picture of a removed record is deleted when no record\n"
        "left in the Section names it. Prints how many records were removed.\n"
        "A secret Section needs the secret table's password.\n"},
+      {"delete", "Usage: mevro-cli delete SECTION SUBSECTION POSITION [--delete-picture]\n" + std::string(kRecordNote) +
+                     "Deletes the record, as Delete in the window does, and prints it (address,\n"
+                     "description, date, picture). Its picture file stays unless --delete-picture\n"
+                     "is given; it is removed only after the Section is written.\n"
+                     "A secret Section needs the secret table's password.\n"},
+      {"edit", "Usage: mevro-cli edit SECTION SUBSECTION POSITION [--url ADDRESS] [--description TEXT]\n" +
+                   std::string(kRecordNote) +
+                   "Gives the record a new address, a new description or both, in place, as Edit\n"
+                   "in the window does: it is stamped with the current date and time and keeps\n"
+                   "its picture. Prints the record as written. An address with \"*\", one\n"
+                   "beginning with \"#\" and text the code page cannot hold are refused.\n"
+                   "A secret Section needs the secret table's password.\n"},
+      {"move", "Usage: mevro-cli move SECTION SUBSECTION POSITION SECTION SUBSECTION\n" + std::string(kRecordNote) +
+                   "Moves the record to the top of the Subsection named last, in the same or in\n"
+                   "another Section, as Cut in the window does; it keeps its date and picture.\n"
+                   "The other Section's file is written first, so an interrupted move leaves the\n"
+                   "record in both places, never in none. Prints the record. A secret Section\n"
+                   "needs the secret table's password; a record never moves into a secret\n"
+                   "Section from another Section.\n"},
+      {"open", "Usage: mevro-cli open SECTION SUBSECTION POSITION\n" + std::string(kRecordNote) +
+                   "Opens the record's address in a new window of the browser chosen in the\n"
+                   "window's Configuration (the desktop's default browser unless another is\n"
+                   "chosen); a mailto: address goes to the desktop's mail program. The browser\n"
+                   "goes on after the command ends. An address beginning with \"-\" is never\n"
+                   "handed to a program. Takes no lock: it works while Mevro is open.\n"
+                   "A secret Section needs the secret table's password.\n"},
       {"import-favorites",
        "Usage: mevro-cli import-favorites DIR\n"
        "Adds a Section named after DIR from the Internet shortcut files (*.url, any\n"

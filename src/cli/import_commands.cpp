@@ -57,7 +57,11 @@ int runImportFavorites(const Arguments& args) {
   expectArguments(args, 1, 1);
   const fs::path folder = readableFolder(args.positional[0]);
   // The tree is walked before the folder is locked; the lock is held only to write.
-  const FolderImport import = walkFavorites(folder);
+  FolderImport import;
+  {
+    const TerminalProgress progress("shortcuts found");
+    import = walkFavorites(folder, progress.work());
+  }
   Session session(args);
   openForWriting(session);
   reportNewSection(session, addFolderImport(session.catalogue(), import),
@@ -72,7 +76,11 @@ int runLinks(const Arguments& args) {
   const auto mask = otherExtensionMask(extension);
   if (!mask) usageError("the extension must be a bare extension such as txt (no blank, '*' or '.')");
   const fs::path folder = readableFolder(args.positional[0]);
-  const FolderImport import = walkLinks(folder, *mask);
+  FolderImport import;
+  {
+    const TerminalProgress progress("files found");
+    import = walkLinks(folder, *mask, progress.work());
+  }
   Session session(args);
   openForWriting(session);
   reportNewSection(session, addFolderImport(session.catalogue(), import),
@@ -99,8 +107,14 @@ int runHarvest(const Arguments& args) {
   if (!bytes) failure(harvestReadError(file));
   std::vector<std::string> between;
   std::size_t hashSkipped = 0;
-  if (withSeparators) between = harvestBetween(*bytes, choice, kSeparatorRecordLimit, {}, &hashSkipped);
-  const PageAddressViews page = withSeparators ? PageAddressViews() : harvestPageViews(*bytes);
+  PageAddressViews page;
+  {
+    const TerminalProgress progress(withSeparators ? "addresses found" : "bytes read");
+    if (withSeparators)
+      between = harvestBetween(*bytes, choice, kSeparatorRecordLimit, progress.work(), &hashSkipped);
+    else
+      page = harvestPageViews(*bytes, progress.work());
+  }
 
   Session session(args);
   const auto [n, subsection] = openSubsectionForWriting(session, args.positional[1], args.positional[2]);
@@ -158,7 +172,11 @@ int runImportBrowser(const Arguments& args) {
     if (!chosen) failure("no " + browser + " profile was found for this user");
   }
   // The profile is read before the folder is locked; the lock is held only to write.
-  const BrowserImport import = readBrowserImport(*chosen);
+  BrowserImport import;
+  {
+    const TerminalProgress progress("bookmarks read");
+    import = readBrowserImport(*chosen, progress.work());
+  }
   Session session(args);
   openForWriting(session);
   const EditResult result = addBrowserImport(session.catalogue(), import);

@@ -19,6 +19,7 @@ const std::map<std::string, Command>& commands() {
       {"list", runList},
       {"find", runFind},
       {"check", runCheck},
+      {"duplicates", runDuplicates},
       {"add", runAdd},
       {"new-section", runNewSection},
       {"new-subsection", runNewSubsection},
@@ -26,6 +27,10 @@ const std::map<std::string, Command>& commands() {
       {"delete-section", runDeleteSection},
       {"move-section", runMoveSection},
       {"dedupe", runDedupe},
+      {"delete", runDelete},
+      {"edit", runEdit},
+      {"move", runMove},
+      {"open", runOpen},
       {"import-favorites", runImportFavorites},
       {"links", runLinks},
       {"harvest", runHarvest},
@@ -60,6 +65,10 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     const Arguments args = parseArguments(argc, argv);
+    if (args.version) {
+      std::printf("mevro-cli %s\n", MEVRO_VERSION);
+      return kExitOk;
+    }
     if (args.command == "help") {
       const std::string topic = args.positional.empty() ? std::string() : args.positional.front();
       // The names of every command, one a line: the manual page and the shell's

@@ -7,7 +7,9 @@
 #include "cli/commands.h"
 #include "core/editing/catalogue_view.h"
 #include "core/exchange/catalogue_check.h"
+#include "core/exchange/duplicates.h"
 #include "core/exchange/find.h"
+#include "core/exchange/record_filter.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
 
@@ -42,8 +44,8 @@ FindFields parseFields(const std::string& list) {
   return fields;
 }
 
-// Prints the matches of one Section as they are found.
-void printMatches(Output& out, int n, std::string_view text, const FindQuery& query,
+// Prints the matches of one Section as they are found: table rows, or objects of `json`.
+void printMatches(Output& out, JsonArray* json, int n, std::string_view text, const FindQuery& query,
                   const std::optional<std::string>& subsection = std::nullopt) {
   char number[16];
   const auto numberEnd = std::to_chars(number, number + sizeof number, n).ptr;
@@ -51,6 +53,11 @@ void printMatches(Output& out, int n, std::string_view text, const FindQuery& qu
   forEachMatchInText(text, query, subsection, {}, [&](const FindMatch& m) {
     const auto record = splitRecordFields(m.text);
     if (!record) return;  // a match always splits; kept for safety
+    if (json) {
+      json->add(recordObject(n, m.subsectionName, m.row, record->address, record->description, record->date,
+                             record->picture));
+      return;
+    }
     char row[16];
     const auto rowEnd = std::to_chars(row, row + sizeof row, m.row).ptr;
     out.row({section, m.subsectionName, std::string_view(row, static_cast<std::size_t>(rowEnd - row)), record->address,
@@ -58,87 +65,150 @@ void printMatches(Output& out, int n, std::string_view text, const FindQuery& qu
   });
 }
 
+// Prints the records of one Section that `filter` takes, in file order, with their
+// positions as list shows them; a line that cannot be split never matches.
+void printFiltered(Output& out, JsonArray* json, int n, std::string_view text, const RecordFilter& filter,
+                   const std::optional<std::string>& subsection) {
+  const std::string section = std::to_string(n);
+  forEachRecordInPlace(text, subsection, [&](std::string_view name, int position, const RecordFields& r) {
+    if (!filter.matches(r)) return;
+    if (json)
+      json->add(recordObject(n, name, position, r.address, r.description, r.date, r.picture));
+    else
+      out.row({section, name, std::to_string(position), r.address, r.description, r.date, r.picture});
+  });
+}
+
 }  // namespace
 
 int runSections(const Arguments& args) {
-  expectArguments(args, 0, 0);
+  expectArguments(args, 0, 0, {"json"});
   Session session(args);
   session.open();
   Output out;
   const SectionTabs& tabs = session.catalogue().tabs;
+  if (args.option("json")) {
+    JsonArray json(out);
+    for (int n = 1; n <= tabs.count(); ++n)
+      json.add(
+          JsonObject().number("section", n).raw("caption", tabs.caption(n)).boolean("secret", session.isSecret(n)));
+    json.close();
+    return kExitOk;
+  }
   for (int n = 1; n <= tabs.count(); ++n)
     out.row({std::to_string(n), tabs.caption(n), session.isSecret(n) ? "yes" : "no"});
   return kExitOk;
 }
 
 int runSubsections(const Arguments& args) {
-  expectArguments(args, 1, 1, {});
+  expectArguments(args, 1, 1, {"json"});
   Session session(args);
   session.open();
   const int n = session.resolveSection(args.positional[0]);
   session.requireAccess(n);
   const SectionText text = session.readSectionText(n);
   Output out;
+  if (args.option("json")) {
+    JsonArray json(out);
+    forEachHeaderLine(text.view(), [&](std::string_view line) {
+      json.add(JsonObject().number("section", n).raw("subsection", headerName(line)));
+    });
+    json.close();
+    return kExitOk;
+  }
   forEachHeaderLine(text.view(), [&](std::string_view line) { out.row({headerName(line)}); });
   return kExitOk;
 }
 
 int runList(const Arguments& args) {
-  expectArguments(args, 1, 2);
+  expectArguments(args, 1, 2, {"json"});
   Session session(args);
   session.open();
   const int n = session.resolveSection(args.positional[0]);
   session.requireAccess(n);
   const SectionText text = session.readSectionText(n);
   const std::vector<HeaderSpan> spans = headerSpans(text.view());
+  const bool oneSubsection = args.positional.size() == 2;
   Output out;
-  if (args.positional.size() == 2) {
-    const std::string name = session.resolveSubsectionIn(text.view(), n, args.positional[1]);
-    for (const auto& span : spans) {
-      if (span.name != name) continue;
-      const bool complete = forEachRecord(span.body, [&](const RecordFields& r) {
-        out.row({r.address, r.description, r.date, r.picture});
-      });
-      if (!complete) listStopped(session, n, out);
-    }
-    return kExitOk;
-  }
-  // The whole Section: each Subsection as the window shows it, in list order; a name that
-  // two headers share is shown once, with the records of both.
+  std::optional<JsonArray> json;
+  if (args.option("json")) json.emplace(out);
+  // Each Subsection as the window shows it, in list order; a name that two headers share
+  // is shown once, with the records of both.
+  std::optional<std::string> only;
+  if (oneSubsection) only = session.resolveSubsectionIn(text.view(), n, args.positional[1]);
   std::set<std::string_view> done;
   for (const auto& first : spans) {
+    if (only && first.name != *only) continue;
     if (!done.insert(first.name).second) continue;
+    int position = 0;
     for (const auto& span : spans) {
       if (span.name != first.name) continue;
       const bool complete = forEachRecord(span.body, [&](const RecordFields& r) {
-        out.row({first.name, r.address, r.description, r.date, r.picture});
+        ++position;
+        if (json)
+          json->add(recordObject(n, first.name, position, r.address, r.description, r.date, r.picture));
+        else if (oneSubsection)
+          out.row({r.address, r.description, r.date, r.picture});
+        else
+          out.row({first.name, r.address, r.description, r.date, r.picture});
       });
       if (!complete) listStopped(session, n, out);
     }
   }
+  if (json) json->close();
   return kExitOk;
 }
 
 int runFind(const Arguments& args) {
-  expectArguments(args, 1, 1, {"fields", "section", "subsection"});
-  const FindFields fields = args.option("fields") ? parseFields(*args.option("fields")) : FindFields::all();
+  expectArguments(args, 0, static_cast<std::size_t>(-1),
+                  {"fields", "section", "subsection", "json", "url", "description", "date", "any", "exclude", "regex"});
   if (args.option("subsection") && !args.option("section")) usageError("--subsection needs --section");
-  std::string text;
-  std::vector<std::string> missing;
-  if (!encode(args.positional[0], text, &missing)) failure(unrepresentableMessage(missing));
-  const FindQuery query(text, fields);
-  if (query.empty()) usageError("the search text is empty");
+  const auto inFileText = [](const std::string& utf8, const char* what) {
+    if (isBlank(utf8)) usageError(std::string("the ") + what + " is empty");
+    std::string text;
+    std::vector<std::string> missing;
+    if (!encode(utf8, text, &missing)) failure(unrepresentableMessage(missing));
+    return text;
+  };
+  RecordFilterSpec spec;
+  spec.fields = args.option("fields") ? parseFields(*args.option("fields")) : defaultWordFields();
+  spec.anyWord = args.option("any").has_value();
+  spec.regex = args.option("regex").has_value();
+  for (const auto& word : args.positional) spec.words.push_back(inFileText(word, "search text"));
+  if (const auto v = args.option("url")) spec.address = inFileText(*v, "--url text");
+  if (const auto v = args.option("description")) spec.description = inFileText(*v, "--description text");
+  if (const auto v = args.option("date")) spec.date = inFileText(*v, "--date text");
+  if (const auto v = args.option("exclude")) spec.exclude = inFileText(*v, "--exclude text");
+  if (spec.words.empty() && !spec.address && !spec.description && !spec.date)
+    usageError("find: give a word to search for, or --url, --description or --date (see mevro-cli find --help)");
+  // One plain word is the Find panel's search, run over each file's bytes at once.
+  const bool oneWord =
+      spec.words.size() == 1 && !spec.regex && !spec.address && !spec.description && !spec.date && !spec.exclude;
+  const FindQuery query(oneWord ? spec.words.front() : std::string(), spec.fields);
+  std::string error;
+  const std::optional<RecordFilter> filter = oneWord ? std::nullopt : RecordFilter::make(spec, &error);
+  if (!oneWord && !filter) usageError(error);
 
   Session session(args);
   session.open();
   Output out;
+  std::optional<JsonArray> json;
+  if (args.option("json")) json.emplace(out);
+  JsonArray* const jsonOut = json ? &*json : nullptr;
+  const auto search = [&](int n, std::string_view text, const std::optional<std::string>& subsection) {
+    if (oneWord)
+      printMatches(out, jsonOut, n, text, query, subsection);
+    else
+      printFiltered(out, jsonOut, n, text, *filter, subsection);
+  };
   if (const auto section = args.option("section")) {
     const int n = session.resolveSection(*section);
     session.requireAccess(n);
     const SectionText content = session.readSectionText(n);
     std::optional<std::string> subsection;
     if (const auto name = args.option("subsection")) subsection = session.resolveSubsectionIn(content.view(), n, *name);
-    printMatches(out, n, content.view(), query, subsection);
+    search(n, content.view(), subsection);
+    if (json) json->close();
     return kExitOk;
   }
   for (int n = 1; n <= session.catalogue().sectionCount(); ++n) {
@@ -149,19 +219,66 @@ int runFind(const Arguments& args) {
       continue;
     }
     const SectionText content = session.readSectionText(n);
-    printMatches(out, n, content.view(), query);
+    search(n, content.view(), std::nullopt);
   }
+  if (json) json->close();
+  return kExitOk;
+}
+
+int runDuplicates(const Arguments& args) {
+  expectArguments(args, 1, 2, {"json"});
+  Session session(args);
+  session.open();
+  const int n = session.resolveSection(args.positional[0]);
+  session.requireAccess(n);
+  session.loadSection(n);
+  const LineList& lines = session.catalogue().section.lines();
+  std::vector<std::string> names;
+  if (args.positional.size() == 2) {
+    names.push_back(session.resolveSubsection(n, args.positional[1]));
+  } else {
+    std::set<std::string> seen;
+    for (auto& name : subsectionNames(lines))
+      if (seen.insert(name).second) names.push_back(std::move(name));
+  }
+  Output out;
+  std::optional<JsonArray> json;
+  if (args.option("json")) json.emplace(out);
+  for (const auto& name : names) {
+    // What dedupe would remove: each later record of an address, with its position.
+    const DuplicateScan scan = scanDuplicates(lines, name);
+    const SubsectionRows rows = subsectionRows(lines, name);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < rows.rows.size() && next < scan.removed.size(); ++i) {
+      if (rows.rows[i].line != scan.removed[next]) continue;
+      ++next;
+      const UrlRecord& r = rows.rows[i].record;
+      const int position = static_cast<int>(i) + 1;
+      if (json)
+        json->add(recordObject(n, name, position, r.address, r.description, r.date, r.picture));
+      else
+        out.row({name, std::to_string(position), r.address, r.description, r.date, r.picture});
+    }
+  }
+  if (json) json->close();
   return kExitOk;
 }
 
 int runCheck(const Arguments& args) {
-  expectArguments(args, 0, 0);
+  expectArguments(args, 0, 0, {"json"});
   Session session(args);
   std::error_code ec;
   if (!std::filesystem::is_directory(session.folder().root(), ec))
-    failure("the data folder " + displayPath(session.folder().root()) + " does not exist");
+    failure(missingFolderMessage(session.folder().root()));
   const CheckReport report = checkDataFolder(session.folder());
   Output out;
+  if (args.option("json")) {
+    // One object a problem; none when the folder is sound (the exit status says it too).
+    JsonArray json(out);
+    for (const auto& problem : report.problems) json.add(JsonObject().text("problem", problem));
+    json.close();
+    return report.ok() ? kExitOk : kExitFailure;
+  }
   for (const auto& problem : report.problems) out.line(problem);
   if (report.ok()) {
     out.line("No problems: " + std::to_string(report.sections) + " Sections, " + std::to_string(report.records) +

@@ -91,6 +91,8 @@ class CliTest : public ::testing::Test {
   // Runs mevro-cli with --data-dir first, the given arguments, stdin from /dev/null.
   CliRun cli(std::initializer_list<std::string> args) const { return runWith(args, true); }
   CliRun cliNoDataDir(std::initializer_list<std::string> args) const { return runWith(args, false); }
+  // The same with the arguments in a list made at run time.
+  CliRun cliWith(const std::vector<std::string>& args) const { return runWith(args, true); }
   // The same with SIGXFSZ at its default action, which ends the process (a test runner
   // may ignore it, and an ignored signal stays ignored in the program it starts).
   CliRun cliWithDefaultSignals(std::initializer_list<std::string> args) const { return runWith(args, true, true); }
@@ -99,7 +101,7 @@ class CliTest : public ::testing::Test {
   fs::path dir;
 
  private:
-  CliRun runWith(std::initializer_list<std::string> args, bool withDataDir, bool defaultSignals = false) const {
+  CliRun runWith(const std::vector<std::string>& args, bool withDataDir, bool defaultSignals = false) const {
     std::vector<std::string> argv = {MEVRO_CLI_BINARY};
     if (withDataDir) argv.insert(argv.end(), {"--data-dir", dir.string()});
     argv.insert(argv.end(), args.begin(), args.end());

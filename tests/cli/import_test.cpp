@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that bring links in, run as a user runs them.
+#include <poll.h>
+#include <pty.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 
@@ -47,6 +50,55 @@ TEST_F(Importing, FavoritesAndLinksOnFilesBecomeNewSections) {
   r = cli({"import-favorites", at("missing")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Error read "), std::string::npos) << r.err;
+}
+
+// On a terminal long work shows its count, rate and place on standard error; into a
+// file or a pipe nothing but the result is written.
+TEST_F(Importing, ProgressShowsOnATerminalOnly) {
+  put("Docs/a.txt", "x");
+  put("Docs/Sub/b.txt", "x");
+  put("page.htm", "<a href=\"http://one.example/\">x</a>");
+  const CliRun quiet = cli({"links", at("Docs"), "txt"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  const CliRun harvested = cli({"harvest", at("page.htm"), "3", "Temp"});
+  ASSERT_EQ(harvested.status, 0) << harvested.err;
+  EXPECT_EQ(harvested.err, "");
+
+  const auto onTerminal = [&](std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {MEVRO_CLI_BINARY, "--data-dir", dir.string()});
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      execv(cargv[0], cargv.data());
+      _exit(127);
+    }
+    std::string seen;
+    // Read until the program closes the terminal; the timeout only guards against a hang.
+    for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 20000) == 1;) {
+      char buffer[512];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    return seen;
+  };
+  const std::string links = onTerminal({"links", at("Docs"), "txt"});
+  // The walk reports each folder as it enters it, with what it found before.
+  EXPECT_NE(links.find("\rmevro-cli: 1 files found, "), std::string::npos) << links;
+  EXPECT_NE(links.find("/s " + at("Docs/Sub").substr(at("Docs/Sub").size() > 50 ? at("Docs/Sub").size() - 50 : 0)),
+            std::string::npos)
+      << links;
+  const std::string harvest = onTerminal({"harvest", at("page.htm"), "3", "Temp"});
+  const std::string size = std::to_string(fs::file_size(at("page.htm")));
+  EXPECT_NE(harvest.find("mevro-cli: " + size + " of " + size + " bytes read, "), std::string::npos) << harvest;
 }
 
 TEST_F(Importing, HarvestPutsTheAddressesAtTheTopOfTheSubsection) {

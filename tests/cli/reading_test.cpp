@@ -78,6 +78,42 @@ TEST_F(Reading, FindReportsEveryMatchWithSectionSubsectionAndRow) {
   }
 }
 
+TEST_F(Reading, FindTakesSeveralWordsFieldsAnExclusionAndExpressions) {
+  const std::string wiki = "1\tНовости\t1\thttp://wiki.org/Ёж\tСтатья про ЁЖИКА\t03-27-2004 18:05:09\tpic1.jpg\n";
+  const std::string news = "1\tНовости\t2\thttp://news.ru\tНовости дня\t03-28-2004 10:00:00\t\n";
+  const std::string mail = "1\tПочта\t1\tmailto:ivan@mail.ru\tИван*письма\t01-02-2005 08:09:10\t\n";
+  const std::string recipes = "2\tКухня\t1\thttp://recipes.org\tРецепты WIKI\t05-06-2007 11:12:13\t\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      // The date is searched only when asked for.
+      {{"find", "2004"}, ""},
+      {{"find", "2004", "--fields", "date"}, wiki + news},
+      {{"find", "--date", "2004"}, wiki + news},
+      {{"find", "wiki", "ёжика"}, wiki},
+      {{"find", "wiki", "ПИСЬМА", "--any"}, wiki + mail + recipes},
+      {{"find", "wiki", "--exclude", "рецепты"}, wiki},
+      {{"find", "--url", "WIKI"}, wiki},
+      {{"find", "--description", "wiki"}, recipes},
+      {{"find", "http", "--description", "новости", "--date", "03-28"}, news},
+      {{"find", "--regex", "^(mailto|http://n)"}, news + mail},
+      {{"find", "--regex", "--url", "\\.(ru|org)$", "--description", "^[а-я]+ [а-я]+$"}, news},
+      {{"find", "ивАН", "--section", "1", "--subsection", "Почта", "--any", "nothing"}, mail},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = cliWith(c.args);
+    EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args.back();
+  }
+  const CliRun bad = cli({"find", "--regex", "(wiki"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("not a valid regular expression"), std::string::npos) << bad.err;
+  EXPECT_EQ(cli({"find"}).status, 2);
+  EXPECT_EQ(cli({"find", "--url", " "}).status, 2);
+}
+
 TEST_F(Reading, CheckReportsProblemsWithoutChangingTheFolder) {
   CliRun r = cli({"check"});
   EXPECT_EQ(r.status, 0) << r.out;
@@ -131,6 +167,12 @@ TEST_F(Reading, ErrorsExitWithOneLineAndTheirStatus) {
   const CliRun missing = cliNoDataDir({"--data-dir", (dir / "absent").string(), "sections"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("does not exist"), std::string::npos);
+}
+
+TEST_F(Reading, VersionIsTheProgramsVersion) {
+  const CliRun r = cliNoDataDir({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("mevro-cli ") + MEVRO_VERSION + "\n");
 }
 
 TEST_F(Reading, EveryCommandHasHelp) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // add, new-section, new-subsection, rename-section, delete-section, move-section, and the
 // refusal of every writing command while the window holds the folder's lock.
+#include <algorithm>
 #include <regex>
 
 #include "../support/file_size_limit.h"
@@ -75,14 +76,54 @@ TEST_F(Writing, AChangeThatCannotBeSavedIsAFailure) {
   EXPECT_EQ(readFile(dir / "Vkl1.raz"), before);
 }
 
-TEST_F(Writing, AnEmptyFolderGetsNoLockFileFromAFailedCommand) {
-  // The window creates its first catalogue only in a missing or empty folder.
+// A changing command on a folder that is no catalogue yet makes the catalogue of the
+// window's first run, then does its work; reading commands name the way to make one.
+TEST_F(Writing, AChangingCommandStartsANewCatalogue) {
+  const fs::path firstRun = dir / "first-run";
+  ASSERT_TRUE(createFirstRunCatalogue(DataFolder(firstRun)));
+  const auto tree = [](const fs::path& root) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      files.emplace_back(fs::relative(e.path(), root).string(), e.is_regular_file() ? *readFile(e.path()) : "");
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+
+  const fs::path missing = dir / "new" / "folder";
+  const CliRun read = cliNoDataDir({"--data-dir", missing.string(), "sections"});
+  EXPECT_EQ(read.status, 1);
+  EXPECT_NE(read.err.find("makes a new catalogue"), std::string::npos) << read.err;
+  EXPECT_FALSE(fs::exists(missing));
+
   const fs::path empty = dir / "empty";
   fs::create_directories(empty);
-  const CliRun r = cliNoDataDir({"--data-dir", empty.string(), "new-section", "A"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Label.son"), std::string::npos) << r.err;
-  EXPECT_TRUE(fs::is_empty(empty));
+  for (const auto& root : {missing, empty}) {
+    const CliRun made = cliNoDataDir({"--data-dir", root.string(), "new-section", "A"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "2\tA\n");
+    EXPECT_NE(made.err.find("made a new catalogue in " + root.string()), std::string::npos) << made.err;
+    if (root == missing) {
+      EXPECT_EQ(fs::status(root).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+    // The Section added, the rest exactly as the first run left it.
+    fs::remove(root / "Vkl2.raz");
+    fs::remove(root / kLockFileName);
+    fs::remove(root / "section.rin");  // the Section flags that new-section writes
+    writeFileAtomic(root / "Label.son", " 1\r\nLinks\r\n");
+    EXPECT_TRUE(tree(root) == tree(firstRun)) << root;
+  }
+
+  const CliRun added =
+      cliNoDataDir({"--data-dir", (dir / "third").string(), "add", "Links", "Subsection - 1", "http://a.org", "A"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(cliNoDataDir({"--data-dir", (dir / "third").string(), "list", "1"}).outLines().size(), 1u);
+
+  // A catalogue with a broken index is no new folder: it is reported, not made again.
+  fs::remove(dir / "Label.son");
+  const CliRun broken = cli({"new-section", "B"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("Error read " + (dir / "Label.son").string()), std::string::npos) << broken.err;
+  EXPECT_FALSE(fs::exists(dir / "Label.son"));
 }
 
 TEST_F(Writing, SubsectionAndSectionOperationsKeepFilesAndIndexInStep) {

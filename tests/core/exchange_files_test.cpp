@@ -179,6 +179,37 @@ TEST(Bookmarks, RecordDatesBecomeTheMomentsMktimeGives) {
   tzset();
 }
 
+// For scripts a record's date is ISO 8601 with the offset its zone had at that moment.
+TEST(Bookmarks, RecordDatesInIso8601CarryTheOffsetOfTheirMoment) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  struct Case {
+    const char* zone;
+    const char* stamp;
+    std::optional<std::string> iso;
+  };
+  const Case cases[] = {
+      {"Europe/Moscow", "03-27-2004 18:05:09", "2004-03-27T18:05:09+03:00"},
+      {"Europe/Moscow", "07-01-2010 12:00:00", "2010-07-01T12:00:00+04:00"},
+      {"America/New_York", "12-31-2019 23:59:59", "2019-12-31T23:59:59-05:00"},
+      {"Australia/Lord_Howe", "01-15-2021 10:00:00", "2021-01-15T10:00:00+11:00"},
+      {"UTC", "02-29-2024 00:00:00", "2024-02-29T00:00:00+00:00"},
+      {"UTC", "13-01-2024 00:00:00", std::nullopt},
+      {"UTC", "", std::nullopt},
+      {"UTC", "2024-01-01 00:00:00", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(stampToIso8601(c.stamp), c.iso) << c.zone << " " << c.stamp;
+  }
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
 TEST(Bookmarks, ForeignFilesNestedFoldersLooseLinksAndCharactersTheCodePageLacks) {
   const std::string html =
       "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE><H1>My marks</H1>\n<DL><p>\n"

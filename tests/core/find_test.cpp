@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/exchange/record_filter.h"
 #include "core/storage/codepage.h"
 
 namespace mevro {
@@ -65,6 +66,68 @@ TEST(FindAll, SubsectionScopeTakesEveryHeaderOfTheNameAndCountsRowsAcrossThem) {
   EXPECT_EQ(found[0].row, 2);
   EXPECT_EQ(found[1].line, 6u);
   EXPECT_EQ(found[1].row, 3);
+}
+
+}  // namespace
+}  // namespace mevro
+
+namespace mevro {
+namespace {
+
+// mevro-cli's find: words, fields, an excluded word and expressions, case ignored for
+// Latin and Cyrillic letters.
+TEST(RecordFilter, WordsFieldsExclusionAndExpressions) {
+  const std::string line = encodeOrDie("http://Wiki.org/Ёжик*03-27-2004 18:05:09*pic40.JPG*Статья про ЁЖИКА");
+  const RecordFields record = *splitRecordFields(line);
+  struct Case {
+    RecordFilterSpec spec;
+    bool matches;
+  };
+  const auto words = [](std::vector<std::string> utf8) {
+    RecordFilterSpec spec;
+    for (const auto& w : utf8) spec.words.push_back(encodeOrDie(w));
+    spec.fields = defaultWordFields();
+    return spec;
+  };
+  const auto with = [](RecordFilterSpec spec, auto change) {
+    change(spec);
+    return spec;
+  };
+  const Case cases[] = {
+      {words({"ёжика", "WIKI"}), true},
+      {words({"ёжика", "nothing"}), false},
+      {with(words({"ёжика", "nothing"}), [](auto& s) { s.anyWord = true; }), true},
+      {with(words({"nothing", "other"}), [](auto& s) { s.anyWord = true; }), false},
+      // The date only when asked: 2004 stands in it alone, 40 in the picture too.
+      {words({"2004"}), false},
+      {with(words({"2004"}), [](auto& s) { s.fields.date = true; }), true},
+      {words({"40"}), true},
+      {with(words({}), [](auto& s) { s.date = "03-27"; }), true},
+      {with(words({}), [](auto& s) { s.address = encodeOrDie("ЁЖИК"); }), true},
+      {with(words({}), [](auto& s) { s.address = encodeOrDie("статья"); }), false},
+      {with(words({"wiki"}), [](auto& s) { s.description = encodeOrDie("статья"); }), true},
+      {with(words({"wiki"}), [](auto& s) { s.exclude = encodeOrDie("ПРО"); }), false},
+      {with(words({"wiki"}), [](auto& s) { s.exclude = "2004"; }), true},
+      {with(words({"^http://wiki\\.org/ё"}), [](auto& s) { s.regex = true; }), true},
+      {with(words({"^wiki"}), [](auto& s) { s.regex = true; }), false},
+      {with(words({"пр[оа] \\S+$"}), [](auto& s) { s.regex = true; }), true},
+      {with(words({}),
+            [](auto& s) {
+              s.regex = true;
+              s.date = "^\\d\\d-27-";
+            }),
+       true},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto filter = RecordFilter::make(c.spec, &error);
+    ASSERT_TRUE(filter) << error;
+    EXPECT_EQ(filter->matches(record), c.matches)
+        << (c.spec.words.empty() ? "" : decode(c.spec.words.front())) << " any=" << c.spec.anyWord;
+  }
+  std::string error;
+  EXPECT_FALSE(RecordFilter::make(with(words({"(open"}), [](auto& s) { s.regex = true; }), &error));
+  EXPECT_NE(error.find("not a valid regular expression"), std::string::npos) << error;
 }
 
 }  // namespace

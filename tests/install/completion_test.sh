@@ -55,9 +55,10 @@ all_commands=$("$MEVRO_CLI" help commands | tr '\n' '|')help
 check "an empty word offers every command and help" expect "|" "$all_commands"
 check "a started command completes" expect "lis" "list"
 check "options complete before the command" expect "--data" "--data-dir"
+check "--version completes before the command" expect "--vers" "--version"
 check "help completes command names" expect "help|ad" "add"
 check "a command's options come from its help" expect "find|x|--" \
-    "--data-dir|--fields|--help|--password-file|--section|--subsection|--wait"
+    "--any|--data-dir|--date|--description|--exclude|--fields|--help|--json|--password-file|--regex|--section|--subsection|--url|--wait"
 check "a SECTION offers the captions of the data folder on the line" \
     expect "--data-dir|$typed_data|list|" 'My\ Links|Работа'
 check "a caption completes from its start, quoted for the shell" \

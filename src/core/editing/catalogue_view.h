@@ -2,6 +2,8 @@
 #pragma once
 // What the Subsection list and the URL list show of the loaded Section's lines.
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,29 @@ bool forEachRecord(std::string_view body, F&& f) {
     f(*fields);
     return true;
   });
+}
+
+// Calls f(name, position, fields) for every record of a Section file's text in file order,
+// or of the headers named `only` when given: `position` counts from 1 over every
+// header of the record's name, as the URL list shows them together. A record line that
+// cannot be split is passed over (and not counted); false when there was one.
+template <class F>
+bool forEachRecordInPlace(std::string_view text, const std::optional<std::string>& only, F&& f) {
+  bool complete = true;
+  std::map<std::string_view, int> positions;
+  for (const auto& span : headerSpans(text)) {
+    if (only && span.name != *only) continue;
+    int& position = positions[span.name];
+    forEachLineWhile(span.body, [&](std::string_view line) {
+      if (isBlankLine(line)) return true;
+      if (const auto fields = splitRecordFields(line))
+        f(span.name, ++position, *fields);
+      else
+        complete = false;
+      return true;
+    });
+  }
+  return complete;
 }
 
 // Status bar texts: "3 / 7" (Subsection position and count) and "5 : 12" (row position

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <unordered_map>
 #include <utility>
@@ -59,6 +60,21 @@ std::optional<std::int64_t> stampToUnix(std::string_view s) {
   if (!localtime_r(&t, &then)) return std::nullopt;
   if (then.tm_gmtoff != local.tm_gmtoff) t = asUtc - then.tm_gmtoff;
   return static_cast<std::int64_t>(t);
+}
+
+std::optional<std::string> stampToIso8601(std::string_view stamp) {
+  const auto seconds = stampToUnix(stamp);
+  if (!seconds) return std::nullopt;
+  const auto t = static_cast<std::time_t>(*seconds);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return std::nullopt;
+  char text[40];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  if (n == 0) return std::nullopt;
+  const long offset = local.tm_gmtoff;
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  std::snprintf(text + n, sizeof text - n, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return std::string(text);
 }
 
 std::string unixToStamp(std::int64_t seconds) {

@@ -29,6 +29,9 @@ struct BookmarkSection {
 // such a date. And back.
 std::optional<std::int64_t> stampToUnix(std::string_view stamp);
 std::string unixToStamp(std::int64_t seconds);
+// The record date as ISO 8601 with the local offset of that moment
+// ("2004-03-27T18:05:09+03:00"); nullopt when it is not such a date.
+std::optional<std::string> stampToIso8601(std::string_view stamp);
 
 // The whole file. Records whose lines cannot be split are left out.
 std::string bookmarkFileContent(const std::vector<BookmarkSection>& sections);

@@ -184,7 +184,7 @@ PageAddresses harvestPage(std::string_view bytes, const Work& work) {
   return found;
 }
 
-PageAddressViews harvestPageViews(std::string_view bytes) {
+PageAddressViews harvestPageViews(std::string_view bytes, const Work& work) {
   PageAddressViews found;
   // A page converted from its charset stays with the views into it (a deque never moves
   // its elements).
@@ -195,7 +195,7 @@ PageAddressViews harvestPageViews(std::string_view bytes) {
     return found.converted.emplace_back(convert(address));
   };
   scanPage(
-      page.text, Work(), [&](std::string_view url) { found.urls.push_back(keep(url)); },
+      page.text, work, [&](std::string_view url) { found.urls.push_back(keep(url)); },
       [&](std::string_view mail) { found.mails.push_back(keep(mail)); });
   return found;
 }

@@ -51,7 +51,7 @@ struct PageAddressViews {
   // In the order they go in: the mail addresses, then the addresses.
   std::vector<std::string_view> recordOrder() const;
 };
-PageAddressViews harvestPageViews(std::string_view bytes);
+PageAddressViews harvestPageViews(std::string_view bytes, const Work& work = {});
 // The records of a page in the order they go in: the mail addresses, then the addresses.
 std::vector<std::string> pageRecordOrder(PageAddresses&& found);
 
