@@ -110,6 +110,8 @@ TEST(HarvestPage, ReadsAPageInTheCharsetItDeclares) {
       {"<meta charset=\"utf-8\"><p>\xFF</p>" + link + "\xD0\x9F\xD1\x80\">", "http://x.example/\xCF\xF0"},
       // Byte-order marks.
       {"\xEF\xBB\xBF<p>\xFF</p>" + link + "\xD0\x9F\xD1\x80\">", "http://x.example/\xCF\xF0"},
+      // Bytes of no valid sequence (here an overlong line break) become U+FFFD.
+      {"\xEF\xBB\xBF" + link + "a\xC0\x8A" + "b\">", "http://x.example/a%EF%BF%BD%EF%BF%BDb"},
       {"\xFF\xFE" + utf16(link, false) + std::string("\x1F\x04\x40\x04", 4) + utf16("\">", false),
        "http://x.example/\xCF\xF0"},
       {"\xFE\xFF" + utf16(link, true) + std::string("\x04\x1F\x04\x40", 4) + utf16("\">", true),

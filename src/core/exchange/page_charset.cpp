@@ -206,7 +206,35 @@ std::string declaredCharset(std::string_view bytes) {
   return {};
 }
 
-PageText readPageText(std::string_view bytes, std::string& storage) {
+namespace {
+
+// The page as UTF-8 that holds: every byte that starts no valid sequence (an overlong
+// form of a line break included) becomes U+FFFD, as browsers read such a page. Valid text
+// is returned as it stands; a mended copy goes to `storage`.
+std::string_view validUtf8(std::string_view text, std::string& storage) {
+  if (isValidUtf8(text)) return text;
+  std::string mended;
+  mended.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const std::size_t len = b0 < 0x80             ? 1
+                            : (b0 & 0xE0) == 0xC0 ? 2
+                            : (b0 & 0xF0) == 0xE0 ? 3
+                            : (b0 & 0xF8) == 0xF0 ? 4
+                                                  : 0;
+    if (len != 0 && i + len <= text.size() && isValidUtf8(text.substr(i, len))) {
+      mended.append(text.substr(i, len));
+      i += len;
+    } else {
+      mended += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  storage = std::move(mended);
+  return storage;
+}
+
+PageText readDeclaredPageText(std::string_view bytes, std::string& storage) {
   const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
   if (starts("\xEF\xBB\xBF")) return {PageText::Form::Utf8, bytes.substr(3)};
   if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
@@ -225,6 +253,20 @@ PageText readPageText(std::string_view bytes, std::string& storage) {
   if (!converted) return {PageText::Form::Undeclared, bytes};
   storage = std::move(*converted);
   return {PageText::Form::Utf8, storage};
+}
+
+}  // namespace
+
+PageText readPageText(std::string_view bytes, std::string& storage) {
+  PageText page = readDeclaredPageText(bytes, storage);
+  if (page.form != PageText::Form::Utf8) return page;
+  std::string mended;
+  page.text = validUtf8(page.text, mended);
+  if (page.text.data() == mended.data()) {
+    storage = std::move(mended);
+    page.text = storage;
+  }
+  return page;
 }
 
 }  // namespace mevro
