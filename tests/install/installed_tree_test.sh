@@ -72,9 +72,10 @@ done
 
 page_names_every_command() {
     local text command
+    # A long synopsis is justified: blanks between words may be doubled.
     text=$(MANWIDTH=200 man -l "$prefix/share/man/man1/mevro-cli.1.gz" 2>/dev/null)
     for command in $("$prefix/bin/mevro-cli" help commands); do
-        grep -qE "^ +mevro-cli $command( |$)" <<<"$text" || { echo "no entry for $command"; return 1; }
+        grep -qE "^ +mevro-cli +$command( |$)" <<<"$text" || { echo "no entry for $command"; return 1; }
     done
 }
 check "mevro-cli.1 has an entry for every command the program has" page_names_every_command
