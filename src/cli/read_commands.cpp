@@ -170,23 +170,23 @@ int runFind(const Arguments& args) {
     if (!encode(utf8, text, &missing)) failure(unrepresentableMessage(missing));
     return text;
   };
-  RecordFilterSpec spec;
-  spec.fields = args.option("fields") ? parseFields(*args.option("fields")) : defaultWordFields();
-  spec.anyWord = args.option("any").has_value();
-  spec.regex = args.option("regex").has_value();
-  for (const auto& word : args.positional) spec.words.push_back(inFileText(word, "search text"));
-  if (const auto v = args.option("url")) spec.address = inFileText(*v, "--url text");
-  if (const auto v = args.option("description")) spec.description = inFileText(*v, "--description text");
-  if (const auto v = args.option("date")) spec.date = inFileText(*v, "--date text");
-  if (const auto v = args.option("exclude")) spec.exclude = inFileText(*v, "--exclude text");
-  if (spec.words.empty() && !spec.address && !spec.description && !spec.date)
+  RecordFilterQuery wanted;
+  wanted.fields = args.option("fields") ? parseFields(*args.option("fields")) : defaultWordFields();
+  wanted.anyWord = args.option("any").has_value();
+  wanted.regex = args.option("regex").has_value();
+  for (const auto& word : args.positional) wanted.words.push_back(inFileText(word, "search text"));
+  if (const auto v = args.option("url")) wanted.address = inFileText(*v, "--url text");
+  if (const auto v = args.option("description")) wanted.description = inFileText(*v, "--description text");
+  if (const auto v = args.option("date")) wanted.date = inFileText(*v, "--date text");
+  if (const auto v = args.option("exclude")) wanted.exclude = inFileText(*v, "--exclude text");
+  if (wanted.words.empty() && !wanted.address && !wanted.description && !wanted.date)
     usageError("find: give a word to search for, or --url, --description or --date (see mevro-cli find --help)");
   // One plain word is the Find panel's search, run over each file's bytes at once.
-  const bool oneWord =
-      spec.words.size() == 1 && !spec.regex && !spec.address && !spec.description && !spec.date && !spec.exclude;
-  const FindQuery query(oneWord ? spec.words.front() : std::string(), spec.fields);
+  const bool oneWord = wanted.words.size() == 1 && !wanted.regex && !wanted.address && !wanted.description &&
+                       !wanted.date && !wanted.exclude;
+  const FindQuery query(oneWord ? wanted.words.front() : std::string(), wanted.fields);
   std::string error;
-  const std::optional<RecordFilter> filter = oneWord ? std::nullopt : RecordFilter::make(spec, &error);
+  const std::optional<RecordFilter> filter = oneWord ? std::nullopt : RecordFilter::make(wanted, &error);
   if (!oneWord && !filter) usageError(error);
 
   Session session(args);

@@ -80,18 +80,18 @@ TEST(RecordFilter, WordsFieldsExclusionAndExpressions) {
   const std::string line = encodeOrDie("http://Wiki.org/Ёжик*03-27-2004 18:05:09*pic40.JPG*Статья про ЁЖИКА");
   const RecordFields record = *splitRecordFields(line);
   struct Case {
-    RecordFilterSpec spec;
+    RecordFilterQuery query;
     bool matches;
   };
   const auto words = [](std::vector<std::string> utf8) {
-    RecordFilterSpec spec;
-    for (const auto& w : utf8) spec.words.push_back(encodeOrDie(w));
-    spec.fields = defaultWordFields();
-    return spec;
+    RecordFilterQuery query;
+    for (const auto& w : utf8) query.words.push_back(encodeOrDie(w));
+    query.fields = defaultWordFields();
+    return query;
   };
-  const auto with = [](RecordFilterSpec spec, auto change) {
-    change(spec);
-    return spec;
+  const auto with = [](RecordFilterQuery query, auto change) {
+    change(query);
+    return query;
   };
   const Case cases[] = {
       {words({"ёжика", "WIKI"}), true},
@@ -120,10 +120,10 @@ TEST(RecordFilter, WordsFieldsExclusionAndExpressions) {
   };
   for (const auto& c : cases) {
     std::string error;
-    const auto filter = RecordFilter::make(c.spec, &error);
+    const auto filter = RecordFilter::make(c.query, &error);
     ASSERT_TRUE(filter) << error;
     EXPECT_EQ(filter->matches(record), c.matches)
-        << (c.spec.words.empty() ? "" : decode(c.spec.words.front())) << " any=" << c.spec.anyWord;
+        << (c.query.words.empty() ? "" : decode(c.query.words.front())) << " any=" << c.query.anyWord;
   }
   std::string error;
   EXPECT_FALSE(RecordFilter::make(with(words({"(open"}), [](auto& s) { s.regex = true; }), &error));

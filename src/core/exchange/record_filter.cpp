@@ -46,16 +46,16 @@ bool RecordFilter::Pattern::in(std::string_view field) const {
   return std::regex_search(folded, *regex_);
 }
 
-std::optional<RecordFilter> RecordFilter::make(const RecordFilterSpec& spec, std::string* error) {
+std::optional<RecordFilter> RecordFilter::make(const RecordFilterQuery& query, std::string* error) {
   RecordFilter f;
-  f.anyWord_ = spec.anyWord;
-  f.fields_ = spec.fields;
+  f.anyWord_ = query.anyWord;
+  f.fields_ = query.fields;
   try {
-    for (const auto& w : spec.words) f.words_.emplace_back(w, spec.regex);
-    if (spec.address) f.address_.emplace(*spec.address, spec.regex);
-    if (spec.description) f.description_.emplace(*spec.description, spec.regex);
-    if (spec.date) f.date_.emplace(*spec.date, spec.regex);
-    if (spec.exclude) f.exclude_.emplace(*spec.exclude, spec.regex);
+    for (const auto& w : query.words) f.words_.emplace_back(w, query.regex);
+    if (query.address) f.address_.emplace(*query.address, query.regex);
+    if (query.description) f.description_.emplace(*query.description, query.regex);
+    if (query.date) f.date_.emplace(*query.date, query.regex);
+    if (query.exclude) f.exclude_.emplace(*query.exclude, query.regex);
   } catch (const std::regex_error& e) {
     if (error) *error = std::string("not a valid regular expression: ") + e.what();
     return std::nullopt;

@@ -15,7 +15,7 @@
 
 namespace mevro {
 
-struct RecordFilterSpec {
+struct RecordFilterQuery {
   std::vector<std::string> words;      // raw Windows-1251
   bool anyWord = false;                // one of the words is enough
   bool regex = false;                  // every word and condition is an ECMAScript expression
@@ -33,7 +33,7 @@ FindFields defaultWordFields();
 class RecordFilter {
  public:
   // The filter, or the message for an expression that is not valid.
-  static std::optional<RecordFilter> make(const RecordFilterSpec& spec, std::string* error);
+  static std::optional<RecordFilter> make(const RecordFilterQuery& query, std::string* error);
 
   bool matches(const RecordFields& record) const;
 
