@@ -44,9 +44,26 @@ struct TopLevelWindow {
   bool operator==(const TopLevelWindow&) const = default;
 };
 
+// What a window system can do on the desktop it runs on. The dialogs offer what it can
+// and say plainly what it cannot (never an empty list or a black picture without a word).
+struct WindowSystemAbilities {
+  // The desktop as the user knows it, for messages: "X11", "KDE Plasma (Wayland)",
+  // "sway", "GNOME (Wayland)", ...; empty when no window system is reachable.
+  std::string desktop;
+  bool listsWindows = false;      // topLevelWindows() lists the windows of other programs
+  bool closesWindows = false;     // closeWindow() reaches them
+  bool knowsWindowRects = false;  // windowRect() says where a window is on the screen
+  bool picturesScreen = false;    // capture() reads what the screen shows
+  bool operator==(const WindowSystemAbilities&) const = default;
+};
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
+
+  // What this window system can do; see WindowSystemAbilities. By default everything,
+  // as an X11 display allows.
+  virtual WindowSystemAbilities abilities() { return {"X11", true, true, true, true}; }
 
   // Every top-level window the user sees, front to back, with its title; windows
   // without a title are listed too (with an empty title). Empty when the window
@@ -113,6 +130,7 @@ class WindowSystem {
 // A window system that is not there (no X display): answers nothing to everything.
 class NoWindowSystem final : public WindowSystem {
  public:
+  WindowSystemAbilities abilities() override { return {}; }
   std::vector<TopLevelWindow> topLevelWindows() override { return {}; }
   std::string windowTitle(WindowHandle) override { return {}; }
   std::optional<ScreenRect> windowRect(WindowHandle) override { return std::nullopt; }
