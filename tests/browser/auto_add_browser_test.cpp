@@ -21,11 +21,11 @@
 #include <memory>
 
 #include "core/capture/auto_add.h"
-#include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
 #include "core/storage/settings.h"
+#include "core/storage/shipped_browsers.h"
 #include "gui/capture/auto_add_dialog.h"
 #include "gui/mainwindow/capture_actions.h"
 #include "gui/mainwindow/command_table.h"

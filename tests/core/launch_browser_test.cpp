@@ -5,11 +5,11 @@
 
 #include "core/config/browser_page.h"
 #include "core/launch/default_browser.h"
-#include "core/launch/shipped_browsers.h"
 #include "core/storage/browser_definition.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/line_file.h"
 #include "core/storage/safe_write.h"
+#include "core/storage/shipped_browsers.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

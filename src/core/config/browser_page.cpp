@@ -3,8 +3,8 @@
 
 #include "core/launch/arguments.h"
 #include "core/launch/default_browser.h"
-#include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
+#include "core/storage/shipped_browsers.h"
 
 namespace mevro {
 namespace {

@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
 #include "core/storage/language.h"
 #include "core/storage/record.h"
 #include "core/storage/safe_write.h"
 #include "core/storage/settings.h"
+#include "core/storage/shipped_browsers.h"
 
 namespace mevro {
 namespace fs = std::filesystem;

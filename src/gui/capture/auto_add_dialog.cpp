@@ -22,7 +22,7 @@
 
 #include "core/capture/picture_files.h"
 #include "core/editing/catalogue_view.h"
-#include "core/launch/shipped_browsers.h"
+#include "core/storage/shipped_browsers.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/editing/section_target.h"

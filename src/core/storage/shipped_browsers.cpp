@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/launch/shipped_browsers.h"
+#include "core/storage/shipped_browsers.h"
 
 #include "core/storage/codepage.h"
 #include "core/storage/data_folder.h"
