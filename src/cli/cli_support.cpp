@@ -442,6 +442,9 @@ void Session::recover() {
   recovered_ = true;
   const Recovery r = recoverDataFolder(folder());
   if (!r.ok) failure(r.message);
+  if (!r.changeElsewhere.empty())
+    std::cerr << "mevro-cli: an interrupted change made on another computer (" << r.changeElsewhere
+              << ") is left for that computer to finish\n";
   if (!r.finishedChange.empty())
     std::cerr << "mevro-cli: " << (r.undone ? "undid" : "finished") << " an interrupted change of the data folder ("
               << r.finishedChange << ")\n";

@@ -134,6 +134,73 @@ TEST(Recovery, ALinkedDataFileIsMovedAsALinkAndWhatItPointsToStaysWhereItIs) {
   EXPECT_EQ(dir.read("synced/Vkl2.raz"), "#Linked\r\n");
 }
 
+// A sync tool brings the journal and stages of a change cut short on another computer:
+// that computer finishes it, never this one, and nothing of it is removed here (a removal
+// would travel back). A journal of this computer, or one too old to say, is finished.
+TEST(Recovery, OnlyTheComputerThatWroteAJournalFinishesIt) {
+  const ComputerId here = thisComputer();
+  ASSERT_FALSE(here.machine.empty()) << "no /etc/machine-id on this system";
+  struct Case {
+    const char* what;
+    std::string originLines;
+    bool finishedHere;
+  } cases[] = {
+      {"another computer", "machine\t0123456789abcdef0123456789abcdef\r\nboot\tfeed-beef\r\n", false},
+      {"this computer after a reboot", "machine\t" + here.machine + "\r\nboot\tfeed-beef\r\n", true},
+      {"a journal that does not say", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("data/Label.son", " 1\r\nLinks\r\n");
+    dir.write("data/Vkl1.raz", "#Old\r\n");
+    dir.write("data/.mevro-journal.1", "#New\r\n");
+    dir.write("data/.mevro-journal", "Mevro journal 1\r\nabout\tedit\r\nphase\tapply-2\r\n" + c.originLines +
+                                         "write\t.mevro-journal.1\tVkl1.raz\t\r\n");
+    const DataFolder folder(dir / "data");
+    const auto before = listing(dir / "data");
+    const CheckReport check = checkDataFolder(folder);
+    EXPECT_EQ(mentions(check.problems, "another computer"), !c.finishedHere);
+    const Recovery r = recoverDataFolder(folder);
+    ASSERT_TRUE(r.ok) << r.message;
+    if (c.finishedHere) {
+      EXPECT_EQ(r.finishedChange, "edit");
+      EXPECT_EQ(dir.read("data/Vkl1.raz"), "#New\r\n");
+      EXPECT_FALSE(fs::exists(dir / "data/.mevro-journal"));
+      continue;
+    }
+    EXPECT_EQ(r.changeElsewhere, "edit");
+    EXPECT_EQ(listing(dir / "data"), before);
+    // Changes of several files wait until that computer has finished.
+    FolderChange change(folder, "new Section");
+    change.write("Vkl2.raz", "#Two\r\n");
+    const auto refused = change.run();
+    EXPECT_FALSE(refused.done());
+    EXPECT_NE(refused.message.find("another computer"), std::string::npos) << refused.message;
+    EXPECT_EQ(listing(dir / "data"), before);
+  }
+}
+
+// The journal a change writes names this computer and its boot.
+TEST(Recovery, AJournalNamesTheComputerThatWroteIt) {
+  struct Recording : FileAccess {
+    std::string journal;
+    bool write(const fs::path& path, std::string_view content, const WriteOptions& options) override {
+      if (path.filename() == ".mevro-journal") journal = content;
+      return FileAccess::write(path, content, options);
+    }
+  } io;
+  TempDir dir;
+  dir.write("data/Vkl1.raz", "#One\r\n");
+  FolderChange change(DataFolder(dir / "data"), "new Section");
+  change.write("Vkl2.raz", "#Two\r\n");
+  ASSERT_TRUE(change.run(io).done());
+  const ComputerId here = thisComputer();
+  ASSERT_FALSE(here.machine.empty() || here.boot.empty());
+  EXPECT_NE(io.journal.find("\r\nmachine\t" + here.machine + "\r\nboot\t" + here.boot + "\r\n"), std::string::npos)
+      << io.journal;
+}
+
 TEST(Recovery, AChangeNeverRenamesThroughALinkedPictureFolder) {
   TempDir dir;
   dir.write("outside/05-06-2004 1.jpg", "theirs");

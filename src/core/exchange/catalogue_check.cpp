@@ -130,9 +130,15 @@ CheckReport checkDataFolder(const DataFolder& folder) {
 
   // What a crash left: a change of several files not yet finished (the next start of the
   // window or of a command finishes it) and temporaries of interrupted writes.
-  if (const std::string change = unfinishedChange(folder); !change.empty())
-    report.problems.push_back("An interrupted change is not finished yet (" + change + ", " +
-                              std::string(kJournalFileName) + "); the next start in this folder finishes it");
+  if (const std::string change = unfinishedChange(folder); !change.empty()) {
+    if (const std::string elsewhere = unfinishedChangeElsewhere(folder); !elsewhere.empty())
+      report.problems.push_back("An interrupted change made on another computer (machine " + elsewhere +
+                                ") is not finished yet (" + change + ", " + std::string(kJournalFileName) +
+                                "); only that computer finishes it, never this one");
+    else
+      report.problems.push_back("An interrupted change is not finished yet (" + change + ", " +
+                                std::string(kJournalFileName) + "); the next start in this folder finishes it");
+  }
   for (const auto& name : leftoverTemporaries(folder))
     report.problems.push_back(decode(name) + " is a temporary file left by an interrupted write");
   for (const auto& copy : staleBrowserCopies())

@@ -46,7 +46,21 @@ struct Journal {
   std::string description;
   Phase phase = Phase::Apply1;
   std::vector<Entry> entries;
+  ComputerId origin;  // the computer (and its boot) that wrote it; empty in older journals
 };
+
+// An identifier as /etc/machine-id and boot_id hold it: hex digits and dashes, one line.
+std::string idFrom(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  if (text.empty() || text.size() > 64 || text.find_first_not_of("0123456789abcdefABCDEF-") != std::string_view::npos)
+    return {};
+  return std::string(text);
+}
+
+std::string idInFile(const char* path) {
+  const auto text = readFile(path);
+  return text ? idFrom(*text) : std::string();
+}
 
 bool isStageName(std::string_view s) {
   const std::string prefix = std::string(kJournalFileName) + ".";
@@ -90,6 +104,8 @@ std::string oneLine(std::string text) {
 
 std::string journalText(const Journal& j) {
   Lines lines{std::string(kMagic), "about\t" + oneLine(j.description), std::string("phase\t") + phaseName(j.phase)};
+  if (!j.origin.machine.empty()) lines.push_back("machine\t" + j.origin.machine);
+  if (!j.origin.boot.empty()) lines.push_back("boot\t" + j.origin.boot);
   for (const auto& e : j.entries) {
     std::string line = std::string(e.kind == 'a'   ? "aside"
                                    : e.kind == 'p' ? "place"
@@ -116,6 +132,10 @@ std::optional<Journal> parseJournal(std::string_view text) {
       if (!p) return std::nullopt;
       j.phase = *p;
       havePhase = true;
+    } else if ((f[0] == "machine" || f[0] == "boot") && f.size() == 2) {
+      const std::string id = idFrom(f[1]);
+      if (id.empty()) return std::nullopt;
+      (f[0] == "machine" ? j.origin.machine : j.origin.boot) = id;
     } else if ((f[0] == "aside" || f[0] == "place") && f.size() == 3) {
       if (!isStageName(f[1]) || !isBareName(f[2])) return std::nullopt;
       j.entries.push_back({f[0][0], f[1], f[2], {}});
@@ -128,6 +148,21 @@ std::optional<Journal> parseJournal(std::string_view text) {
   }
   if (!havePhase) return std::nullopt;
   return j;
+}
+
+// A journal another computer wrote: only that computer finishes it. One that does not say
+// (older), or a computer that cannot tell its own id, counts as this computer's.
+bool writtenElsewhere(const Journal& j) {
+  const std::string here = thisComputer().machine;
+  return !j.origin.machine.empty() && !here.empty() && j.origin.machine != here;
+}
+
+std::optional<Journal> readJournal(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  // Recovery reads nothing but a plain file under the journal's name.
+  const auto text = S_ISREG(st.st_mode) ? readFile(path) : std::nullopt;
+  return text ? parseJournal(*text) : std::nullopt;
 }
 
 // The options of the change's own files (the journal, the stages): a link planted under
@@ -371,11 +406,17 @@ void FolderChange::copy(std::string target, fs::path source, const WriteOptions&
 FolderChange::Result FolderChange::run(FileAccess& io) {
   const fs::path root = folder_.root();
   const fs::path journalPath = root / std::string(kJournalFileName);
-  if (io.exists(journalPath))
+  if (io.exists(journalPath)) {
+    if (const auto waiting = readJournal(journalPath); waiting && writtenElsewhere(*waiting))
+      return {State::Undone, "An unfinished change made on another computer (machine " + waiting->origin.machine +
+                                 ") is waiting there to be finished (" + displayPath(journalPath) +
+                                 "); once that computer has opened the folder and the sync is done, try again"};
     return {State::Undone, "An unfinished change of the data folder is waiting to be finished (" +
                                displayPath(journalPath) + "); open the folder again"};
+  }
   Journal journal;
   journal.description = description_;
+  journal.origin = thisComputer();
   for (const auto& item : items_)
     journal.entries.push_back({item.kind == Item::Kind::Aside   ? 'a'
                                : item.kind == Item::Kind::Place ? 'p'
@@ -453,15 +494,30 @@ FolderChange::Result FolderChange::run(FileAccess& io) {
   return {State::Undone, message, false};
 }
 
+ComputerId thisComputer() {
+  // Read once: neither changes while the program runs.
+  static const ComputerId here = [] {
+    ComputerId id;
+    id.machine = idInFile("/etc/machine-id");
+    if (id.machine.empty()) id.machine = idInFile("/var/lib/dbus/machine-id");
+    id.boot = idInFile("/proc/sys/kernel/random/boot_id");
+    return id;
+  }();
+  return here;
+}
+
 std::string unfinishedChange(const DataFolder& folder) {
   const fs::path path = folder.root() / std::string(kJournalFileName);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return {};
-  // Recovery reads nothing but a plain file under the journal's name.
-  const auto text = S_ISREG(st.st_mode) ? readFile(path) : std::nullopt;
-  const auto journal = text ? parseJournal(*text) : std::nullopt;
+  const auto journal = readJournal(path);
   if (!journal) return "(unreadable)";
   return journal->description.empty() ? std::string("(no description)") : journal->description;
+}
+
+std::string unfinishedChangeElsewhere(const DataFolder& folder) {
+  const auto journal = readJournal(folder.root() / std::string(kJournalFileName));
+  return journal && writtenElsewhere(*journal) ? journal->origin.machine : std::string();
 }
 
 std::vector<std::string> leftoverTemporaries(const DataFolder& folder) {
@@ -505,6 +561,12 @@ Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& langua
     if (!journal) {
       r.ok = false;
       r.message = textWith(language, Text::UnreadableChange, {displayPath(journalPath)});
+      return r;
+    }
+    // Another computer's change, brought by a sync tool: that computer finishes it. Its
+    // journal and stages stay as they are; so do the temporaries, which may be its too.
+    if (writtenElsewhere(*journal)) {
+      r.changeElsewhere = journal->description.empty() ? std::string("(no description)") : journal->description;
       return r;
     }
     // Nothing is renamed unless every name of the change lies inside the real data folder.

@@ -35,6 +35,13 @@
 //
 // Only one change runs at a time: callers hold the folder lock (folder_lock.h), and so
 // does recoverDataFolder's caller. A change is refused while a journal is present.
+//
+// The journal stays with its computer. A data folder kept on several computers by a sync
+// tool may bring this computer the journal (and stages) of a change cut short on another
+// one. The journal names the computer and its boot that wrote it; only that computer
+// finishes it. Here it is never run and never removed (a removal would travel back and
+// take the other computer's way to finish its change): it is reported, and changes of
+// several files wait until it is gone.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -51,6 +58,15 @@ namespace mevro {
 
 // The journal of a change in progress, and the prefix of its stage files.
 inline constexpr std::string_view kJournalFileName = ".mevro-journal";
+
+// A computer as the journal names it: its machine id (/etc/machine-id) and the id of
+// the boot it was running (/proc/sys/kernel/random/boot_id). Either is empty when unknown.
+struct ComputerId {
+  std::string machine;
+  std::string boot;
+};
+// This computer now.
+ComputerId thisComputer();
 
 class FolderChange {
  public:
@@ -117,6 +133,7 @@ struct Recovery {
   std::string finishedChange;                 // description of an interrupted change that was finished
   bool undone = false;                        // ... or undone (it had failed while running)
   std::vector<std::string> removedLeftovers;  // stale temporaries and stage files removed
+  std::string changeElsewhere;                // description of a change another computer has to finish
 };
 
 // Run by whoever opens the data folder, under its lock, before anything else is read:
@@ -132,6 +149,9 @@ Recovery recoverDataFolder(const DataFolder& folder, const LanguageTable& langua
 // For a read-only look (check): the description of an unfinished change, or empty when
 // there is none; "(unreadable)" when the journal cannot be read.
 std::string unfinishedChange(const DataFolder& folder);
+// The machine id of the other computer whose unfinished change the journal holds; empty
+// when there is no journal, or it is this computer's (or too old to say).
+std::string unfinishedChangeElsewhere(const DataFolder& folder);
 // Stale temporaries of safe writes and stage files of changes in the data folder (and its
 // language, brw and image folders, where they are real folders): paths relative to the
 // data folder. Only a holder of the folder lock may remove them: a running writer's
