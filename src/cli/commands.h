@@ -12,6 +12,7 @@ int runSubsections(const Arguments& args);
 int runList(const Arguments& args);
 int runFind(const Arguments& args);
 int runCheck(const Arguments& args);
+int runConflicts(const Arguments& args);
 int runDuplicates(const Arguments& args);
 
 int runAdd(const Arguments& args);

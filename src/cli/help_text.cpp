@@ -154,8 +154,19 @@ const std::map<std::string, std::string>& commandHelp() {
        "lacks, pictures no record names, a Vklx.raz left behind, a change of several\n"
        "files cut short by a crash (the next other command or start of Mevro finishes\n"
        "it) and temporary files of interrupted writes.\n"
+       "Copies that a sync tool made of a file two computers changed at once are\n"
+       "reported too (see mevro-cli conflicts).\n"
        "Exit status 1 when a problem was found. Record texts are never shown.\n"
        "--json: objects {problem}, an empty array when nothing is wrong.\n"},
+      {"conflicts",
+       "Usage: mevro-cli conflicts [--json]\n"
+       "Lists the conflict copies in the data folder and its image, language and brw\n"
+       "folders: the other side of a file that two computers changed at the same time,\n"
+       "which Syncthing (NAME.sync-conflict-DATE-TIME-DEVICE.EXT), Nextcloud\n"
+       "(NAME (conflicted copy [USER ]DATE TIME).EXT, NAME_conflict-DATE-TIME.EXT) and\n"
+       "Dropbox (NAME (USER's conflicted copy DATE).EXT) put beside the file. Each is\n"
+       "one row: the copy, the file it is a copy of, the tool, when it was made.\n"
+       "Changes nothing. --json: objects {copy, original, tool, made}.\n"},
       {"check-links",
        "Usage: mevro-cli check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S] [--json]\n"
        "Checks whether the addresses of the records still work: those of every Section that\n"

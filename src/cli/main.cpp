@@ -19,6 +19,7 @@ const std::map<std::string, Command>& commands() {
       {"list", runList},
       {"find", runFind},
       {"check", runCheck},
+      {"conflicts", runConflicts},
       {"duplicates", runDuplicates},
       {"add", runAdd},
       {"new-section", runNewSection},

@@ -12,6 +12,7 @@
 #include "core/exchange/record_filter.h"
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
+#include "core/sync/conflict_copies.h"
 
 namespace mevro::cli {
 
@@ -259,6 +260,29 @@ int runDuplicates(const Arguments& args) {
       else
         out.row({name, std::to_string(position), r.address, r.description, r.date, r.picture});
     }
+  }
+  if (json) json->close();
+  return kExitOk;
+}
+
+int runConflicts(const Arguments& args) {
+  expectArguments(args, 0, 0, {"json"});
+  Session session(args);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(session.folder().root(), ec))
+    failure(missingFolderMessage(session.folder().root()));
+  Output out;
+  std::optional<JsonArray> json;
+  if (args.option("json")) json.emplace(out);
+  for (const auto& copy : findConflictCopies(session.folder())) {
+    if (json)
+      json->add(JsonObject()
+                    .raw("copy", copy.name)
+                    .raw("original", copy.original)
+                    .text("tool", copy.tool)
+                    .text("made", copy.when));
+    else
+      out.row({copy.name, copy.original, copy.tool, copy.when});
   }
   if (json) json->close();
   return kExitOk;

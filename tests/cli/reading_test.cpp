@@ -30,6 +30,17 @@ TEST_F(Reading, TablesShowTheCatalogueInUtf8) {
   }
 }
 
+// The other side of a Section two computers changed at once, as a sync tool left it.
+TEST_F(Reading, ConflictCopiesAreListedAndCheckReportsThem) {
+  writeCp1251("Vkl2.sync-conflict-20261213-151700-ABCDEFG.raz", {"#Кухня"});
+  const CliRun list = cli({"conflicts"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "Vkl2.sync-conflict-20261213-151700-ABCDEFG.raz\tVkl2.raz\tSyncthing\t2026-12-13 15:17:00\n");
+  const CliRun check = cli({"check"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("is a copy of Vkl2.raz that Syncthing made"), std::string::npos) << check.out;
+}
+
 TEST_F(Reading, ListTakesEveryHeaderOfTheNameAndStopsAtALineThatCannotBeSplit) {
   // A tab inside a field is shown as a blank, so that it cannot split the column.
   writeCp1251("Vkl3.raz", {"#A", "a1*d**x\ty", "#B", "b1*d**x", "#A", "a2*d**x", "broken line", "a3*d**x"});

@@ -18,6 +18,7 @@
 #include "core/storage/line_file.h"
 #include "core/storage/preferences.h"
 #include "core/storage/record.h"
+#include "core/sync/conflict_copies.h"
 
 namespace mevro {
 namespace fs = std::filesystem;
@@ -145,6 +146,15 @@ CheckReport checkDataFolder(const DataFolder& folder) {
     report.problems.push_back(copy.string() +
                               " is a private copy of browser bookmarks left by an interrupted import; "
                               "the next browser import removes it");
+  // The other side of a file that two computers changed at once, put beside it by a sync
+  // tool; pictures among them are not counted again as pictures no record names.
+  std::set<std::string> conflictCopies;
+  for (const auto& copy : findConflictCopies(folder)) {
+    conflictCopies.insert(copy.name);
+    report.problems.push_back(decode(copy.name) + " is a copy of " + decode(copy.original) + " that " + copy.tool +
+                              " made when two computers changed it at the same time (" + copy.when +
+                              "); mevro-cli conflicts lists such copies");
+  }
 
   // The index: its count and captions.
   std::vector<std::string> captions;
@@ -211,7 +221,7 @@ CheckReport checkDataFolder(const DataFolder& folder) {
     if (!it->is_regular_file(fe)) continue;
     ++report.pictures;
     const std::string name = it->path().filename().string();
-    if (!named.count(name)) unnamed.insert(name);
+    if (!named.count(name) && !conflictCopies.count(images.filename().string() + "/" + name)) unnamed.insert(name);
   }
   for (const auto& name : unnamed) report.problems.push_back("image/" + decode(name) + " is named by no record");
   return report;
