@@ -5,6 +5,7 @@
 
 #include "core/exchange/catalogue_check.h"
 #include "core/sync/conflict_copies.h"
+#include "core/sync/section_merge.h"
 #include "support/temp_dir.h"
 
 using namespace mevro;
@@ -68,4 +69,77 @@ TEST(ConflictCopies, CheckReportsEveryCopyOnceWhereverItLies) {
   const CheckReport report = checkDataFolder(folder);
   ASSERT_EQ(report.problems.size(), 3u) << ::testing::PrintToString(report.problems);
   for (const auto& problem : report.problems) EXPECT_NE(problem.find("two computers changed it"), std::string::npos);
+}
+
+// Two versions of one Section joined, with the file both sides last had and without.
+TEST(SectionMerge, EachSidesChangesSurviveAndNothingIsLostWithoutAnAncestor) {
+  const std::string r1 = "http://one.example*One*01.01.2020 10:00:00*";
+  const std::string r1a = "http://one.example*One, ours*01.01.2020 10:00:00*";
+  const std::string r1b = "http://one.example*One, theirs*01.01.2020 10:00:00*";
+  const std::string r2 = "http://two.example*Two*01.01.2020 10:00:00*";
+  const std::string r3 = "http://three.example*Three*01.01.2020 10:00:00*";
+  struct Case {
+    const char* what;
+    std::optional<Lines> ancestor;
+    Lines ours, theirs, merged;
+    std::size_t added, removed;
+  } cases[] = {
+      {"union: every record of both, exact duplicates once",
+       std::nullopt,
+       {"#A", r1, r2},
+       {"#A", r2, r3, "#B (old)", r1},
+       {"#A", r1, r2, r3, "#B (old)", r1},
+       2,
+       0},
+      {"a change on one side and an addition on the other",
+       Lines{"#A", r1, r2},
+       {"#A", r1a, r2},
+       {"#A", r1, r2, r3},
+       {"#A", r1a, r2, r3},
+       1,
+       0},
+      {"changed on both sides: both kept", Lines{"#A", r1}, {"#A", r1a}, {"#A", r1b}, {"#A", r1a, r1b}, 1, 0},
+      {"removed on their side, unchanged on ours", Lines{"#A", r1, r2}, {"#A", r1, r2}, {"#A", r1}, {"#A", r1}, 0, 1},
+      {"removed on both sides", Lines{"#A", r1, r2}, {"#A", r1}, {"#A", r1}, {"#A", r1}, 0, 0},
+      {"added on both sides: once", Lines{"#A"}, {"#A", r3}, {"#A", r3}, {"#A", r3}, 0, 0},
+      {"a Subsection ours removed stays removed",
+       Lines{"#A", r1, "#B"},
+       {"#A", r1},
+       {"#A", r1, "#B"},
+       {"#A", r1},
+       0,
+       0},
+      {"... unless theirs added to it",
+       Lines{"#A", r1, "#B", r2},
+       {"#A", r1},
+       {"#A", r1, "#B", r2, r3},
+       {"#A", r1, "#B", r3},
+       1,
+       0},
+      {"a Subsection split in two under one name is one",
+       Lines{"#A", r1},
+       {"#A", r1},
+       {"#A", r1, "#C", r2, "#A", r3},
+       {"#A", r1, r3, "#C", r2},
+       2,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SectionMerge m = mergeSectionLines(c.ancestor, c.ours, c.theirs);
+    EXPECT_EQ(m.lines, c.merged);
+    EXPECT_EQ(m.added, c.added);
+    EXPECT_EQ(m.removed, c.removed);
+  }
+  EXPECT_EQ(mergeSectionLines(Lines{"#A", r1}, {"#A", r1a}, {"#A", r1b}).differingAddresses,
+            std::vector<std::string>{"http://one.example"});
+}
+
+TEST(SectionMerge, ACopyIsMatchedByItsSubsectionsNotItsNumber) {
+  const Lines work{"#News", "#Mail", "#Tools"};
+  const Lines home{"#Kitchen", "#Garden"};
+  const Lines copyOfWork{"#News", "#Mail", "#Tools", "#Later"};
+  EXPECT_GT(subsectionLikeness(copyOfWork, work), subsectionLikeness(copyOfWork, home));
+  EXPECT_DOUBLE_EQ(subsectionLikeness(copyOfWork, home), 0.0);
+  EXPECT_DOUBLE_EQ(subsectionLikeness(work, work), 1.0);
 }
