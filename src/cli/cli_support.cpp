@@ -34,7 +34,8 @@ const std::vector<std::string> kValueOptions = {"data-dir", "password-file", "wa
                                                 "section",  "subsection",    "jobs", "timeout",
                                                 "url",      "description",   "date", "exclude"};
 // Options that stand alone, and the one that takes two values (stored as NAME and NAME-end).
-const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad", "delete-picture", "json", "any", "regex"};
+const std::vector<std::string> kFlagOptions = {"keep-end", "only-bad", "delete-picture", "json",
+                                               "any",      "regex",    "dry-run"};
 const std::string kPairOption = "separators";
 const std::vector<std::string> kGlobalOptions = {"data-dir", "password-file", "wait"};
 

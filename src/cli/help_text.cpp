@@ -160,13 +160,21 @@ const std::map<std::string, std::string>& commandHelp() {
        "--json: objects {problem}, an empty array when nothing is wrong.\n"},
       {"conflicts",
        "Usage: mevro-cli conflicts [--json]\n"
+       "       mevro-cli conflicts merge [--dry-run]\n"
        "Lists the conflict copies in the data folder and its image, language and brw\n"
        "folders: the other side of a file that two computers changed at the same time,\n"
        "which Syncthing (NAME.sync-conflict-DATE-TIME-DEVICE.EXT), Nextcloud\n"
        "(NAME (conflicted copy [USER ]DATE TIME).EXT, NAME_conflict-DATE-TIME.EXT) and\n"
        "Dropbox (NAME (USER's conflicted copy DATE).EXT) put beside the file. Each is\n"
        "one row: the copy, the file it is a copy of, the tool, when it was made.\n"
-       "Changes nothing. --json: objects {copy, original, tool, made}.\n"},
+       "Changes nothing. --json: objects {copy, original, tool, made}.\n"
+       "merge joins each copy of a Section file into the Section whose Subsection\n"
+       "names it shares most (not by its number, which a delete or move changes): every\n"
+       "record of both is kept, exact duplicates once, and addresses that stand in\n"
+       "differing records are counted. The joined copies leave the folder in one change\n"
+       "and are kept in $XDG_STATE_HOME/mevro/merged. Copies of the index, protection\n"
+       "flags and settings are not joined line by line (keep one whole file), copies of\n"
+       "pictures stay, and a secret Section's copies are left. --dry-run only reports.\n"},
       {"check-links",
        "Usage: mevro-cli check-links [SECTION [SUBSECTION]] [--only-bad] [--jobs N] [--timeout S] [--json]\n"
        "Checks whether the addresses of the records still work: those of every Section that\n"

@@ -13,6 +13,7 @@
 #include "core/storage/codepage.h"
 #include "core/storage/record.h"
 #include "core/sync/conflict_copies.h"
+#include "core/sync/conflict_merge.h"
 
 namespace mevro::cli {
 
@@ -265,7 +266,49 @@ int runDuplicates(const Arguments& args) {
   return kExitOk;
 }
 
+namespace {
+
+// conflicts merge: joins every Section copy into its Section in one change of the folder.
+int mergeConflictCopies(const Arguments& args) {
+  Session session(args);
+  const bool dryRun = args.option("dry-run").has_value();
+  if (!dryRun) session.lockForWriting();
+  session.open();
+  Catalogue& catalogue = session.catalogue();
+  const auto plan =
+      planCopyMerges(session.folder(), catalogue.sectionCount(), [&](int n) { return session.isSecret(n); });
+  Output out;
+  bool joined = false;
+  for (const auto& item : plan) {
+    if (!item.section) {
+      out.line(decode(item.copy.name) + ": left as it is: " + item.note);
+      continue;
+    }
+    joined = true;
+    std::string line = decode(item.copy.name) + ": joined into Section " + std::to_string(item.section) + " (" +
+                       decode(catalogue.tabs.caption(item.section)) + "), " + std::to_string(item.merge.added) +
+                       (item.merge.added == 1 ? " record" : " records") + " added";
+    if (!item.merge.differingAddresses.empty())
+      line += "; " + std::to_string(item.merge.differingAddresses.size()) +
+              " addresses stand in differing records, both kept";
+    out.line(line);
+  }
+  out.flush();
+  if (dryRun || !joined) return kExitOk;
+  const std::filesystem::path keep = mergedCopiesFolder();
+  const auto result = applyCopyMerges(session.folder(), plan, keep);
+  if (!result.done()) failure(result.message);
+  std::cerr << "mevro-cli: the joined copies are kept in " << displayPath(keep) << '\n';
+  return kExitOk;
+}
+
+}  // namespace
+
 int runConflicts(const Arguments& args) {
+  if (!args.positional.empty() && args.positional[0] == "merge") {
+    expectArguments(args, 1, 1, {"dry-run"});
+    return mergeConflictCopies(args);
+  }
   expectArguments(args, 0, 0, {"json"});
   Session session(args);
   std::error_code ec;

@@ -28,6 +28,32 @@ TEST_F(Writing, AddPutsAFreshRecordFirstInItsSubsection) {
   EXPECT_TRUE(std::regex_match(fileLines("Vkl3.raz")[1], std::regex("http://a\\.org\\*[-0-9: ]{19}\\*\\*")));
 }
 
+// A conflict copy joins the Section it shares Subsections with, whatever its number says;
+// the copy leaves the folder and is kept outside it.
+TEST_F(Writing, ConflictCopiesJoinTheirSectionByContent) {
+  writeCp1251(
+      "Vkl3.sync-conflict-20261213-151700-ABCDEFG.raz",
+      {"#Кухня", "http://recipes.org*05-06-2007 11:12:13**Рецепты WIKI", "http://garden.org*05-06-2007 11:12:13**Сад"});
+  const fs::path state = dir.string() + ".state";
+  const std::string oldState = getenv("XDG_STATE_HOME") ? getenv("XDG_STATE_HOME") : "";
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  const CliRun dry = cli({"conflicts", "merge", "--dry-run"});
+  EXPECT_EQ(dry.out, "Vkl3.sync-conflict-20261213-151700-ABCDEFG.raz: joined into Section 2 (Дом), 1 record added\n");
+  EXPECT_TRUE(fs::exists(dir / "Vkl3.sync-conflict-20261213-151700-ABCDEFG.raz"));
+  const CliRun merged = cli({"conflicts", "merge"});
+  if (oldState.empty())
+    ::unsetenv("XDG_STATE_HOME");
+  else
+    ::setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(cli({"list", "Дом"}).out,
+            "Кухня\thttp://recipes.org\tРецепты WIKI\t05-06-2007 11:12:13\t\n"
+            "Кухня\thttp://garden.org\tСад\t05-06-2007 11:12:13\t\n");
+  EXPECT_FALSE(fs::exists(dir / "Vkl3.sync-conflict-20261213-151700-ABCDEFG.raz"));
+  EXPECT_TRUE(fs::exists(state / "mevro/merged/Vkl3.sync-conflict-20261213-151700-ABCDEFG.raz"));
+  EXPECT_EQ(cli({"conflicts"}).out, "");
+}
+
 TEST_F(Writing, RefusalsChangeNothing) {
   const auto before = readFile(dir / "Vkl1.raz");
   const auto index = readFile(dir / "Label.son");
