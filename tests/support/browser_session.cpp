@@ -59,7 +59,13 @@ const char* browserName(Browser browser) { return browser == Browser::Chromium ?
 
 BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser,
                                const std::string& url, bool privateWindow)
+    : BrowserProcess(sessionEnvironment(display, bus), browser, url, privateWindow) {}
+
+BrowserProcess::BrowserProcess(const Environment& session, Browser browser, const std::string& url,
+                               bool privateWindow)
     : profile_("mevro-browser") {
+  Environment env = session;
+  const bool wayland = env.count("WAYLAND_DISPLAY") != 0;
   std::vector<std::string> argv;
   if (browser == Browser::Chromium) {
     // CI runs as root, where Chromium needs --no-sandbox; its tree shows only when asked.
@@ -76,16 +82,21 @@ BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& 
             "--force-renderer-accessibility",
             "--window-position=0,0",
             "--window-size=1000,760"};
+    if (wayland) argv.push_back("--ozone-platform=wayland");
     if (privateWindow) argv.push_back("--incognito");
     argv.push_back(url);
   } else {
     std::ofstream(profile_.path() / "user.js") << kFirefoxPrefs;
     argv = {"firefox-esr", "-profile", profile_.path().string(), "--no-remote", "-width", "1000", "-height", "760"};
+    if (wayland) {
+      env["MOZ_ENABLE_WAYLAND"] = "1";
+      env["GDK_BACKEND"] = "wayland";
+    }
     if (privateWindow) argv.push_back("-private-window");
     argv.push_back(url);
   }
   process_ = std::make_unique<ChildProcess>(
-      ChildProcess::Options{std::move(argv), sessionEnvironment(display, bus), false, false});
+      ChildProcess::Options{std::move(argv), std::move(env), false, false});
 }
 
 }  // namespace mevro::test

@@ -50,6 +50,9 @@ class BrowserProcess {
  public:
   BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser, const std::string& url,
                  bool privateWindow = false);
+  // The same in a session described by `session` alone (a Wayland compositor's
+  // WAYLAND_DISPLAY, a bus): with WAYLAND_DISPLAY, both browsers run as Wayland clients.
+  BrowserProcess(const Environment& session, Browser browser, const std::string& url, bool privateWindow = false);
   pid_t pid() const { return process_->pid(); }
 
  private:
