@@ -40,10 +40,11 @@ user_pref("browser.sessionstore.resume_from_crash", false);
 }  // namespace
 
 AccessibilityBus::AccessibilityBus(const VirtualDisplay& display, const SessionBus& bus)
-    : launcher_(ChildProcess::Options{{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"},
-                                      sessionEnvironment(display, bus),
-                                      false,
-                                      false}) {}
+    : AccessibilityBus(sessionEnvironment(display, bus)) {}
+
+AccessibilityBus::AccessibilityBus(const Environment& session)
+    : launcher_(ChildProcess::Options{
+          {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"}, session, false, false}) {}
 
 PageServer::PageServer() : server_(ChildProcess::Options{{"python3", MEVRO_PAGE_SERVER}, {}, false, true}) {
   const std::optional<std::string> line = server_.readLine(std::chrono::milliseconds(kStartTimeout));

@@ -23,6 +23,8 @@ namespace mevro::test {
 class AccessibilityBus {
  public:
   AccessibilityBus(const VirtualDisplay& display, const SessionBus& bus);
+  // The same in a session described by its environment alone (a Wayland compositor's).
+  explicit AccessibilityBus(const Environment& session);
 
  private:
   ChildProcess launcher_;

@@ -1,25 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The KWin window system against a real KWin: `kwin_wayland --virtual` on a session bus of
 // the test's own, with Chromium and Firefox ESR as its Wayland clients on pages served
-// from 127.0.0.1. The window list gives each browser window with its process and
-// rectangle, the picture of the window holds the page's colour, and closing closes it.
+// from 127.0.0.1. A Qt program on that session with XDG_CURRENT_DESKTOP=KDE gets the KWin
+// window system; the window list gives each browser window with its process and
+// rectangle, the accessibility bus gives its page's address, the picture of the window
+// holds the page's colour, and closing closes it.
 // A desktop file in the test's own data folder grants this program KWin's screenshot
 // interface, as the desktop file Mevro installs grants it to Mevro.
 #include <sys/stat.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "core/capture/auto_add.h"
+#include "core/capture/page_reader.h"
+#include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
+#include "platform/atspi/atspi_tree.h"
 #include "platform/kwin/kwin_window_system.h"
+#include "platform/x11/desktop_window_system.h"
 #include "support/browser_session.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -39,17 +47,18 @@ bool near(PixelRgb pixel, PixelRgb expected) {
 }
 
 // KWin and what it needs: a runtime folder, a data folder holding the desktop file that
-// grants this program ScreenShot2, and a bus.
+// grants this program ScreenShot2, a bus, and the accessibility bus of the session.
 struct KWinSession {
   test::TempDir runtime{"mevro-kwin-run"};
   test::TempDir home{"mevro-kwin-home"};
   test::SessionBus bus;
   std::unique_ptr<test::ChildProcess> kwin;
   test::Environment clients;
+  std::unique_ptr<test::AccessibilityBus> accessibility;
 
   KWinSession() {
     ::chmod(runtime.path().c_str(), 0700);
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::filesystem::create_directories(home / "data/applications");
     std::filesystem::create_directories(home / "config");
     std::filesystem::create_directories(home / "cache");
@@ -74,9 +83,18 @@ struct KWinSession {
         std::getenv("MEVRO_TEST_SHOW_KWIN") != nullptr,
         false});
     for (const auto& [key, value] : clients) ::setenv(key.c_str(), value.c_str(), 1);
+    accessibility = std::make_unique<test::AccessibilityBus>(clients);
+    if (!test::waitUntil([&] { return std::filesystem::exists(runtime / kSocket); }, std::chrono::seconds(60)))
+      throw std::runtime_error("kwin_wayland --virtual opened no Wayland socket");
   }
 };
 KWinSession* session = nullptr;
+
+BrowserDefinition shippedDefinition(Browser browser) {
+  for (const auto& shipped : shippedBrowserDefinitions())
+    if ((browser == Browser::Chromium) == (shipped.fileName == "Chromium.brw")) return shipped.definition;
+  return {};
+}
 
 struct Listed {
   TopLevelWindow window;
@@ -110,7 +128,6 @@ class KWinWindowSystemTest : public QObject {
 
  private slots:
   void initTestCase() {
-    session = new KWinSession;
     QVERIFY2(test::waitUntil(
                  [] {
                    auto* bus = QDBusConnection::sessionBus().interface();
@@ -120,9 +137,15 @@ class KWinWindowSystemTest : public QObject {
              "kwin_wayland --virtual did not come up on its session bus");
     QVERIFY(session->kwin->running());
   }
-  void cleanupTestCase() {
-    delete session;
-    session = nullptr;
+
+  // The program runs as KWin's Wayland client; on a Plasma session it asks KWin.
+  void aPlasmaWaylandSessionGetsTheKWinWindowSystem() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QCOMPARE(desktopWindowSystem()->abilities().desktop, std::string("KDE Plasma (Wayland)"));
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    const std::string other = desktopWindowSystem()->abilities().desktop;
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    QVERIFY(other != "KDE Plasma (Wayland)");
   }
 
   void browserWindowsAreListedPicturedAndClosed_data() {
@@ -140,6 +163,24 @@ class KWinWindowSystemTest : public QObject {
 
     const auto listed = waitForWindow(*windows, process.pid(), encodeOrDie("Путь"));
     QVERIFY2(listed, qPrintable(windows->lastError()));
+    // Auto add finds it in front and reads its page through the accessibility bus.
+    const BrowserDefinition definition = shippedDefinition(browser);
+    const auto front = frontBrowserWindow(*windows, definition);
+    QVERIFY(front);
+    QCOMPARE(front->handle, listed->window.handle);
+    atspi::AtspiTree tree;
+    PageReading page;
+    test::waitUntil(
+        [&] {
+          page = readBrowserPage(tree, process.pid(), listed->window.title, definition);
+          tree.reset();
+          return page.status == PageReading::Status::Read;
+        },
+        std::chrono::seconds(60), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(200));
+    QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(pages.url("/%D0%BF%D1%83%D1%82%D1%8C?q=1")));
+    QVERIFY(page.pageRect);
+    qInfo() << "window" << listed->rect.left << listed->rect.top << listed->rect.right << listed->rect.bottom << "page"
+            << page.pageRect->left << page.pageRect->top << page.pageRect->right << page.pageRect->bottom;
     QVERIFY(windows->windowOnScreen(listed->window.handle));
     QVERIFY(!windows->windowClass(listed->window.handle).empty());
     const ScreenRect screen = *windows->windowRect(windows->desktopWindow());
@@ -199,5 +240,23 @@ class KWinWindowSystemTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(KWinWindowSystemTest)
+// KWin starts before the application, which connects to it as a Wayland client.
+int main(int argc, char** argv) {
+  try {
+    session = new KWinSession;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "FAIL: %s\n", e.what());
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "wayland");
+  qputenv("XDG_CURRENT_DESKTOP", "KDE");
+  int rc = 0;
+  {
+    QGuiApplication app(argc, argv);
+    KWinWindowSystemTest test;
+    rc = QTest::qExec(&test, argc, argv);
+  }
+  delete session;
+  return rc;
+}
 #include "kwin_window_system_test.moc"
