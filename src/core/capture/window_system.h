@@ -88,6 +88,15 @@ class WindowSystem {
     return 0;
   }
 
+  // Where a rectangle that the accessibility tree gives for a node of `window` lies on
+  // the screen. On X11 the tree gives screen places as they are; on Wayland a program
+  // does not know where its window stands and gives them relative to the window's
+  // content, which the window system then places. nullopt when it cannot place them.
+  virtual std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect) {
+    (void)window;
+    return rect;
+  }
+
   // False for a window that is listed but not where the user sees it: minimised, or on
   // another virtual desktop than the one shown. True when the window system cannot tell.
   virtual bool windowOnScreen(WindowHandle window) {

@@ -53,6 +53,9 @@ class FakeWindowSystem final : public WindowSystem {
   bool reachable = true;
   // When true a close request also removes the window (a program that obeys).
   bool closeRemoves = true;
+  // When true the accessibility tree's rectangles are relative to the window, as on
+  // Wayland: they are placed on the screen from the window's top left corner.
+  bool relativeExtents = false;
   // Every window a close request went to, in order.
   std::vector<WindowHandle> closeRequests;
 
@@ -70,6 +73,13 @@ class FakeWindowSystem final : public WindowSystem {
     const Window* w = reachable ? window(h) : nullptr;
     if (w && !w->titleUtf8.empty()) return w->titleUtf8;
     return WindowSystem::windowTitleUtf8(h);
+  }
+  std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle h, const ScreenRect& rect) override {
+    if (!relativeExtents) return rect;
+    const Window* w = reachable ? window(h) : nullptr;
+    if (!w) return std::nullopt;
+    return ScreenRect{rect.left + w->rect.left, rect.top + w->rect.top, rect.right + w->rect.left,
+                      rect.bottom + w->rect.top};
   }
   std::optional<ScreenRect> windowRect(WindowHandle h) override {
     if (!reachable) return std::nullopt;
