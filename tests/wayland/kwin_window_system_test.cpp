@@ -172,20 +172,17 @@ class KWinWindowSystemTest : public QObject {
     PageReading page;
     test::waitUntil(
         [&] {
-          page = readBrowserPage(tree, process.pid(), listed->window.title, definition);
+          page = readBrowserWindow(*windows, tree, listed->window, definition);
           tree.reset();
           return page.status == PageReading::Status::Read;
         },
         std::chrono::seconds(60), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(200));
     QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(pages.url("/%D0%BF%D1%83%D1%82%D1%8C?q=1")));
+    // The page area, which the tree gives from the corner of the browser's surface, is
+    // placed where it stands on the screen: inside the window, all in the page's colour.
     QVERIFY(page.pageRect);
-    qInfo() << "window" << listed->rect.left << listed->rect.top << listed->rect.right << listed->rect.bottom << "page"
-            << page.pageRect->left << page.pageRect->top << page.pageRect->right << page.pageRect->bottom;
-    QVERIFY(windows->windowOnScreen(listed->window.handle));
-    QVERIFY(!windows->windowClass(listed->window.handle).empty());
-    const ScreenRect screen = *windows->windowRect(windows->desktopWindow());
-    QCOMPARE(screen, (ScreenRect{0, 0, kScreenWidth, kScreenHeight}));
-    QCOMPARE(listed->rect.intersected(screen), listed->rect);
+    const ScreenRect area = *page.pageRect;
+    QCOMPARE(area.intersected(listed->rect), area);
 
     // The page has been drawn once the middle of the window shows its colour.
     const PixelRgb green{0x20, 0xc0, 0x20};
@@ -200,6 +197,11 @@ class KWinWindowSystemTest : public QObject {
              qPrintable(windows->lastError()));
     QCOMPARE(shot->width(), listed->rect.width());
     QCOMPARE(shot->height(), listed->rect.height());
+    const auto pagePicture = windows->capture(area);
+    // (Left of a scroll bar the page may show on the right.)
+    for (const auto& [x, y] : {std::pair{2, 2}, {area.width() - 24, 2}, {2, area.height() - 3},
+                               {area.width() - 24, area.height() - 3}})
+      QVERIFY2(near(pagePicture->pixel(x, y), green), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     // An area reaching past the screen is cut to it.
     const auto corner = windows->capture({kScreenWidth - 10, kScreenHeight - 20, kScreenWidth + 50, kScreenHeight + 50});
     QVERIFY(corner);

@@ -88,9 +88,9 @@ for (var i = 0; i < all.length; ++i) {
       w.criticalNotification || w.onScreenDisplay || w.popupWindow || w.dropdownMenu || w.popupMenu ||
       w.tooltip || w.comboBox || w.dndIcon || w.specialWindow && !w.normalWindow && !w.dialog)
     continue;
-  var g = w.frameGeometry, id = mevroId(w);
+  var g = w.frameGeometry, b = w.bufferGeometry || g, id = mevroId(w);
   out.push({id: id, caption: mevroText(w.caption), cls: mevroText(w.resourceClass), pid: w.pid || 0,
-            x: g.x, y: g.y, w: g.width, h: g.height,
+            x: g.x, y: g.y, w: g.width, h: g.height, bx: b.x, by: b.y, x11: (w.windowId || 0) > 0,
             stack: order[id] !== undefined ? order[id] : (w.stackingOrder || 0),
             shown: !w.minimized && onDesktop(w)});
 }
@@ -273,6 +273,9 @@ bool KWinWindowSystem::refresh(bool force) {
     w.pid = number(o, "pid");
     w.frame = {number(o, "x"), number(o, "y"), number(o, "x") + number(o, "w"), number(o, "y") + number(o, "h")};
     w.onScreen = o.value(QStringLiteral("shown")).toBool(true);
+    w.x11 = o.value(QStringLiteral("x11")).toBool();
+    w.surfaceLeft = number(o, "bx");
+    w.surfaceTop = number(o, "by");
     stacked.emplace_back(number(o, "stack"), std::move(w));
   }
   // The highest in the stacking order is in front.
@@ -319,6 +322,16 @@ std::optional<ScreenRect> KWinWindowSystem::windowRect(WindowHandle window) {
   const KWinWindow* w = find(window);
   if (!w) return std::nullopt;
   return w->frame;
+}
+
+std::optional<ScreenRect> KWinWindowSystem::accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect) {
+  const KWinWindow* w = find(window);
+  if (!w) return std::nullopt;
+  // A program on Xwayland gives places on the X screen, which is KWin's; a Wayland
+  // program gives them from the corner of its surface (its shadows included).
+  if (w->x11) return rect;
+  return ScreenRect{rect.left + w->surfaceLeft, rect.top + w->surfaceTop, rect.right + w->surfaceLeft,
+                    rect.bottom + w->surfaceTop};
 }
 
 int KWinWindowSystem::windowProcess(WindowHandle window) {

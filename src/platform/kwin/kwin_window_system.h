@@ -35,6 +35,10 @@ struct KWinWindow {
   int pid = 0;
   ScreenRect frame;
   bool onScreen = true;  // not minimised and on the virtual desktop shown
+  bool x11 = false;      // a program on Xwayland
+  // Where the window's surface (with the shadows a program draws itself) begins.
+  int surfaceLeft = 0;
+  int surfaceTop = 0;
 };
 
 class KWinWindowSystem final : public WindowSystem {
@@ -49,6 +53,7 @@ class KWinWindowSystem final : public WindowSystem {
   std::string windowTitle(WindowHandle window) override;
   std::string windowTitleUtf8(WindowHandle window) override;
   std::optional<ScreenRect> windowRect(WindowHandle window) override;
+  std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect) override;
   int windowProcess(WindowHandle window) override;
   bool windowOnScreen(WindowHandle window) override;
   WindowHandle desktopWindow() override;
