@@ -22,7 +22,6 @@
 #include <memory>
 
 #include "core/capture/auto_add.h"
-#include "core/capture/page_reader.h"
 #include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
 #include "platform/atspi/atspi_tree.h"
@@ -163,27 +162,6 @@ class KWinWindowSystemTest : public QObject {
 
     const auto listed = waitForWindow(*windows, process.pid(), encodeOrDie("Путь"));
     QVERIFY2(listed, qPrintable(windows->lastError()));
-    // Auto add finds it in front and reads its page through the accessibility bus.
-    const BrowserDefinition definition = shippedDefinition(browser);
-    const auto front = frontBrowserWindow(*windows, definition);
-    QVERIFY(front);
-    QCOMPARE(front->handle, listed->window.handle);
-    atspi::AtspiTree tree;
-    PageReading page;
-    test::waitUntil(
-        [&] {
-          page = readBrowserWindow(*windows, tree, listed->window, definition);
-          tree.reset();
-          return page.status == PageReading::Status::Read;
-        },
-        std::chrono::seconds(60), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(200));
-    QCOMPARE(QString::fromStdString(page.address), QString::fromStdString(pages.url("/%D0%BF%D1%83%D1%82%D1%8C?q=1")));
-    // The page area, which the tree gives from the corner of the browser's surface, is
-    // placed where it stands on the screen: inside the window, all in the page's colour.
-    QVERIFY(page.pageRect);
-    const ScreenRect area = *page.pageRect;
-    QCOMPARE(area.intersected(listed->rect), area);
-
     // The page has been drawn once the middle of the window shows its colour.
     const PixelRgb green{0x20, 0xc0, 0x20};
     std::optional<DibSection> shot;
@@ -197,11 +175,34 @@ class KWinWindowSystemTest : public QObject {
              qPrintable(windows->lastError()));
     QCOMPARE(shot->width(), listed->rect.width());
     QCOMPARE(shot->height(), listed->rect.height());
-    const auto pagePicture = windows->capture(area);
+
+    // Auto add's scan finds it in front, reads its page through the accessibility bus and
+    // pictures the page area, which the tree gives from the corner of the browser's
+    // surface: placed where it stands, it lies inside the window, all in the page's colour.
+    test::TempDir folder("mevro-kwin-capture");
+    atspi::AtspiTree tree;
+    BrowserScan scan;
+    test::waitUntil(
+        [&] {
+          scan = scanBrowser(*windows, tree, shippedDefinition(browser), AutoAddSettings{}, folder / "tmp.bmp");
+          tree.reset();
+          return scan.page.status == PageReading::Status::Read;
+        },
+        std::chrono::seconds(60), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(200));
+    QVERIFY(scan.window);
+    QCOMPARE(scan.window->handle, listed->window.handle);
+    QCOMPARE(QString::fromStdString(scan.page.address),
+             QString::fromStdString(pages.url("/%D0%BF%D1%83%D1%82%D1%8C?q=1")));
+    QVERIFY(scan.page.pageRect);
+    const ScreenRect area = *scan.page.pageRect;
+    QCOMPARE(area.intersected(listed->rect), area);
+    QVERIFY(scan.picture);
+    QCOMPARE(scan.picture->width(), area.width());
+    QCOMPARE(scan.picture->height(), area.height());
     // (Left of a scroll bar the page may show on the right.)
     for (const auto& [x, y] : {std::pair{2, 2}, {area.width() - 24, 2}, {2, area.height() - 3},
                                {area.width() - 24, area.height() - 3}})
-      QVERIFY2(near(pagePicture->pixel(x, y), green), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+      QVERIFY2(near(scan.picture->pixel(x, y), green), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     // An area reaching past the screen is cut to it.
     const auto corner = windows->capture({kScreenWidth - 10, kScreenHeight - 20, kScreenWidth + 50, kScreenHeight + 50});
     QVERIFY(corner);
