@@ -9,10 +9,10 @@
 // interface, as the desktop file Mevro installs grants it to Mevro.
 #include <sys/stat.h>
 
-#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <cstdio>
@@ -165,14 +165,14 @@ class KWinWindowSystemTest : public QObject {
     // The page has been drawn once the middle of the window shows its colour.
     const PixelRgb green{0x20, 0xc0, 0x20};
     std::optional<DibSection> shot;
-    QVERIFY2(test::waitUntil(
-                 [&] {
-                   shot = windows->capture(listed->rect);
-                   return shot && near(shot->pixel(shot->width() / 2, shot->height() / 2), green);
-                 },
-                 std::chrono::seconds(30), -1, [] { QCoreApplication::processEvents(); },
-                 std::chrono::milliseconds(200)),
-             qPrintable(windows->lastError()));
+    QVERIFY2(
+        test::waitUntil(
+            [&] {
+              shot = windows->capture(listed->rect);
+              return shot && near(shot->pixel(shot->width() / 2, shot->height() / 2), green);
+            },
+            std::chrono::seconds(30), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(200)),
+        qPrintable(windows->lastError()));
     QCOMPARE(shot->width(), listed->rect.width());
     QCOMPARE(shot->height(), listed->rect.height());
 
@@ -200,11 +200,12 @@ class KWinWindowSystemTest : public QObject {
     QCOMPARE(scan.picture->width(), area.width());
     QCOMPARE(scan.picture->height(), area.height());
     // (Left of a scroll bar the page may show on the right.)
-    for (const auto& [x, y] : {std::pair{2, 2}, {area.width() - 24, 2}, {2, area.height() - 3},
-                               {area.width() - 24, area.height() - 3}})
+    for (const auto& [x, y] :
+         {std::pair{2, 2}, {area.width() - 24, 2}, {2, area.height() - 3}, {area.width() - 24, area.height() - 3}})
       QVERIFY2(near(scan.picture->pixel(x, y), green), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     // An area reaching past the screen is cut to it.
-    const auto corner = windows->capture({kScreenWidth - 10, kScreenHeight - 20, kScreenWidth + 50, kScreenHeight + 50});
+    const auto corner =
+        windows->capture({kScreenWidth - 10, kScreenHeight - 20, kScreenWidth + 50, kScreenHeight + 50});
     QVERIFY(corner);
     QCOMPARE(corner->width(), 10);
     QCOMPARE(corner->height(), 20);
@@ -231,10 +232,9 @@ class KWinWindowSystemTest : public QObject {
     QDBusConnection other = QDBusConnection::connectToBus(QString::fromStdString(session->bus.address()),
                                                           QStringLiteral("mevro-kwin-test-other"));
     QVERIFY(other.isConnected());
-    QDBusMessage forged = QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(),
-                                                         windows->reportPath(),
-                                                         QStringLiteral("io.github.mevro.KWinReport"),
-                                                         QStringLiteral("report"));
+    QDBusMessage forged =
+        QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), windows->reportPath(),
+                                       QStringLiteral("io.github.mevro.KWinReport"), QStringLiteral("report"));
     forged << QString() << QStringLiteral("{\"windows\":[]}");
     const QDBusMessage answer = other.call(forged, QDBus::BlockWithGui, 5000);
     QCOMPARE(answer.type(), QDBusMessage::ErrorMessage);

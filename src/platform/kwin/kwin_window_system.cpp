@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
@@ -49,7 +49,8 @@ constexpr auto kListingFresh = std::chrono::milliseconds(150);
 // 6, and reading properties whose types differ between the two (a byte array on Plasma 5
 // reaches the script as an ArrayBuffer).
 const char* const kPrelude = R"js(
-function mevroReport(text) { callDBus(MEVRO_SERVICE, MEVRO_PATH, ")js" MEVRO_KWIN_REPORT_INTERFACE R"js(", "report", MEVRO_TOKEN, text); }
+function mevroReport(text) { callDBus(MEVRO_SERVICE, MEVRO_PATH, ")js" MEVRO_KWIN_REPORT_INTERFACE
+                             R"js(", "report", MEVRO_TOKEN, text); }
 function mevroWindows() {
   return typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();
 }
@@ -113,7 +114,8 @@ QString scriptString(const QString& text) {
 
 QString randomToken() {
   QString token;
-  for (int i = 0; i < 4; ++i) token += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+  for (int i = 0; i < 4; ++i)
+    token += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
   return token;
 }
 
@@ -216,7 +218,8 @@ std::optional<QString> KWinWindowSystem::runScript(const QString& body) {
   }
   // Plasma 6 keeps a loaded script at /Scripting/Script<id>, Plasma 5 at /<id>.
   bool ran = false;
-  for (const QString& path : {QStringLiteral("/Scripting/Script%1").arg(id.value()), QStringLiteral("/%1").arg(id.value())}) {
+  for (const QString& path :
+       {QStringLiteral("/Scripting/Script%1").arg(id.value()), QStringLiteral("/%1").arg(id.value())}) {
     QDBusMessage run = QDBusMessage::createMethodCall(kKWinService, path, kScriptInterface, QStringLiteral("run"));
     const QDBusMessage answer = bus_.call(run, QDBus::Block, kAnswerMs);
     if (answer.type() == QDBusMessage::ReplyMessage) {
@@ -355,7 +358,7 @@ std::optional<DibSection> KWinWindowSystem::capture(const ScreenRect& rect) {
   QDBusMessage answer;
   {
     QDBusMessage call = QDBusMessage::createMethodCall(kKWinService, kScreenShotPath, kScreenShotInterface,
-                                                      QStringLiteral("CaptureArea"));
+                                                       QStringLiteral("CaptureArea"));
     const QVariantMap options{{QStringLiteral("include-cursor"), false},
                               {QStringLiteral("include-decoration"), true},
                               {QStringLiteral("native-resolution"), false}};
@@ -409,7 +412,8 @@ std::optional<DibSection> KWinWindowSystem::capture(const ScreenRect& rect) {
 bool KWinWindowSystem::closeWindow(WindowHandle window) {
   const KWinWindow* w = find(window);
   if (!w) return false;
-  const QString body = QStringLiteral("var MEVRO_TARGET = %1;\n").arg(scriptString(w->id)) + QString::fromUtf8(kCloseBody);
+  const QString body =
+      QStringLiteral("var MEVRO_TARGET = %1;\n").arg(scriptString(w->id)) + QString::fromUtf8(kCloseBody);
   const std::optional<QString> text = runScript(body);
   listed_ = false;
   return text && *text == QLatin1String("closed");

@@ -29,7 +29,7 @@ class ReportReceiver;
 
 // One window as the listing script reports it.
 struct KWinWindow {
-  QString id;  // KWin's internal id (a UUID), stable while the window lives
+  QString id;           // KWin's internal id (a UUID), stable while the window lives
   std::string caption;  // UTF-8
   std::string resourceClass;
   int pid = 0;
