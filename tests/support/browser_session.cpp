@@ -60,13 +60,12 @@ const char* browserName(Browser browser) { return browser == Browser::Chromium ?
 
 BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser,
                                const std::string& url, bool privateWindow)
-    : BrowserProcess(sessionEnvironment(display, bus), browser, url, privateWindow) {}
+    : BrowserProcess(sessionEnvironment(display, bus), browser, url, privateWindow, false) {}
 
 BrowserProcess::BrowserProcess(const Environment& session, Browser browser, const std::string& url,
-                               bool privateWindow)
+                               bool privateWindow, bool wayland)
     : profile_("mevro-browser") {
   Environment env = session;
-  const bool wayland = env.count("WAYLAND_DISPLAY") != 0;
   std::vector<std::string> argv;
   if (browser == Browser::Chromium) {
     // CI runs as root, where Chromium needs --no-sandbox; its tree shows only when asked.
@@ -89,10 +88,7 @@ BrowserProcess::BrowserProcess(const Environment& session, Browser browser, cons
   } else {
     std::ofstream(profile_.path() / "user.js") << kFirefoxPrefs;
     argv = {"firefox-esr", "-profile", profile_.path().string(), "--no-remote", "-width", "1000", "-height", "760"};
-    if (wayland) {
-      env["MOZ_ENABLE_WAYLAND"] = "1";
-      env["GDK_BACKEND"] = "wayland";
-    }
+    if (wayland) env["MOZ_ENABLE_WAYLAND"] = "1";
     if (privateWindow) argv.push_back("-private-window");
     argv.push_back(url);
   }

@@ -23,7 +23,7 @@ namespace mevro::test {
 class AccessibilityBus {
  public:
   AccessibilityBus(const VirtualDisplay& display, const SessionBus& bus);
-  // The same in a session described by its environment alone (a Wayland compositor's).
+  // For a session described by its clients' environment (a Wayland desktop).
   explicit AccessibilityBus(const Environment& session);
 
  private:
@@ -52,9 +52,9 @@ class BrowserProcess {
  public:
   BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser, const std::string& url,
                  bool privateWindow = false);
-  // The same in a session described by `session` alone (a Wayland compositor's
-  // WAYLAND_DISPLAY, a bus): with WAYLAND_DISPLAY, both browsers run as Wayland clients.
-  BrowserProcess(const Environment& session, Browser browser, const std::string& url, bool privateWindow = false);
+  // In the session of that environment; with `wayland` as a native Wayland client.
+  BrowserProcess(const Environment& session, Browser browser, const std::string& url, bool privateWindow,
+                 bool wayland);
   pid_t pid() const { return process_->pid(); }
 
  private:

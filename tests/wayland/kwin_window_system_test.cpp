@@ -22,8 +22,8 @@
 #include <memory>
 
 #include "core/capture/auto_add.h"
-#include "core/launch/shipped_browsers.h"
 #include "core/storage/codepage.h"
+#include "core/storage/shipped_browsers.h"
 #include "platform/atspi/atspi_tree.h"
 #include "platform/kwin/kwin_window_system.h"
 #include "platform/x11/desktop_window_system.h"
@@ -158,7 +158,7 @@ class KWinWindowSystemTest : public QObject {
     QVERIFY(windows);
     QCOMPARE(windows->abilities(), (WindowSystemAbilities{"KDE Plasma (Wayland)", true, true, true, true}));
     test::PageServer pages;
-    test::BrowserProcess process(session->clients, browser, pages.url("/путь?q=1"));
+    test::BrowserProcess process(session->clients, browser, pages.url("/путь?q=1"), false, true);
 
     const auto listed = waitForWindow(*windows, process.pid(), encodeOrDie("Путь"));
     QVERIFY2(listed, qPrintable(windows->lastError()));

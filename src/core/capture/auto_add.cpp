@@ -45,7 +45,7 @@ std::optional<FrontBrowser> findFrontBrowser(WindowSystem& windows, const Browse
 PageReading readBrowserWindow(WindowSystem& windows, AccessibilityTree& tree, const TopLevelWindow& window,
                               const BrowserDefinition& browser) {
   PageReading page = readBrowserPage(tree, windows.windowProcess(window.handle), window.title, browser);
-  if (page.pageRect) page.pageRect = windows.accessibleRectOnScreen(window.handle, *page.pageRect);
+  if (page.pageRect) page.pageRect = windows.accessibleRectOnScreen(window.handle, *page.pageRect, page.frameRect);
   return page;
 }
 

@@ -65,6 +65,7 @@ struct PageReading {
   Status status = Status::NoTree;
   std::string address;                 // UTF-8
   std::optional<ScreenRect> pageRect;  // the page area, when the tree gives it
+  std::optional<ScreenRect> frameRect;  // the browser's frame, as the tree places it
   bool privateWindow = false;          // the tree names the window a private one
 };
 

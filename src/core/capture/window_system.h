@@ -89,11 +89,14 @@ class WindowSystem {
   }
 
   // Where a rectangle that the accessibility tree gives for a node of `window` lies on
-  // the screen. On X11 the tree gives screen places as they are; on Wayland a program
-  // does not know where its window stands and gives them relative to the window's
-  // content, which the window system then places. nullopt when it cannot place them.
-  virtual std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect) {
+  // the screen; `frame` is the window's frame as the tree places it. On X11 the tree
+  // gives screen places as they are; on Wayland a program does not know where its window
+  // stands and places its nodes inside its own surface, which the window system then
+  // places. nullopt when it cannot place them.
+  virtual std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect,
+                                                           const std::optional<ScreenRect>& frame) {
     (void)window;
+    (void)frame;
     return rect;
   }
 

@@ -327,7 +327,10 @@ std::optional<ScreenRect> KWinWindowSystem::windowRect(WindowHandle window) {
   return w->frame;
 }
 
-std::optional<ScreenRect> KWinWindowSystem::accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect) {
+std::optional<ScreenRect> KWinWindowSystem::accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect,
+                                                                   const std::optional<ScreenRect>& frame) {
+  // KWin knows where the surface begins; the frame's place in it is not needed.
+  (void)frame;
   const KWinWindow* w = find(window);
   if (!w) return std::nullopt;
   // A program on Xwayland gives places on the X screen, which is KWin's; a Wayland

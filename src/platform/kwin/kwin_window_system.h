@@ -53,7 +53,8 @@ class KWinWindowSystem final : public WindowSystem {
   std::string windowTitle(WindowHandle window) override;
   std::string windowTitleUtf8(WindowHandle window) override;
   std::optional<ScreenRect> windowRect(WindowHandle window) override;
-  std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect) override;
+  std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect,
+                                                   const std::optional<ScreenRect>& frame) override;
   int windowProcess(WindowHandle window) override;
   bool windowOnScreen(WindowHandle window) override;
   WindowHandle desktopWindow() override;
