@@ -62,8 +62,8 @@ BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& 
                                const std::string& url, bool privateWindow)
     : BrowserProcess(sessionEnvironment(display, bus), browser, url, privateWindow, false) {}
 
-BrowserProcess::BrowserProcess(const Environment& session, Browser browser, const std::string& url,
-                               bool privateWindow, bool wayland)
+BrowserProcess::BrowserProcess(const Environment& session, Browser browser, const std::string& url, bool privateWindow,
+                               bool wayland)
     : profile_("mevro-browser") {
   Environment env = session;
   std::vector<std::string> argv;
@@ -92,8 +92,7 @@ BrowserProcess::BrowserProcess(const Environment& session, Browser browser, cons
     if (privateWindow) argv.push_back("-private-window");
     argv.push_back(url);
   }
-  process_ = std::make_unique<ChildProcess>(
-      ChildProcess::Options{std::move(argv), std::move(env), false, false});
+  process_ = std::make_unique<ChildProcess>(ChildProcess::Options{std::move(argv), std::move(env), false, false});
 }
 
 }  // namespace mevro::test

@@ -53,8 +53,7 @@ class BrowserProcess {
   BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser, const std::string& url,
                  bool privateWindow = false);
   // In the session of that environment; with `wayland` as a native Wayland client.
-  BrowserProcess(const Environment& session, Browser browser, const std::string& url, bool privateWindow,
-                 bool wayland);
+  BrowserProcess(const Environment& session, Browser browser, const std::string& url, bool privateWindow, bool wayland);
   pid_t pid() const { return process_->pid(); }
 
  private:

@@ -262,7 +262,8 @@ bool KWinWindowSystem::refresh(bool force) {
   if (!text) return false;
   const QJsonObject listing = QJsonDocument::fromJson(text->toUtf8()).object();
   const QJsonObject screen = listing.value(QStringLiteral("screen")).toObject();
-  auto number = [](const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toInt(); };
+  // Plasma 6 gives geometry in fractions of a pixel.
+  auto number = [](const QJsonObject& o, const char* key) { return qRound(o.value(QLatin1String(key)).toDouble()); };
   screen_ = {number(screen, "x"), number(screen, "y"), number(screen, "x") + number(screen, "w"),
              number(screen, "y") + number(screen, "h")};
   std::vector<std::pair<int, KWinWindow>> stacked;
