@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building and running Mevro needs; with --tests
-# also what only the tests and benchmarks need (X server, window manager, browsers,
+# also what only the tests and benchmarks need (X server, window manager, compositors, browsers,
 # accessibility bus, peers such as buku, clang for fuzzing, packaging validators).
 # Safe to run again: packages already present are left as they are.
 #   install-deps.sh [--tests]     installs
@@ -28,6 +28,7 @@ packages=(
 test_packages=(
   xvfb xauth x11-utils x11-apps xterm openbox trayer xdotool imagemagick dbus-x11
   chromium firefox-esr
+  kwin-wayland
   clang libclang-rt-14-dev clang-format
   buku sqlite3 python3 openssl curl hyperfine jq
   desktop-file-utils appstream lintian man-db bash-completion dpkg-dev fakeroot file

@@ -196,6 +196,20 @@ TEST(AutoAddScan, TheWindowInFrontWinsAndItsPictureIsTakenOfTheChosenArea) {
   EXPECT_TRUE(scanProblemText(LanguageTable{}, plain, "x").empty());
 }
 
+// On Wayland the tree places the page inside its window; the picture is still the page.
+TEST(AutoAddScan, APageAreaGivenRelativeToItsWindowIsPicturedWhereTheWindowStands) {
+  Desktop d;
+  d.windows.relativeExtents = true;
+  d.b.tree.node(d.b.doc2).rect = ScreenRect{10, 30, 410, 330};  // the window stands at (0, 50)
+  const BrowserScan scan = scanBrowser(d.windows, d.b.tree, d.firefox(), {}, d.dir.path() / "tmp.bmp");
+  EXPECT_EQ(scan.page.pageRect, (ScreenRect{10, 80, 410, 380}));
+  ASSERT_TRUE(scan.picture);
+  ASSERT_EQ(scan.picture->width(), 400);
+  ASSERT_EQ(scan.picture->height(), 300);
+  for (const auto& [x, y] : {std::pair{0, 0}, {399, 0}, {0, 299}, {399, 299}})
+    EXPECT_EQ(scan.picture->pixel(x, y), (PixelRgb{255, 0, 0})) << x << "," << y;
+}
+
 TEST(AutoAddScan, AMinimisedWindowOrOneOnAnotherDesktopIsPassedOver) {
   Desktop d;
   d.windows.window(d.front)->onScreen = false;

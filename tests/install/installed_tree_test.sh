@@ -45,6 +45,8 @@ entry_has() {
 check "the desktop entry names the program, its icon and its window class" entry_has \
     "Name=Mevro" "GenericName=Link organiser" "Exec=mevro" "Icon=$MEVRO_APP_ID" \
     "Categories=Network;Utility;" "StartupWMClass=Mevro" "Terminal=false" "X-GNOME-SingleWindow=true"
+check "the desktop entry asks KWin for pictures of the screen" entry_has \
+    "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2"
 check "the desktop entry has keywords and a comment" grep -q "^Keywords=.*bookmarks" "$desktop"
 
 # Hints are advice; errors and warnings fail.

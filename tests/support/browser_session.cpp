@@ -40,10 +40,11 @@ user_pref("browser.sessionstore.resume_from_crash", false);
 }  // namespace
 
 AccessibilityBus::AccessibilityBus(const VirtualDisplay& display, const SessionBus& bus)
-    : launcher_(ChildProcess::Options{{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"},
-                                      sessionEnvironment(display, bus),
-                                      false,
-                                      false}) {}
+    : AccessibilityBus(sessionEnvironment(display, bus)) {}
+
+AccessibilityBus::AccessibilityBus(const Environment& session)
+    : launcher_(ChildProcess::Options{
+          {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"}, session, false, false}) {}
 
 PageServer::PageServer() : server_(ChildProcess::Options{{"python3", MEVRO_PAGE_SERVER}, {}, false, true}) {
   const std::optional<std::string> line = server_.readLine(std::chrono::milliseconds(kStartTimeout));
@@ -59,7 +60,12 @@ const char* browserName(Browser browser) { return browser == Browser::Chromium ?
 
 BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser,
                                const std::string& url, bool privateWindow)
+    : BrowserProcess(sessionEnvironment(display, bus), browser, url, privateWindow, false) {}
+
+BrowserProcess::BrowserProcess(const Environment& session, Browser browser, const std::string& url, bool privateWindow,
+                               bool wayland)
     : profile_("mevro-browser") {
+  Environment env = session;
   std::vector<std::string> argv;
   if (browser == Browser::Chromium) {
     // CI runs as root, where Chromium needs --no-sandbox; its tree shows only when asked.
@@ -76,16 +82,17 @@ BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& 
             "--force-renderer-accessibility",
             "--window-position=0,0",
             "--window-size=1000,760"};
+    if (wayland) argv.push_back("--ozone-platform=wayland");
     if (privateWindow) argv.push_back("--incognito");
     argv.push_back(url);
   } else {
     std::ofstream(profile_.path() / "user.js") << kFirefoxPrefs;
     argv = {"firefox-esr", "-profile", profile_.path().string(), "--no-remote", "-width", "1000", "-height", "760"};
+    if (wayland) env["MOZ_ENABLE_WAYLAND"] = "1";
     if (privateWindow) argv.push_back("-private-window");
     argv.push_back(url);
   }
-  process_ = std::make_unique<ChildProcess>(
-      ChildProcess::Options{std::move(argv), sessionEnvironment(display, bus), false, false});
+  process_ = std::make_unique<ChildProcess>(ChildProcess::Options{std::move(argv), std::move(env), false, false});
 }
 
 }  // namespace mevro::test

@@ -23,6 +23,8 @@ namespace mevro::test {
 class AccessibilityBus {
  public:
   AccessibilityBus(const VirtualDisplay& display, const SessionBus& bus);
+  // For a session described by its clients' environment (a Wayland desktop).
+  explicit AccessibilityBus(const Environment& session);
 
  private:
   ChildProcess launcher_;
@@ -50,6 +52,8 @@ class BrowserProcess {
  public:
   BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser, const std::string& url,
                  bool privateWindow = false);
+  // In the session of that environment; with `wayland` as a native Wayland client.
+  BrowserProcess(const Environment& session, Browser browser, const std::string& url, bool privateWindow, bool wayland);
   pid_t pid() const { return process_->pid(); }
 
  private:

@@ -42,6 +42,13 @@ std::optional<FrontBrowser> findFrontBrowser(WindowSystem& windows, const Browse
   return std::nullopt;
 }
 
+PageReading readBrowserWindow(WindowSystem& windows, AccessibilityTree& tree, const TopLevelWindow& window,
+                              const BrowserDefinition& browser) {
+  PageReading page = readBrowserPage(tree, windows.windowProcess(window.handle), window.title, browser);
+  if (page.pageRect) page.pageRect = windows.accessibleRectOnScreen(window.handle, *page.pageRect, page.frameRect);
+  return page;
+}
+
 Outcome capturePagePicture(WindowSystem& windows, PictureArea area, WindowHandle window,
                            const std::optional<ScreenRect>& pageRect, const fs::path& file, DibSection& picture) {
   switch (area) {
@@ -80,7 +87,7 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
   if (!front) return scan;
   scan.window = std::move(front->window);
   scan.browser = std::move(front->browser);
-  scan.page = readBrowserPage(tree, windows.windowProcess(scan.window->handle), scan.window->title, scan.browser);
+  scan.page = readBrowserWindow(windows, tree, *scan.window, scan.browser);
   if (settings.makePicture) {
     DibSection picture;
     scan.capture =

@@ -47,6 +47,11 @@ struct FrontBrowser {
 std::optional<FrontBrowser> findFrontBrowser(WindowSystem& windows, const BrowserDefinition& inForce,
                                              const std::vector<BrowserDefinition>& known);
 
+// Reads the page of a browser window as readBrowserPage does (its process and title from
+// the window system), with the page area placed on the screen by the window system.
+PageReading readBrowserWindow(WindowSystem& windows, AccessibilityTree& tree, const TopLevelWindow& window,
+                              const BrowserDefinition& browser);
+
 // Takes the picture of the area into `file` (tmp.bmp) and hands it back: the page area
 // `pageRect` (the window when the tree gave none), the window, or the whole screen.
 // Failures read "<number>:Error in Caputre(). Error Message:<text>".

@@ -155,6 +155,7 @@ PageReading readBrowserPage(AccessibilityTree& tree, int pid, std::string_view t
   if (!page && hasSteps(browser.framePath)) page = frame.current;
   if (!page) page = shown;
   if (page) reading.pageRect = tree.extents(page);
+  reading.frameRect = tree.extents(window);
   reading.status = reading.address.empty() ? PageReading::Status::NoAddress : PageReading::Status::Read;
   return reading;
 }

@@ -63,9 +63,10 @@ struct PageReading {
     NoAddress,  // the frame is there, but the path reached no address
   };
   Status status = Status::NoTree;
-  std::string address;                 // UTF-8
-  std::optional<ScreenRect> pageRect;  // the page area, when the tree gives it
-  bool privateWindow = false;          // the tree names the window a private one
+  std::string address;                  // UTF-8
+  std::optional<ScreenRect> pageRect;   // the page area, when the tree gives it
+  std::optional<ScreenRect> frameRect;  // the browser's frame, as the tree places it
+  bool privateWindow = false;           // the tree names the window a private one
 };
 
 // Reads the address and the page area of a browser window (process `pid`, title

@@ -88,6 +88,18 @@ class WindowSystem {
     return 0;
   }
 
+  // Where a rectangle that the accessibility tree gives for a node of `window` lies on
+  // the screen; `frame` is the window's frame as the tree places it. On X11 the tree
+  // gives screen places as they are; on Wayland a program does not know where its window
+  // stands and places its nodes inside its own surface, which the window system then
+  // places. nullopt when it cannot place them.
+  virtual std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect,
+                                                           const std::optional<ScreenRect>& frame) {
+    (void)window;
+    (void)frame;
+    return rect;
+  }
+
   // False for a window that is listed but not where the user sees it: minimised, or on
   // another virtual desktop than the one shown. True when the window system cannot tell.
   virtual bool windowOnScreen(WindowHandle window) {

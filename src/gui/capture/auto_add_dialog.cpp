@@ -279,7 +279,7 @@ void AutoAddDialog::scanOnceHidden(QDeadlineTimer deadline) {
   PageReading page;
   if (window_) {
     // Every call to the tree is bounded; a browser that hangs ends the reading.
-    page = readBrowserPage(tree_, windows_.windowProcess(window_->handle), window_->title, browser_);
+    page = readBrowserWindow(windows_, tree_, *window_, browser_);
     tree_.reset();
   }
   finishScan(page);

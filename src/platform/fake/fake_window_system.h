@@ -53,6 +53,10 @@ class FakeWindowSystem final : public WindowSystem {
   bool reachable = true;
   // When true a close request also removes the window (a program that obeys).
   bool closeRemoves = true;
+  // When true the accessibility tree's rectangles are relative to the window, as on
+  // Wayland: they are placed on the screen from the window's top left corner, where the
+  // frame's own rectangle stands.
+  bool relativeExtents = false;
   // Every window a close request went to, in order.
   std::vector<WindowHandle> closeRequests;
 
@@ -70,6 +74,14 @@ class FakeWindowSystem final : public WindowSystem {
     const Window* w = reachable ? window(h) : nullptr;
     if (w && !w->titleUtf8.empty()) return w->titleUtf8;
     return WindowSystem::windowTitleUtf8(h);
+  }
+  std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle h, const ScreenRect& rect,
+                                                   const std::optional<ScreenRect>& frame) override {
+    if (!relativeExtents) return rect;
+    const Window* w = reachable ? window(h) : nullptr;
+    if (!w) return std::nullopt;
+    const int dx = w->rect.left - (frame ? frame->left : 0), dy = w->rect.top - (frame ? frame->top : 0);
+    return ScreenRect{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
   }
   std::optional<ScreenRect> windowRect(WindowHandle h) override {
     if (!reachable) return std::nullopt;

@@ -6,11 +6,16 @@
 #include <cstdlib>
 
 #include "platform/atspi/atspi_tree.h"
+#include "platform/kwin/kwin_window_system.h"
 #include "platform/x11/x11_window_system.h"
 
 namespace mevro {
 
 std::unique_ptr<WindowSystem> desktopWindowSystem() {
+  // KDE Plasma on Wayland: KWin lists, closes and pictures windows over D-Bus.
+  if (qGuiApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+      qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(QLatin1String("KDE")))
+    if (auto kwin = kwin::KWinWindowSystem::connect()) return kwin;
   if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return std::make_unique<NoWindowSystem>();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return std::make_unique<NoWindowSystem>();
