@@ -4,19 +4,43 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/atspi/atspi_tree.h"
 #include "platform/kwin/kwin_window_system.h"
+#include "platform/wayland/wlr_window_system.h"
 #include "platform/x11/x11_window_system.h"
 
 namespace mevro {
+namespace {
+
+bool envSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// A Wayland session: Qt draws through Wayland, or the session is one (Qt may still run
+// on XWayland, whose windows are not the desktop's).
+bool waylandSession() {
+  if (!envSet("WAYLAND_DISPLAY")) return false;
+  const char* type = std::getenv("XDG_SESSION_TYPE");
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+         (type && std::string_view(type) == "wayland");
+}
+
+}  // namespace
 
 std::unique_ptr<WindowSystem> desktopWindowSystem() {
   // KDE Plasma on Wayland: KWin lists, closes and pictures windows over D-Bus.
   if (qGuiApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
       qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(QLatin1String("KDE")))
     if (auto kwin = kwin::KWinWindowSystem::connect()) return kwin;
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return std::make_unique<NoWindowSystem>();
+  if (!qGuiApp) return std::make_unique<NoWindowSystem>();
+  if (waylandSession()) {
+    // What the compositor offers tells which back-end reaches its windows.
+    if (auto wlroots = wayland::wlrootsWindowSystem()) return wlroots;
+  }
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::make_unique<NoWindowSystem>();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return std::make_unique<NoWindowSystem>();
   // The screen Qt opened: the one $DISPLAY names.
@@ -28,9 +52,13 @@ std::unique_ptr<WindowSystem> desktopWindowSystem() {
 }
 
 std::unique_ptr<AccessibilityTree> desktopAccessibilityTree() {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-    return std::make_unique<NoAccessibilityTree>();
-  return std::make_unique<atspi::AtspiTree>();
+  if (!qGuiApp) return std::make_unique<NoAccessibilityTree>();
+  // The tree lives on the accessibility bus, whatever draws the windows: on X11 the
+  // display names the bus, elsewhere the session bus does.
+  if (QGuiApplication::platformName() == QLatin1String("xcb") ||
+      (waylandSession() && envSet("DBUS_SESSION_BUS_ADDRESS")))
+    return std::make_unique<atspi::AtspiTree>();
+  return std::make_unique<NoAccessibilityTree>();
 }
 
 }  // namespace mevro
