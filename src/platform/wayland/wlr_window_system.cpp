@@ -214,7 +214,8 @@ class WlrWindowSystem final : public WindowSystem {
   std::string windowTitle(WindowHandle window) override;
   std::string windowTitleUtf8(WindowHandle window) override;
   std::optional<ScreenRect> windowRect(WindowHandle window) override;
-  std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect) override;
+  std::optional<ScreenRect> accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect,
+                                                   const std::optional<ScreenRect>& frame) override;
   int windowProcess(WindowHandle window) override;
   bool windowOnScreen(WindowHandle window) override;
   WindowHandle desktopWindow() override;
@@ -436,18 +437,25 @@ std::optional<ScreenRect> WlrWindowSystem::windowRect(WindowHandle window) {
   return w->sway->rect;
 }
 
-std::optional<ScreenRect> WlrWindowSystem::accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect) {
+std::optional<ScreenRect> WlrWindowSystem::accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect,
+                                                                 const std::optional<ScreenRect>& frame) {
   std::lock_guard lock(mutex_);
-  // A Wayland program gives places inside its own surface.
   const auto w = find(window);
   if (!w || !w->sway) return std::nullopt;
-  const ScreenRect& surface = w->sway->content;
-  const ScreenRect placed{surface.left + rect.left, surface.top + rect.top, surface.left + rect.right,
-                          surface.top + rect.bottom};
-  // What the program reports beyond its surface is not on the screen.
-  const ScreenRect shown = placed.intersected(surface);
-  if (shown.empty()) return std::nullopt;
-  return shown;
+  // A Wayland program places its nodes inside its own surface, the frame covering all of
+  // it. A surface larger than the window sway shows holds the margins for the shadows a
+  // program draws around a free-standing window, alike on each side.
+  const ScreenRect& shown = w->sway->content;
+  int left = shown.left, top = shown.top;
+  if (frame) {
+    left -= frame->left + std::max(0, frame->width() - shown.width()) / 2;
+    top -= frame->top + std::max(0, frame->height() - shown.height()) / 2;
+  }
+  const ScreenRect placed{rect.left + left, rect.top + top, rect.right + left, rect.bottom + top};
+  // What lies beyond the window is not on the screen.
+  const ScreenRect inside = placed.intersected(shown);
+  if (inside.empty()) return std::nullopt;
+  return inside;
 }
 
 int WlrWindowSystem::windowProcess(WindowHandle window) {
