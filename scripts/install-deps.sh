@@ -15,6 +15,7 @@ build_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libgl-dev libxkbcommon-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-util-dev libxcb-damage0-dev
+  libwayland-dev libwayland-bin
   libturbojpeg0-dev libatspi2.0-dev
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
 )
@@ -23,10 +24,11 @@ build_packages=(
 packages=(
   build-essential ccache "${build_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
-  libqt6svg6 qt6-qpa-plugins at-spi2-core dbus xdg-utils fonts-dejavu-core
+  libqt6svg6 qt6-qpa-plugins qt6-wayland at-spi2-core dbus xdg-utils fonts-dejavu-core
 )
 test_packages=(
   xvfb xauth x11-utils x11-apps xterm openbox trayer xdotool imagemagick dbus-x11
+  sway
   chromium firefox-esr
   kwin-wayland
   clang libclang-rt-14-dev clang-format

@@ -200,7 +200,10 @@ TEST(AutoAddScan, TheWindowInFrontWinsAndItsPictureIsTakenOfTheChosenArea) {
 TEST(AutoAddScan, APageAreaGivenRelativeToItsWindowIsPicturedWhereTheWindowStands) {
   Desktop d;
   d.windows.relativeExtents = true;
-  d.b.tree.node(d.b.doc2).rect = ScreenRect{10, 30, 410, 330};  // the window stands at (0, 50)
+  // The window stands at (0, 50); the tree places its frame at (4, 6) and the page 10
+  // and 30 pixels inside the frame.
+  d.b.tree.node(d.b.frame).rect = ScreenRect{4, 6, 424, 356};
+  d.b.tree.node(d.b.doc2).rect = ScreenRect{14, 36, 414, 336};
   const BrowserScan scan = scanBrowser(d.windows, d.b.tree, d.firefox(), {}, d.dir.path() / "tmp.bmp");
   EXPECT_EQ(scan.page.pageRect, (ScreenRect{10, 80, 410, 380}));
   ASSERT_TRUE(scan.picture);
