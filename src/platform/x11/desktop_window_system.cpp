@@ -19,13 +19,14 @@ bool envSet(const char* name) {
   return value && *value;
 }
 
-// A Wayland session: Qt draws through Wayland, or the session is one (Qt may still run
-// on XWayland, whose windows are not the desktop's).
+// A Wayland session: Qt draws through Wayland, or through XWayland, whose X display shows
+// only the windows of X programs. Offscreen there is no desktop to ask.
 bool waylandSession() {
   if (!envSet("WAYLAND_DISPLAY")) return false;
+  const QString platform = QGuiApplication::platformName();
+  if (platform.startsWith(QLatin1String("wayland"))) return true;
   const char* type = std::getenv("XDG_SESSION_TYPE");
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
-         (type && std::string_view(type) == "wayland");
+  return platform == QLatin1String("xcb") && type && std::string_view(type) == "wayland";
 }
 
 }  // namespace
