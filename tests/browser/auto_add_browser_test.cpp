@@ -25,7 +25,6 @@
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
 #include "core/storage/settings.h"
-#include "core/storage/shipped_browsers.h"
 #include "gui/capture/auto_add_dialog.h"
 #include "gui/mainwindow/capture_actions.h"
 #include "gui/mainwindow/command_table.h"
@@ -37,6 +36,7 @@
 using namespace mevro;
 using test::Browser;
 using test::BrowserProcess;
+using test::shippedDefinition;
 
 namespace {
 
@@ -52,12 +52,6 @@ Desktop* desktop = nullptr;
 constexpr const char* kPagePath = "/путь?q=1";
 constexpr const char* kPageAddress = "/%D0%BF%D1%83%D1%82%D1%8C?q=1";
 const QColor kPageColour(0x20, 0xc0, 0x20);
-
-BrowserDefinition shippedDefinition(Browser browser) {
-  for (const auto& shipped : shippedBrowserDefinitions())
-    if ((browser == Browser::Chromium) == (shipped.fileName == "Chromium.brw")) return shipped.definition;
-  return {};
-}
 
 bool nearColour(QColor a, QColor b) {
   return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
@@ -319,7 +313,7 @@ int main(int argc, char** argv) {
   ::setenv("DBUS_SESSION_BUS_ADDRESS", desktop->bus.address().c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   // The accessibility bus answers, and accessibility is on before any browser starts.
-  if (!test::waitUntil([] { return atspi::enableSessionAccessibility(); }, std::chrono::seconds(30))) {
+  if (!test::accessibilityOn()) {
     std::fprintf(stderr, "the accessibility bus did not answer\n");
     return 1;
   }

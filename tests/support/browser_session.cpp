@@ -4,6 +4,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/storage/shipped_browsers.h"
+#include "platform/atspi/atspi_tree.h"
+
 namespace mevro::test {
 namespace {
 
@@ -57,6 +60,16 @@ std::string PageServer::url(const std::string& path) const {
 }
 
 const char* browserName(Browser browser) { return browser == Browser::Chromium ? "chromium" : "firefox-esr"; }
+
+BrowserDefinition shippedDefinition(Browser browser) {
+  for (const auto& shipped : shippedBrowserDefinitions())
+    if ((browser == Browser::Chromium) == (shipped.fileName == "Chromium.brw")) return shipped.definition;
+  return {};
+}
+
+bool accessibilityOn() {
+  return waitUntil([] { return atspi::enableSessionAccessibility(); }, std::chrono::seconds(30));
+}
 
 BrowserProcess::BrowserProcess(const VirtualDisplay& display, const SessionBus& bus, Browser browser,
                                const std::string& url, bool privateWindow)

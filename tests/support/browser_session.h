@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "core/storage/browser_definition.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
 
@@ -45,6 +46,11 @@ class PageServer {
 
 enum class Browser { Chromium, Firefox };
 const char* browserName(Browser browser);
+// The definition the program ships for the browser.
+BrowserDefinition shippedDefinition(Browser browser);
+// Waits (30 s at most) until the session's accessibility bus answers and accessibility is
+// on, as it must be before any browser starts; false when it never did.
+bool accessibilityOn();
 
 // A browser with a profile of its own, showing one page in one window (a private, or
 // incognito, one when asked).

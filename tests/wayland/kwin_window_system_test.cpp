@@ -23,7 +23,6 @@
 
 #include "core/capture/auto_add.h"
 #include "core/storage/codepage.h"
-#include "core/storage/shipped_browsers.h"
 #include "platform/atspi/atspi_tree.h"
 #include "platform/kwin/kwin_window_system.h"
 #include "platform/x11/desktop_window_system.h"
@@ -33,6 +32,7 @@
 
 using namespace mevro;
 using test::Browser;
+using test::shippedDefinition;
 
 namespace {
 
@@ -88,12 +88,6 @@ struct KWinSession {
   }
 };
 KWinSession* session = nullptr;
-
-BrowserDefinition shippedDefinition(Browser browser) {
-  for (const auto& shipped : shippedBrowserDefinitions())
-    if ((browser == Browser::Chromium) == (shipped.fileName == "Chromium.brw")) return shipped.definition;
-  return {};
-}
 
 struct Listed {
   TopLevelWindow window;

@@ -13,8 +13,6 @@
 #include "core/capture/auto_add.h"
 #include "core/capture/browser_windows.h"
 #include "core/storage/codepage.h"
-#include "core/storage/shipped_browsers.h"
-#include "platform/atspi/atspi_tree.h"
 #include "platform/x11/desktop_window_system.h"
 #include "support/browser_session.h"
 #include "support/temp_dir.h"
@@ -23,6 +21,7 @@
 using namespace mevro;
 using test::Browser;
 using test::BrowserProcess;
+using test::shippedDefinition;
 
 namespace {
 
@@ -39,12 +38,6 @@ constexpr const char* kPageAddress = "/%D0%BF%D1%83%D1%82%D1%8C?q=1";
 constexpr PixelRgb kPageColour{0x20, 0xc0, 0x20};
 // A browser registers with the accessibility bus a while after its window shows.
 constexpr std::chrono::seconds kBrowserTimeout(90);
-
-BrowserDefinition shippedDefinition(Browser browser) {
-  for (const auto& shipped : shippedBrowserDefinitions())
-    if ((browser == Browser::Chromium) == (shipped.fileName == "Chromium.brw")) return shipped.definition;
-  return {};
-}
 
 bool isPageColour(PixelRgb p) {
   const auto near = [](int a, int b) { return std::abs(a - b) < 24; };
@@ -177,7 +170,7 @@ int main(int argc, char** argv) {
   desktop = session.get();
   desktop->sway.exportEnvironment();
   // The accessibility bus answers, and accessibility is on before any browser starts.
-  if (!test::waitUntil([] { return atspi::enableSessionAccessibility(); }, std::chrono::seconds(30))) {
+  if (!test::accessibilityOn()) {
     std::fprintf(stderr, "the accessibility bus did not answer\n");
     return 1;
   }
