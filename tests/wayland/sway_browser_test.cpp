@@ -117,10 +117,11 @@ class SwayBrowserTest : public QObject {
     QCOMPARE(page.width(), scan.page.pageRect->width());
     QCOMPARE(page.height(), scan.page.pageRect->height());
     // Near its corners (the right edge may hold a scroll bar) the picture is the page.
-    for (const auto& [x, y] : {std::pair{2, 2}, {page.width() - 40, 2}, {page.width() / 2, page.height() / 2},
-                               {2, page.height() - 3}})
-      QVERIFY2(isPageColour(page.pixel(x, y)),
-               (where + " at " + std::to_string(x) + "," + std::to_string(y) + ": " + describe(page.pixel(x, y))).c_str());
+    for (const auto& [x, y] :
+         {std::pair{2, 2}, {page.width() - 40, 2}, {page.width() / 2, page.height() / 2}, {2, page.height() - 3}})
+      QVERIFY2(
+          isPageColour(page.pixel(x, y)),
+          (where + " at " + std::to_string(x) + "," + std::to_string(y) + ": " + describe(page.pixel(x, y))).c_str());
 
     // The "Window" picture is the whole window, the page in it.
     AutoAddSettings whole;

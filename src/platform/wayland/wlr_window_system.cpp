@@ -31,17 +31,13 @@ constexpr WindowHandle kDesktop = 0xffffffffu;
 // wl_shm formats whose pixels the picture can take: 32 bits a pixel, in memory either
 // blue, green, red, x (XRGB8888 and ARGB8888 on a little-endian word) or red, green,
 // blue, x (XBGR8888 and ABGR8888).
-bool blueFirst(std::uint32_t format) {
-  return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888;
-}
-bool redFirst(std::uint32_t format) {
-  return format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
-}
+bool blueFirst(std::uint32_t format) { return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888; }
+bool redFirst(std::uint32_t format) { return format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888; }
 
 struct Output {
   wl_output* output = nullptr;
   std::uint32_t name = 0;
-  int x = 0, y = 0;               // the output's place in the layout
+  int x = 0, y = 0;                     // the output's place in the layout
   int pixelWidth = 0, pixelHeight = 0;  // the current mode
   int transform = WL_OUTPUT_TRANSFORM_NORMAL;
   int scale = 1;
@@ -86,19 +82,21 @@ struct Globals {
 };
 
 const wl_output_listener kOutputListener = {
-    .geometry = [](void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t, std::int32_t,
-                   const char*, const char*, std::int32_t transform) {
-      auto* o = static_cast<Output*>(data);
-      o->x = x;
-      o->y = y;
-      o->transform = transform;
-    },
-    .mode = [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
-      auto* o = static_cast<Output*>(data);
-      if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-      o->pixelWidth = width;
-      o->pixelHeight = height;
-    },
+    .geometry =
+        [](void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t, std::int32_t,
+           const char*, const char*, std::int32_t transform) {
+          auto* o = static_cast<Output*>(data);
+          o->x = x;
+          o->y = y;
+          o->transform = transform;
+        },
+    .mode =
+        [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
+          auto* o = static_cast<Output*>(data);
+          if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+          o->pixelWidth = width;
+          o->pixelHeight = height;
+        },
     .done = [](void*, wl_output*) {},
     .scale = [](void* data, wl_output*, std::int32_t factor) { static_cast<Output*>(data)->scale = factor; },
     .name = nullptr,
@@ -179,13 +177,12 @@ const wl_registry_listener kRegistryListener = {
             o.output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
             wl_output_add_listener(o.output, &kOutputListener, &o);
           } else if (what == zwlr_foreign_toplevel_manager_v1_interface.name && !g->toplevelManager) {
-            g->toplevelManager = static_cast<zwlr_foreign_toplevel_manager_v1*>(
-                bind(&zwlr_foreign_toplevel_manager_v1_interface, 3));
+            g->toplevelManager =
+                static_cast<zwlr_foreign_toplevel_manager_v1*>(bind(&zwlr_foreign_toplevel_manager_v1_interface, 3));
             zwlr_foreign_toplevel_manager_v1_add_listener(g->toplevelManager, &kManagerListener, g);
           } else if (what == zwlr_screencopy_manager_v1_interface.name && !g->screencopy) {
             // Version 1: one shared-memory buffer offer, then the copy.
-            g->screencopy =
-                static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface, 1));
+            g->screencopy = static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface, 1));
           }
         },
     .global_remove =
@@ -263,13 +260,9 @@ bool WlrWindowSystem::start() {
   // The first round brings the globals, the second what the bound ones announce (the
   // outputs' places, the windows and their titles).
   if (!sync() || !sync()) return false;
-  if (globals_.toplevelManager == nullptr) {
-    // Without foreign toplevels only sway's IPC can list windows.
-    sway_ = SwayIpc::fromEnvironment();
-    return sway_.has_value();
-  }
   sway_ = SwayIpc::fromEnvironment();
-  return true;
+  // Without foreign toplevels only sway's IPC can list windows.
+  return globals_.toplevelManager != nullptr || sway_.has_value();
 }
 
 bool WlrWindowSystem::dispatchUntil(const std::function<bool()>& done) {
@@ -343,9 +336,10 @@ std::vector<WlrWindowSystem::Window> WlrWindowSystem::currentWindows() {
     std::vector<bool> taken(views->size(), false);
     std::vector<std::size_t> rank(out.size(), views->size());
     for (std::size_t w = 0; w < out.size(); ++w) {
-      const std::string& appId = std::find_if(globals_.toplevels.begin(), globals_.toplevels.end(), [&](const Toplevel& t) {
-                                   return t.id == out[w].id;
-                                 })->appId;
+      const std::string& appId =
+          std::find_if(globals_.toplevels.begin(), globals_.toplevels.end(), [&](const Toplevel& t) {
+            return t.id == out[w].id;
+          })->appId;
       for (std::size_t v = 0; v < views->size(); ++v) {
         if (taken[v] || (*views)[v].title != out[w].title || (*views)[v].appId != appId) continue;
         taken[v] = true;
@@ -438,7 +432,7 @@ std::optional<ScreenRect> WlrWindowSystem::windowRect(WindowHandle window) {
 }
 
 std::optional<ScreenRect> WlrWindowSystem::accessibleRectOnScreen(WindowHandle window, const ScreenRect& rect,
-                                                                 const std::optional<ScreenRect>& frame) {
+                                                                  const std::optional<ScreenRect>& frame) {
   std::lock_guard lock(mutex_);
   const auto w = find(window);
   if (!w || !w->sway) return std::nullopt;
@@ -492,10 +486,9 @@ std::optional<OutputPicture> WlrWindowSystem::pictureOf(const Output& output) {
       map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (map != MAP_FAILED) {
       wl_shm_pool* pool = wl_shm_create_pool(globals_.shm, fd, static_cast<std::int32_t>(size));
-      wl_buffer* buffer =
-          wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(picture.width),
-                                    static_cast<std::int32_t>(picture.height),
-                                    static_cast<std::int32_t>(picture.stride), picture.format);
+      wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(picture.width),
+                                                    static_cast<std::int32_t>(picture.height),
+                                                    static_cast<std::int32_t>(picture.stride), picture.format);
       zwlr_screencopy_frame_v1_copy(frame, buffer);
       if (dispatchUntil([&] { return picture.ready || picture.failed; }) && picture.ready) {
         const auto* bytes = static_cast<const std::uint8_t*>(map);
