@@ -37,6 +37,7 @@ tree_files() {
 comment_style() {
   case "$1" in
     tests/fuzz/corpus/*) echo none ;;  # seed inputs of the fuzzers, kept byte for byte
+    src/platform/wayland/protocols/*) echo none ;;  # protocol definitions as their authors wrote them (debian/copyright)
     LICENSE | */COPYING | data/copyright | debian/copyright) echo none ;;
     debian/changelog | data/changelog.in | debian/source/format) echo none ;;
     *.json | *.png | *.jpg | *.bmp | *.ico) echo none ;;
