@@ -235,7 +235,11 @@ void MainWindow::startUp() {
   if (shutDown_) return;
   fillCommandBox();
   applyWindowSize();
-  if (firstRun_) fitToScreen();
+  if (firstRun_) {
+    // The widths fitted to this desktop's font are the ones the next start takes.
+    fitToScreen();
+    layout_->saveColumnWidths();
+  }
   keepOnScreen();
   protection_->readProtection();
   if (shutDown_) return;
