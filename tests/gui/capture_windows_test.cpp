@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Other programs' windows in the window: the browser window manager and the preview of
 // a record's picture, on the in-memory window system.
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
 
 #include "core/storage/settings.h"
 #include "gui/capture/browser_window_manager.h"
 #include "gui/capture/preview_window.h"
+#include "gui/common/mnemonics.h"
 #include "gui/mainwindow/capture_actions.h"
 #include "gui/mainwindow/record_details_widget.h"
 #include "platform/fake/fake_window_system.h"
@@ -98,6 +105,69 @@ class CaptureWindowsTest : public QObject {
     manager->closeButton()->click();
     QTRY_VERIFY(manager.isNull());  // the last row went: the manager closed itself
     QCOMPARE(windows.closeRequests.back(), second);
+  }
+
+  void managerWorksFromTheKeyboard() {
+    mevro::gui::manageMnemonics();
+    FakeWindowSystem windows;
+    const auto first = windows.open("one - Chromium");
+    const auto second = windows.open("two - Chromium");
+    windows.open("three - Chromium");
+    LanguageTable english;
+    QPointer<BrowserWindowManager> manager =
+        BrowserWindowManager::open(windows, browserMarked("Chromium"), english, nullptr);
+    QVERIFY(manager);
+    QApplication::setActiveWindow(manager);
+    QVERIFY(QTest::qWaitForWindowActive(manager));
+    auto* list = manager->findChild<QTreeWidget*>(QStringLiteral("LV1"));
+    auto* close = manager->findChild<QPushButton*>(QStringLiteral("CmdDel"));
+    QVERIFY(list && close);
+    // "Close window" carries its Alt+letter, distinct from the other buttons'.
+    const QChar letter = mevro::gui::mnemonicOf(close->text());
+    QVERIFY2(!letter.isNull(), qPrintable(close->text()));
+    for (const char* other : {"CmdRefresh", "CmdExit"})
+      QVERIFY(mevro::gui::mnemonicOf(manager->findChild<QPushButton*>(QLatin1String(other))->text()) != letter);
+
+    // The arrow keys choose a row, which Close window then closes.
+    list->setFocus();
+    QVERIFY(!close->isEnabled());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(close->isEnabled());
+    const auto chosen = static_cast<mevro::WindowHandle>(list->currentItem()->text(0).toUInt());
+    QVERIFY(chosen == first || chosen == second);
+    QTest::keyClick(manager, letter.toLatin1(), Qt::AltModifier);  // the button shows its press first
+    QTRY_COMPARE(windows.closeRequests, std::vector<mevro::WindowHandle>{chosen});
+    QCOMPARE(list->topLevelItemCount(), 2);
+    // Again nothing is chosen until the keys choose the next row.
+    QVERIFY(!close->isEnabled());
+    QTest::keyClick(list, Qt::Key_Up);
+    QVERIFY(close->isEnabled());
+    manager->close();
+  }
+
+  void managerSpeaksTheLanguageInUse() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::filesystem::path file = dir.filePath(QStringLiteral("Russian.lng")).toStdString();
+    {
+      std::ofstream out(file, std::ios::binary);
+      for (const auto& line : mevro::russianLanguageFile()) out << line << "\r\n";
+    }
+    LanguageTable russian;
+    russian.load(file);
+    FakeWindowSystem windows;
+    windows.open("page - Chromium");
+    QPointer<BrowserWindowManager> manager =
+        BrowserWindowManager::open(windows, browserMarked("Chromium"), russian, nullptr);
+    QVERIFY(manager);
+    auto* list = manager->findChild<QTreeWidget*>(QStringLiteral("LV1"));
+    const QStringList shown = {manager->windowTitle(), list->headerItem()->text(0), list->headerItem()->text(1)};
+    auto ru = [](mevro::Text t) { return QString::fromUtf8(mevro::russianText(t).data()); };
+    QCOMPARE(shown, QStringList({ru(mevro::Text::BrowserWindowsTitle), ru(mevro::Text::HandleColumn),
+                                 ru(mevro::Text::TitleColumn)}));
+    for (const QString& caption : shown) QVERIFY2(!caption.contains(QRegularExpression("[A-Za-z]")), qPrintable(caption));
+    manager->close();
   }
 
   void managerClosesItselfWhenNoBrowserWindowIsOpen() {

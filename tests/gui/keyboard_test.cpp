@@ -246,6 +246,37 @@ class KeyboardTest : public QObject {
     QVERIFY(h.prompter.messages.isEmpty());
   }
 
+  void ctrlFShowsTheFindPanelWithTheFocusAndNeverHidesIt() {
+    Harness h;
+    h.showActive();
+    const auto c = controlsOf(*h.window);
+    for (bool shownBefore : {false, true}) {
+      c.FrameFindsPanel->setVisible(shownBefore);
+      c.LV1->setFocus();
+      QTest::keyClick(h.window.get(), Qt::Key_F, Qt::ControlModifier);
+      QVERIFY2(c.FrameFindsPanel->isVisible(), shownBefore ? "hidden by Ctrl+F" : "not shown by Ctrl+F");
+      QTRY_VERIFY(c.TxtFind->hasFocus());
+      QVERIFY(menusOf(*h.window).mnu1ViewFindsPanel->isChecked());
+      QCOMPARE(h.catalogue->prefs.options.get(mevro::kOptFindPanel), std::string("1"));
+    }
+    // The menu entry still shows and hides it.
+    h.window->commands().trigger(Command::FindPanel);
+    QVERIFY(c.FrameFindsPanel->isHidden());
+  }
+
+  void f10OpensTheFirstMenuOfTheMenuBar() {
+    Harness h;
+    h.showActive();
+    QMenu* file = h.window->menuBar()->findChild<QMenu*>(QStringLiteral("mnu1"));
+    QVERIFY(file);
+    QSignalSpy shown(file, &QMenu::aboutToShow);
+    controlsOf(*h.window).LV1->setFocus();
+    QTest::keyClick(h.window.get(), Qt::Key_F10);
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(h.window->menuBar()->activeAction(), file->menuAction());
+    file->close();
+  }
+
   void sectionKeysSwitchSectionsAndSubsectionKeysWorkInTheirList() {
     Harness h;
     h.showActive();

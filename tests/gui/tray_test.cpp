@@ -2,7 +2,10 @@
 // The tray icon's double click, chosen by setting 9, and the tray menu: captions, check
 // marks, the locked Section, the About box.
 #include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 
 #include "core/storage/codepage.h"
 #include "core/storage/language.h"
@@ -110,6 +113,29 @@ class TrayTest : public QObject {
     QCOMPARE(m.mnuPopMenuExit->text(), russian(mevro::Text::Exit));
   }
 
+  void theRussianMenusLeaveNothingInEnglish() {
+    Window w({{mevro::kOptLanguage, "Russian.lng"}});
+    // What may stay Latin: file names and types, the program's name, "URL" and key names.
+    const QRegularExpression fileName(QStringLiteral("^[*\\w]*\\.\\w+$"));
+    const QRegularExpression allowed(QStringLiteral("\\([^)]*\\)|Mevro|URL|Url|\\t.*$|&"));
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QStringList english;
+    QList<QMenu*> menus;
+    for (QAction* a : w.window->menuBar()->actions())
+      if (a->menu()) menus << a->menu();
+    menus << w.window->commands().menu(mevro::gui::Menu::Tray);
+    while (!menus.isEmpty()) {
+      QMenu* menu = menus.takeFirst();
+      if (QString(menu->title()).remove(allowed).contains(latin)) english << menu->objectName() + ": " + menu->title();
+      for (QAction* a : menu->actions()) {
+        if (a->menu()) menus << a->menu();
+        if (a->isSeparator() || a->menu() || fileName.match(a->text()).hasMatch()) continue;
+        if (QString(a->text()).remove(allowed).contains(latin)) english << a->objectName() + ": " + a->text();
+      }
+    }
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral("; "))));
+  }
+
   void aboutShowsTheVersionTheDataFolderAndAContact() {
     Window w({});
     menusOf(*w.window).mnuPopMenuAbout->trigger();
@@ -119,6 +145,9 @@ class TrayTest : public QObject {
     QVERIFY2(about.contains(QString::fromStdString(w.dir.path().string())), qPrintable(about));
     QVERIFY2(about.contains(QStringLiteral("Contact")), qPrintable(about));
     QVERIFY2(about.contains(QStringLiteral("GPL-3.0-or-later")), qPrintable(about));
+    // The home page is a link of the rich text the box shows.
+    QVERIFY(Qt::mightBeRichText(about));
+    QVERIFY2(about.contains(QStringLiteral("<a href=\"https://github.com/mevro/mevro\">")), qPrintable(about));
   }
 };
 

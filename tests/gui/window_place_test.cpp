@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/secret/cipher.h"
@@ -189,6 +190,45 @@ class WindowPlaceTest : public QObject {
     const QFontMetrics metrics(controlsOf(*h.window).LV1->font());
     QVERIFY(header->sectionSize(2) > metrics.horizontalAdvance(QStringLiteral("12-31-2000 23:59:59")));
     QVERIFY(header->sectionSize(0) >= metrics.horizontalAdvance(QStringLiteral("http://www.example.org/")));
+  }
+
+  void theColumnWidthsOfTheFirstStartAndOfADragComeBack() {
+    Harness h;
+    h.openWindow();
+    h.window->setFirstRun(true);
+    h.start();
+    auto widths = [&h] {
+      auto* header = controlsOf(*h.window).LV1->header();
+      return QList<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2)};
+    };
+    auto closeToEach = [](const QList<int>& a, const QList<int>& b) {
+      for (int i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > 1) return false;  // twips round to a pixel
+      return true;
+    };
+    const QList<int> fitted = widths();
+    h.window->shutDown(false);
+    h.window.reset();
+    h.open();
+    QVERIFY2(closeToEach(widths(), fitted), "the first start's columns did not come back");
+
+    // The user drags the right edge of the description column 60 pixels further.
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    auto* header = controlsOf(*h.window).LV1->header();
+    const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    const int y = header->height() / 2;
+    QList<int> dragged = widths();
+    dragged[1] += 60;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 30, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 60, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 60, y));
+    QCOMPARE(widths(), dragged);
+    h.window->shutDown(false);
+    h.window.reset();
+    h.open();
+    QVERIFY2(closeToEach(widths(), dragged), "the dragged column did not keep its width");
   }
 };
 

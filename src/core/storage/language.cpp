@@ -226,6 +226,11 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "Choose the Subsection the addresses go into first.",  // 211
     "Unreachable",  // 212
     "No address could be reached: the network seems to be down. The check stopped; the results of earlier checks are kept.",  // 213
+    "Load from browser...",  // 214
+    "Bookmark file...",  // 215
+    "IE Windows Manager",  // 216
+    "Handle",  // 217
+    "Title",  // 218
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -443,6 +448,11 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Сначала выберите подраздел, в который добавить адреса.",  // 211
     "Недоступна",  // 212
     "Ни один адрес не доступен: похоже, нет сети. Проверка остановлена; результаты прежних проверок сохранены.",  // 213
+    "Загрузить из браузера...",  // 214
+    "Файл закладок...",  // 215
+    "Окна браузера",  // 216
+    "Номер окна",  // 217
+    "Заголовок",  // 218
 };
 // clang-format on
 

@@ -240,10 +240,15 @@ enum class Text : int {
   LinkUnreachable,        // 212 "Unreachable"
   NoNetwork,  // 213 "No address could be reached: the network seems to be down. The check stopped; the results of
               // earlier checks are kept."
+  LoadFromBrowser,      // 214 "Load from browser..."
+  BookmarkFile,         // 215 "Bookmark file..."
+  BrowserWindowsTitle,  // 216 "IE Windows Manager"
+  HandleColumn,         // 217 "Handle"
+  TitleColumn,          // 218 "Title"
 };
 
-inline constexpr int kLanguageTextCount = 214;
-static_assert(static_cast<int>(Text::NoNetwork) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 219;
+static_assert(static_cast<int>(Text::TitleColumn) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -17,11 +18,11 @@ BrowserWindowManager::BrowserWindowManager(WindowSystem& windows, BrowserDefinit
     : QDialog(parent), windows_(windows), browser_(std::move(browser)) {
   setObjectName(QStringLiteral("FrmIEManager"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("IE Windows Manager"));
+  setWindowTitle(fromUtf8(language.text(Text::BrowserWindowsTitle)));
   LV1 = new QTreeWidget(this);
   LV1->setObjectName(QStringLiteral("LV1"));
   LV1->setRootIsDecorated(false);
-  LV1->setHeaderLabels({QStringLiteral("Handle"), QStringLiteral("Title")});
+  LV1->setHeaderLabels({fromUtf8(language.text(Text::HandleColumn)), fromUtf8(language.text(Text::TitleColumn))});
   LV1->header()->resizeSection(0, 90);
   CmdDel = new QPushButton(fromUtf8(language.text(Text::CloseWindow)), this);
   CmdDel->setObjectName(QStringLiteral("CmdDel"));
@@ -40,7 +41,11 @@ BrowserWindowManager::BrowserWindowManager(WindowSystem& windows, BrowserDefinit
   layout->addLayout(buttons);
   resize(520, 300);
 
+  // A row chosen with the mouse or with the arrow keys can be closed.
   connect(LV1, &QTreeWidget::itemClicked, this, [this] { CmdDel->setEnabled(true); });
+  connect(LV1, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (!quiet_) CmdDel->setEnabled(!LV1->selectedItems().isEmpty());
+  });
   connect(CmdDel, &QPushButton::clicked, this, &BrowserWindowManager::closeChosen);
   connect(CmdRefresh, &QPushButton::clicked, this, &BrowserWindowManager::refresh);
   connect(CmdExit, &QPushButton::clicked, this, &QDialog::close);
@@ -61,6 +66,7 @@ BrowserWindowManager* BrowserWindowManager::open(WindowSystem& windows, const Br
 bool BrowserWindowManager::empty() const { return LV1->topLevelItemCount() == 0; }
 
 void BrowserWindowManager::fill() {
+  const QSignalBlocker quiet(LV1);
   CmdDel->setEnabled(false);
   LV1->clear();
   for (const TopLevelWindow& w : browserWindows(windows_.topLevelWindows(), browser_)) {
@@ -80,7 +86,11 @@ void BrowserWindowManager::closeChosen() {
   if (!row) return;
   // The row goes whether or not the browser really closes the window (it may ask first).
   windows_.closeWindow(static_cast<WindowHandle>(row->data(0, Qt::UserRole).toUInt()));
+  // Nothing is chosen afterwards: the next row is one more choice away.
+  quiet_ = true;
   delete row;
+  LV1->clearSelection();
+  quiet_ = false;
   if (empty()) close();
 }
 

@@ -43,6 +43,7 @@ class BrowserWindowManager : public QDialog {
   QPushButton* CmdDel;
   QPushButton* CmdRefresh;
   QPushButton* CmdExit;
+  bool quiet_ = false;  // a row is removed: the selection it leaves chooses nothing
 };
 
 }  // namespace mevro::gui

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/common/prompter.h"
 
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -10,13 +14,36 @@
 
 namespace mevro::gui {
 
+namespace {
+
+void widenForTitle(QMessageBox& box) {
+  // A message box is as wide as its text; a short one ("Stopped.") leaves the window
+  // manager a title bar too narrow for the title, which it cuts ("M…ro"). The box takes
+  // the width of the title as the title bar shows it (bold, the program's name when the
+  // box has no title of its own) and of the title bar's buttons.
+  const QString shown = box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+  QFont bold = box.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int buttons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+  const int width = metrics.horizontalAdvance(shown) + buttons + metrics.averageCharWidth() * 4;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
+}  // namespace
+
 void Prompter::message(QWidget* parent, const QString& text, const QString& title, QMessageBox::Icon icon) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+  widenForTitle(box);
   box.exec();
 }
 
 bool Prompter::question(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+  widenForTitle(box);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -4,6 +4,7 @@
 #include "gui/mainwindow/list_pane.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -35,6 +36,9 @@ FindActions::FindActions(MainWindow& window, Catalogue& catalogue, CatalogueView
   connect(&panel_, &FindPanelWidget::stopPressed, this, [this] { stopRequested_ = true; });
   connect(&panel_, &FindPanelWidget::duplicatesPressed, this, &FindActions::removeDuplicates);
   window_.commands().setHandler(Command::FindPanel, [this] { togglePanel(); });
+  // Ctrl+F, the entry's key, always brings the panel with the focus in its text; only
+  // the entry and the panel's button hide it again.
+  window_.commands().action(Command::FindPanel)->installEventFilter(this);
   window_.commands().setHandler(Command::FindNext, [this] { findNext(); });
 }
 
@@ -50,12 +54,23 @@ void FindActions::applyPanelOption() {
   window_.commands().setChecked(Command::FindPanel, shown);
 }
 
-void FindActions::togglePanel() {
-  const bool show = panel_.isHidden();
+void FindActions::togglePanel() { setPanelShown(panel_.isHidden()); }
+
+void FindActions::showPanel() { setPanelShown(true); }
+
+void FindActions::setPanelShown(bool show) {
   panel_.setVisible(show);
   window_.commands().setChecked(Command::FindPanel, show);
   catalogue_.prefs.options.set(kOptFindPanel, show ? "1" : "2");
   if (show) panel_.focusText();
+}
+
+bool FindActions::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Shortcut && watched == window_.commands().action(Command::FindPanel)) {
+    showPanel();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void FindActions::find() {
@@ -72,7 +87,7 @@ void FindActions::find() {
 }
 
 void FindActions::findNext() {
-  if (panel_.isHidden()) togglePanel();
+  if (panel_.isHidden()) showPanel();
   // The panel rests while a locked Section is shown, as its Find button does.
   if (!panel_.isEnabled()) return;
   if (panel_.text().trimmed().isEmpty()) {

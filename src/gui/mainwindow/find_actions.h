@@ -32,6 +32,8 @@ class FindActions : public QObject, private FindHost {
   void removeDuplicates();
   // mnu1ViewFindsPanel: shows the panel (focus in the text box) or hides it; setting 19.
   void togglePanel();
+  // Ctrl+F: shows the panel, hidden or not, with the focus in the text box; setting 19.
+  void showPanel();
   // Start-up: setting 19 = "1" shows the panel.
   void applyPanelOption();
 
@@ -52,6 +54,8 @@ class FindActions : public QObject, private FindHost {
   bool lockedWhenShown(int n) const override;
   std::filesystem::path sectionFile(int n) const override;
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void setPanelShown(bool show);
   void handle(const FindProgress& progress);
   void resumeWalk();
   void showMatch(const FindMatch& match);

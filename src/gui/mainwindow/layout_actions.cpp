@@ -33,6 +33,16 @@ LayoutActions::LayoutActions(MainWindow& window, Catalogue& catalogue, SectionTa
     const int kept = draggedSplitter(twips, width);
     if (kept != twips) setSplitterTwips(kept);
   });
+  // Columns the user widened or narrowed by dragging keep their widths at exit, as
+  // "Save Position" would keep them.
+  QHeaderView* header = pane_.urlList()->header();
+  header->viewport()->installEventFilter(this);
+  connect(header, &QHeaderView::sectionResized, this, [this] {
+    if (columnDrag_) columnsDragged_ = true;
+  });
+  connect(&window_, &MainWindow::shuttingDown, this, [this] {
+    if (columnsDragged_) saveColumnWidths();
+  });
   // The limits follow the screen the window is on.
   window_.installEventFilter(this);
   applyMinimumSizes();
@@ -40,6 +50,14 @@ LayoutActions::LayoutActions(MainWindow& window, Catalogue& catalogue, SectionTa
 
 bool LayoutActions::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &window_ && event->type() == QEvent::ScreenChangeInternal) applyMinimumSizes();
+  if (watched == pane_.urlList()->header()->viewport()) {
+    // A press on the column titles starts a drag of a column's edge (or a double-click
+    // on it, which fits the column to its texts).
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+      columnDrag_ = true;
+    else if (event->type() == QEvent::MouseButtonRelease)
+      columnDrag_ = false;
+  }
   return QObject::eventFilter(watched, event);
 }
 

@@ -3,7 +3,8 @@
 // The window's layout: the splitter between the Subsection list and the URL list with its
 // limits, the smallest window size, the three tab styles (mnu1ViewTab, mnu1ViewMaxBut,
 // mnu1ViewFlatBut; setting 18), "Default size" (mnu1SavePosition) and "Save Position"
-// of the URL list's columns (mnu1SavePositionLV; settings 20 to 23).
+// of the URL list's columns (mnu1SavePositionLV; settings 20 to 23), which also keeps
+// columns the user dragged to another width at exit.
 #include <QObject>
 
 #include "core/config/layout.h"
@@ -41,6 +42,8 @@ class LayoutActions : public QObject {
   SectionTabBar* tabs_;
   ListPane& pane_;
   Catalogue& catalogue_;
+  bool columnDrag_ = false;      // a mouse button is down on the column titles
+  bool columnsDragged_ = false;  // the user changed a column's width since start-up
 };
 
 }  // namespace mevro::gui

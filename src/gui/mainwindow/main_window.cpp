@@ -101,6 +101,16 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
   menuKey->setObjectName(QStringLiteral("ContextMenuKey"));
   connect(menuKey, &QShortcut::activated, this, &MainWindow::openFocusMenu);
+  // F10 opens the first menu of the menu bar, as on the usual Linux desktops.
+  auto* menuBarKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  menuBarKey->setObjectName(QStringLiteral("MenuBarKey"));
+  connect(menuBarKey, &QShortcut::activated, this, [this] {
+    for (QAction* entry : menuBar()->actions())
+      if (entry->menu() && entry->isVisible() && entry->isEnabled()) {
+        menuBar()->setActiveAction(entry);
+        return;
+      }
+  });
 
   // The feature controllers, each connecting itself to the controls and menus above.
   auto* views = new CatalogueViews(*this, *tabBar_, *listPane_);
@@ -225,7 +235,11 @@ void MainWindow::startUp() {
   if (shutDown_) return;
   fillCommandBox();
   applyWindowSize();
-  if (firstRun_) fitToScreen();
+  if (firstRun_) {
+    // The widths fitted to this desktop's font are the ones the next start takes.
+    fitToScreen();
+    layout_->saveColumnWidths();
+  }
   keepOnScreen();
   protection_->readProtection();
   if (shutDown_) return;

@@ -23,6 +23,11 @@
 // Building the controls and menus of the main window.
 namespace mevro::gui {
 
+namespace {
+// The program's home page, which About links to.
+constexpr char kHomePage[] = "https://github.com/mevro/mevro";
+}  // namespace
+
 void MainWindow::buildControls() {
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
@@ -76,13 +81,16 @@ void MainWindow::buildMenus() {
   t.setHandler(Command::NextSection, [this] { views().selectSection(catalogue_.currentSection + 1); });
   t.setHandler(Command::HelpContents, [this] { openHelp(); });
   t.setHandler(Command::About, [this] {
+    // Rich text, so that the home page is a link the box opens in the browser.
     const QString folder = QString::fromStdString(catalogue_.folder().root().string());
-    prompter_.message(
-        this,
-        QStringLiteral("Mevro %1\n%2\n\n%3 %4\n\n%5\n\nLicence: GNU GPL version 3 or later (GPL-3.0-or-later)")
-            .arg(QStringLiteral(MEVRO_VERSION), text(Text::AboutProgram), text(Text::DataFolderLabel), folder,
-                 text(Text::AboutContact)),
-        text(Text::About), QMessageBox::Information);
+    const QString home = QString::fromLatin1(kHomePage);
+    prompter_.message(this,
+                      QStringLiteral("<p><b>Mevro %1</b><br>%2</p><p>%3 %4</p><p>%5<br><a href=\"%6\">%6</a></p>"
+                                     "<p>Licence: GNU GPL version 3 or later (GPL-3.0-or-later)</p>")
+                          .arg(QStringLiteral(MEVRO_VERSION), text(Text::AboutProgram).toHtmlEscaped(),
+                               text(Text::DataFolderLabel).toHtmlEscaped(), folder.toHtmlEscaped(),
+                               text(Text::AboutContact).toHtmlEscaped(), home),
+                      text(Text::About), QMessageBox::Information);
   });
   t.setStateUpdater([this] { updateCommandStates(); });
 }
