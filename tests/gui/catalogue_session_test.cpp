@@ -74,6 +74,16 @@ struct Harness : mevro::test::WindowHarness {
   }
   QStringList subsections() const { return column(c().TV1->model()); }
   QStringList addresses() const { return column(c().LV1->model()); }
+  // Opens the record dialog through a command, types an address and presses OK; true
+  // once the dialog has closed.
+  bool applyRecordDialog(Command command, const QString& address) {
+    window->commands().trigger(command);
+    QPointer<mevro::gui::UrlRecordDialog> d = window->findChild<mevro::gui::UrlRecordDialog*>("FrmAddUrl");
+    if (!d) return false;
+    d->findChild<QLineEdit*>("TxtUrl")->setText(address);
+    d->findChild<QPushButton*>("CmdOK")->click();
+    return QTest::qWaitFor([&d] { return d.isNull(); });
+  }
   // Makes a row of the URL list the chosen record, as a click does.
   void choose(int row) {
     auto* model = c().LV1->model();
@@ -102,8 +112,7 @@ struct Harness : mevro::test::WindowHarness {
       for (const auto& row : mevro::subsectionRows(cat.section.lines(), window->views().currentSubsectionName()).rows)
         records << fromBytes(row.record.address);
     QCOMPARE(addresses(), records);
-    QCOMPARE(window->panel(1),
-             fromUtf8(mevro::subsectionPanelText(position, static_cast<int>(names.size()))));
+    QCOMPARE(window->panel(1), fromUtf8(mevro::subsectionPanelText(position, static_cast<int>(names.size()))));
     QCOMPARE(window->panel(3), cat.section.modified() ? QStringLiteral("*") : QString());
   }
 };
@@ -111,10 +120,10 @@ struct Harness : mevro::test::WindowHarness {
 }  // namespace
 
 // Stops the test at the first view that disagrees.
-#define VERIFY_VIEWS(h)                                \
-  do {                                                 \
-    (h).verifyViewsFollowCatalogue();                  \
-    if (QTest::currentTestFailed()) return;            \
+#define VERIFY_VIEWS(h)                     \
+  do {                                      \
+    (h).verifyViewsFollowCatalogue();       \
+    if (QTest::currentTestFailed()) return; \
   } while (0)
 
 class CatalogueSessionTest : public QObject {
@@ -128,12 +137,7 @@ class CatalogueSessionTest : public QObject {
 
     // Edit: the row shows its new values where it stands, and stays the chosen record.
     h.choose(1);
-    h.window->commands().trigger(Command::EditUrl);
-    QPointer<mevro::gui::UrlRecordDialog> edit = h.window->findChild<mevro::gui::UrlRecordDialog*>("FrmAddUrl");
-    QVERIFY(edit);
-    edit->findChild<QLineEdit*>("TxtUrl")->setText(QStringLiteral("http://edited"));
-    edit->findChild<QPushButton*>("CmdOK")->click();
-    QTRY_VERIFY(edit.isNull());
+    QVERIFY(h.applyRecordDialog(Command::EditUrl, QStringLiteral("http://edited")));
     QCOMPARE(h.addresses(), (QStringList{"http://a", "http://edited", "http://a"}));
     QCOMPARE(h.window->panel(5), QStringLiteral("http://edited"));
     QCOMPARE(h.window->panel(2), QStringLiteral("2 : 3"));
@@ -146,12 +150,7 @@ class CatalogueSessionTest : public QObject {
     QCOMPARE(h.window->panel(3), QString());
 
     // Add: the list is filled again.
-    h.window->commands().trigger(Command::AddUrl);
-    QPointer<mevro::gui::UrlRecordDialog> add = h.window->findChild<mevro::gui::UrlRecordDialog*>("FrmAddUrl");
-    QVERIFY(add);
-    add->findChild<QLineEdit*>("TxtUrl")->setText(QStringLiteral("http://added"));
-    add->findChild<QPushButton*>("CmdOK")->click();
-    QTRY_VERIFY(add.isNull());
+    QVERIFY(h.applyRecordDialog(Command::AddUrl, QStringLiteral("http://added")));
     QCOMPARE(h.addresses(), (QStringList{"http://added", "http://a", "http://edited", "http://a"}));
     QVERIFY(!h.window->views().recordChosen());
     QCOMPARE(h.window->panel(3), QStringLiteral("*"));

@@ -77,14 +77,14 @@ class CatalogueSession : public QObject {
   // Inserts harvested records at `position` of the loaded Section; the modified mark is set
   // even when nothing was found, and the Subsection is shown again.
   void insertHarvested(std::size_t position, const std::vector<std::string>& addresses,
-                       const std::string& descriptionRaw, const std::string& stamp,
-                       const std::string& subsection);
+                       const std::string& descriptionRaw, const std::string& stamp, const std::string& subsection);
 
   // The records -------------------------------------------------------------------------
   // Deletes the selected lines of a Subsection (groupDel).
   Outcome deleteRecords(const std::string& subsection, const std::vector<std::string>& lines, bool group);
   // Drag and drop: records onto another Subsection, one record onto another.
-  Outcome moveRecordsToSubsection(const std::string& from, const std::string& to, const std::vector<std::string>& lines);
+  Outcome moveRecordsToSubsection(const std::string& from, const std::string& to,
+                                  const std::vector<std::string>& lines);
   bool moveRecordWithin(std::size_t line, const std::string& lineText, std::size_t onto, const std::string& ontoText);
   // The record dialog's OK (and any edit of one record): `row` is the 1-based row of the
   // URL list the edited record stood at (0 when unknown).
