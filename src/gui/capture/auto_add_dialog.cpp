@@ -23,19 +23,19 @@
 #include "core/capture/picture_files.h"
 #include "core/editing/catalogue_view.h"
 #include "core/storage/shipped_browsers.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/editing/section_target.h"
-#include "gui/mainwindow/catalogue_views.h"
 
 namespace mevro::gui {
 
-AutoAddDialog::AutoAddDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, WindowSystem& windows,
-                             AccessibilityTree& tree, QWidget* parent)
+AutoAddDialog::AutoAddDialog(CatalogueSession& session, Prompter& prompter, int shownSubsection,
+                             WindowSystem& windows, AccessibilityTree& tree, QWidget* parent)
     : QDialog(parent, Qt::Dialog),
-      catalogue_(catalogue),
+      session_(session),
+      catalogue_(session.catalogue()),
       prompter_(prompter),
-      views_(views),
       windows_(windows),
       tree_(tree) {
   setObjectName(QStringLiteral("FrmAutoAddUrl"));
@@ -45,8 +45,7 @@ AutoAddDialog::AutoAddDialog(Catalogue& catalogue, Prompter& prompter, Catalogue
   applyTexts();
   applySettings();
   target_->fillSections(catalogue_.currentSection);
-  const int views_position = views_.currentSubsectionPosition();
-  target_->showSubsections(subsectionNames(catalogue_.section.lines()), views_position > 0 ? views_position - 1 : 0);
+  target_->showSubsections(subsectionNames(catalogue_.section.lines()), shownSubsection > 0 ? shownSubsection - 1 : 0);
   adjustSize();
   if (const QScreen* screen = parent ? parent->screen() : this->screen()) {
     const QRect area = screen->geometry();
@@ -361,7 +360,7 @@ void AutoAddDialog::accept() {
   request.description = TxtOpisanie->text().toStdString();
   request.picture = CheckPic->isChecked() && picture_ ? &*picture_ : nullptr;
   request.bmp = autoAddSettings(catalogue_.prefs.options).bmp;
-  const RecordResult result = applyAutoAdd(catalogue_, request);
+  const RecordResult result = session_.applyAutoAdd(request);
   if (!result.outcome) {
     prompter_.message(this, fromUtf8(result.outcome.message));
     return;
@@ -370,8 +369,6 @@ void AutoAddDialog::accept() {
     TxtUrl->setText(fromBytes(result.record->address));
     TxtOpisanie->setText(fromBytes(result.record->description));
   }
-  if (result.sectionChanged) views_.refillRecords();
-  emit catalogueChanged();
   QDialog::accept();
 }
 

@@ -24,7 +24,7 @@ class QToolButton;
 
 namespace mevro::gui {
 
-class CatalogueViews;
+class CatalogueSession;
 class Prompter;
 class SectionTarget;
 
@@ -32,8 +32,10 @@ class AutoAddDialog : public QDialog {
   Q_OBJECT
  public:
   // The window system and the tree outlive the dialog, which deletes itself when it
-  // closes. The first scan starts at once.
-  AutoAddDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, WindowSystem& windows,
+  // closes. The Subsection list proposes the one at `shownSubsection` (1-based, as the
+  // main window shows it; 0 for none). OK runs through the session, which announces the
+  // new record to the window. The first scan starts at once.
+  AutoAddDialog(CatalogueSession& session, Prompter& prompter, int shownSubsection, WindowSystem& windows,
                 AccessibilityTree& tree, QWidget* parent);
   ~AutoAddDialog() override;
 
@@ -80,8 +82,6 @@ class AutoAddDialog : public QDialog {
   void scanFinished();
   // A new Subsection in the loaded Section is asked for (the main window's command).
   void newSubsectionRequested();
-  // The loaded Section changed (its modified mark may have to follow).
-  void catalogueChanged();
 
  private:
   void build();
@@ -98,9 +98,9 @@ class AutoAddDialog : public QDialog {
   PictureArea chosenArea() const;
   void removeCapture();
 
+  CatalogueSession& session_;
   Catalogue& catalogue_;
   Prompter& prompter_;
-  CatalogueViews& views_;
   WindowSystem& windows_;
   AccessibilityTree& tree_;
   SectionTarget* target_ = nullptr;

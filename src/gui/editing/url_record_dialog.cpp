@@ -18,11 +18,10 @@
 #include <QVBoxLayout>
 
 #include "core/storage/codepage.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/editing/section_target.h"
-#include "gui/mainwindow/catalogue_views.h"
-#include "gui/mainwindow/url_list_model.h"
 
 namespace mevro::gui {
 namespace {
@@ -30,20 +29,21 @@ const QString kChooserClosed = QStringLiteral("Edit");
 const QString kChooserOpen = QStringLiteral("OK");
 }  // namespace
 
-UrlRecordDialog::UrlRecordDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, RecordMode mode,
-                                 const QPixmap& shownPicture, QWidget* parent)
+UrlRecordDialog::UrlRecordDialog(CatalogueSession& session, Prompter& prompter, const ShownRecords& shown,
+                                 RecordMode mode, const QPixmap& shownPicture, QWidget* parent)
     : QDialog(parent, Qt::Dialog),
-      catalogue_(catalogue),
+      session_(session),
+      catalogue_(session.catalogue()),
       prompter_(prompter),
-      views_(views),
       shownPicture_(shownPicture),
       mode_(mode),
-      currentSection_(catalogue.currentSection),
-      currentSubsection_(views.currentSubsectionName()),
-      loadedSubsections_(subsectionNames(catalogue.section.lines())),
-      row_(views.selectedRecord()),
-      rowIndex_(views.selectedRow()),
-      selection_(views.selectedRecords()) {
+      currentSection_(catalogue_.currentSection),
+      currentSubsection_(shown.subsection),
+      currentSubsectionPosition_(shown.subsectionPosition),
+      loadedSubsections_(subsectionNames(catalogue_.section.lines())),
+      row_(shown.focused),
+      rowIndex_(shown.focusedRow),
+      selection_(shown.selection) {
   setObjectName(QStringLiteral("FrmAddUrl"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
@@ -186,7 +186,7 @@ void UrlRecordDialog::applyFields() {
   target_->fillSections(currentSection_);
   ComboSection->setEnabled(f.targetEnabled);
   ComboSubSection->setEnabled(f.targetEnabled);
-  const int views = views_.currentSubsectionPosition();
+  const int views = currentSubsectionPosition_;
   target_->showSubsections(f.singleSubsection ? std::vector<std::string>{currentSubsection_} : loadedSubsections_,
                            f.singleSubsection ? 0
                            : views > 0        ? views - 1
@@ -290,7 +290,6 @@ void UrlRecordDialog::addSubsection() {
 }
 
 void UrlRecordDialog::accept() {
-  Catalogue& c = catalogue_;
   RecordRequest request;
   request.mode = mode_;
   request.targetSection = mode_ == RecordMode::Edit ? currentSection_ : target_->chosenSection();
@@ -303,7 +302,7 @@ void UrlRecordDialog::accept() {
   request.sourceSection = currentSection_;
   if (row_) request.editedLine = composeRecord(*row_);
 
-  const RecordResult result = applyRecordDialog(c, request);
+  const RecordResult result = session_.applyRecord(request, rowIndex_);
   if (!result.outcome) {
     prompter_.message(this, fromUtf8(result.outcome.message));
     return;
@@ -312,22 +311,6 @@ void UrlRecordDialog::accept() {
     TxtUrl->setText(fromBytes(result.record->address));
     TxtOpisanie->setPlainText(fromBytes(result.record->description));
   }
-  if (mode_ == RecordMode::Edit && result.record) {
-    // The edited row shows its new values where it stands.
-    const int r = rowIndex_ - 1;
-    const auto* model = views_.urlModel();
-    if (views_.currentSubsectionName() == currentSubsection_ && r >= 0 && r < model->rowCount() &&
-        composeRecord(model->row(r).record) == request.editedLine)
-      views_.updateRow(r, *result.record);
-    else
-      views_.refillRecords();
-  } else if (result.sectionChanged) {
-    views_.refillRecords();
-  }
-  // The record buttons follow the selection: the edited row, updated in place, stays
-  // selected; a refilled list has no row selected.
-  views_.setRecordChosen(views_.selectedRow() > 0);
-  emit catalogueChanged();
   QDialog::accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,28 @@ class QToolButton;
 
 namespace mevro::gui {
 
-class CatalogueViews;
+class CatalogueSession;
 class Prompter;
 class SectionTarget;
+
+// What the main window's lists show when the record dialog opens: the Subsection (name
+// and 1-based position, 0 for none), the focused record and its 1-based row (0 for none),
+// and the collected selection.
+struct ShownRecords {
+  std::string subsection;
+  int subsectionPosition = 0;
+  std::optional<UrlRecord> focused;
+  int focusedRow = 0;
+  Selection selection;
+};
 
 class UrlRecordDialog : public QDialog {
   Q_OBJECT
  public:
-  // Takes the values of the views' current Section, Subsection and row (and the collected
-  // selection) as they are now, and the picture shown for the row (null when none); the
-  // dialog deletes itself when it closes.
-  UrlRecordDialog(Catalogue& catalogue, Prompter& prompter, CatalogueViews& views, RecordMode mode,
+  // Takes the current Section, what the lists show (`shown`) and the picture shown for the
+  // row (null when none); OK runs through the session, which announces the change to the
+  // window. The dialog deletes itself when it closes.
+  UrlRecordDialog(CatalogueSession& session, Prompter& prompter, const ShownRecords& shown, RecordMode mode,
                   const QPixmap& shownPicture, QWidget* parent);
 
   RecordMode mode() const { return mode_; }
@@ -74,8 +86,6 @@ class UrlRecordDialog : public QDialog {
   // A new Subsection in the loaded Section is asked for: the main window's own command
   // runs (prompt, uniqueness, save) before the signal returns.
   void newSubsectionRequested();
-  // The loaded Section changed (its modified mark may have to follow).
-  void catalogueChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,14 +100,15 @@ class UrlRecordDialog : public QDialog {
   void previewPicture(int index);
   void setPicture(std::string raw);
 
+  CatalogueSession& session_;
   Catalogue& catalogue_;
   Prompter& prompter_;
-  CatalogueViews& views_;
   QPixmap shownPicture_;
   RecordMode mode_;
   // Captured when the dialog opens.
   int currentSection_;
   std::string currentSubsection_;
+  int currentSubsectionPosition_ = 0;
   std::vector<std::string> loadedSubsections_;
   std::optional<UrlRecord> row_;
   int rowIndex_ = 0;  // 1-based row of the record being edited

@@ -14,15 +14,13 @@
 #include "core/storage/codepage.h"
 #include "core/storage/line_file.h"
 #include "core/storage/record.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/exchange/find_url_dialog.h"
 #include "gui/exchange/noted_work.h"
 #include "gui/exchange/progress_window.h"
-#include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
-#include "gui/mainwindow/main_window.h"
-#include "gui/mainwindow/section_actions.h"
 
 namespace mevro::gui {
 
@@ -63,10 +61,15 @@ QString percentText(int percent) { return QString::number(percent) + QStringLite
 
 }  // namespace
 
-ImportActions::ImportActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, SectionActions& sections)
-    : QObject(&window), window_(window), views_(views), sections_(sections), catalogue_(catalogue) {
+ImportActions::ImportActions(QWidget& window, CatalogueSession& session, CommandTable& commands, Prompter& prompter,
+                             std::function<std::string()> currentSubsection)
+    : QObject(&window),
+      window_(window),
+      session_(session),
+      prompter_(prompter),
+      currentSubsection_(std::move(currentSubsection)),
+      catalogue_(session.catalogue()) {
   setObjectName(QStringLiteral("ImportActions"));
-  auto& commands = window_.commands();
   commands.setHandler(Command::LoadFromFavorites, [this] { loadFromFavorites(); });
   commands.setHandler(Command::LoadFromBrowser, [this] { loadFromBrowser(); });
   commands.setHandler(Command::FindUrlInHtmlFiles, [this] { findUrlInHtmlFile(); });
@@ -89,11 +92,11 @@ ImportActions::~ImportActions() {
 
 ProgressWindow* ImportActions::progressWindow() const { return progress_.data(); }
 
-std::string ImportActions::currentSubsection() const { return views_.currentSubsectionName(); }
+std::string ImportActions::currentSubsection() const { return currentSubsection_(); }
 
 ProgressWindow* ImportActions::openProgress(const QString& caption) {
   closeProgress();
-  progress_ = new ProgressWindow(&window_, caption, window_.text(Text::Cancel));
+  progress_ = new ProgressWindow(&window_, caption, fromUtf8(catalogue_.prefs.language.text(Text::Cancel)));
   connect(progress_, &ProgressWindow::cancelRequested, this, [this] {
     if (stopRunning_) stopRunning_();
   });
@@ -105,15 +108,12 @@ void ImportActions::closeProgress() {
   if (progress_) progress_->close();
 }
 
-void ImportActions::showNewSection(const EditResult& result) {
-  if (result.changed) sections_.showSections();
-  showEditResult(window_.prompter(), &window_, result);
-}
-
-void ImportActions::sectionWorkEnded(const EditResult& result) {
+void ImportActions::sectionWorkEnded(const std::function<EditResult(Catalogue&)>& addSection) {
   closeProgress();
   stopRunning_ = nullptr;
-  showNewSection(result);
+  // The new Section's read error, if any, is shown apart from the import's warnings.
+  const EditResult result = session_.changeSections(addSection, false);
+  showEditResult(prompter_, &window_, result);
   emit workFinished();
 }
 
@@ -131,7 +131,7 @@ void ImportActions::createLinks(const QString& mask) {
 
 void ImportActions::createLinksOther() {
   const InputPrompt p = otherExtensionPrompt(catalogue_);
-  const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
+  const auto answer = prompter_.input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   const auto mask = otherExtensionMask(answer->toStdString());
   if (!mask) return;
@@ -150,7 +150,9 @@ void ImportActions::walk(const QString& folder, const std::string& mask, bool fa
       [this](const QString& what, int count) {
         if (progress_) progress_->showProgress(what, count);
       },
-      [this](FolderImport import) { sectionWorkEnded(addFolderImport(catalogue_, import)); });
+      [this](FolderImport import) {
+        sectionWorkEnded([&import](Catalogue& c) { return addFolderImport(c, import); });
+      });
   stopRunning_ = [run]() mutable { run.requestStop(); };
   waitRunning_ = [run]() mutable { run.stopAndWait(); };
 }
@@ -158,11 +160,11 @@ void ImportActions::walk(const QString& folder, const std::string& mask, bool fa
 std::optional<QString> ImportActions::askHarvestTarget(const QString& filter) {
   if (catalogue_.section.locked()) return std::nullopt;
   if (!harvestInsertPosition(catalogue_, currentSubsection())) {
-    window_.prompter().message(&window_, fromUtf8(harvestNoSubsectionMessage(catalogue_)));
+    prompter_.message(&window_, fromUtf8(harvestNoSubsectionMessage(catalogue_)));
     return std::nullopt;
   }
   const YesNoQuestion q = harvestQuestion(catalogue_, currentSubsection());
-  if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text))) return std::nullopt;
+  if (!prompter_.question(&window_, fromUtf8(q.title), fromUtf8(q.text))) return std::nullopt;
   const auto file = chooser_->file(&window_, QStringLiteral("Find Url"), filter);
   if (!file || file->isEmpty()) return std::nullopt;
   return file;
@@ -174,14 +176,10 @@ void ImportActions::insertRecords(const std::vector<std::string>& addresses, con
   const std::string description = nameToCodePage(pathText(filePath).toStdString(), renamed);
   const auto position = harvestInsertPosition(catalogue_, subsection);
   if (!position) {
-    window_.prompter().message(&window_, fromUtf8(harvestNoSubsectionMessage(catalogue_)));
+    prompter_.message(&window_, fromUtf8(harvestNoSubsectionMessage(catalogue_)));
     return;
   }
-  insertHarvested(catalogue_, *position, addresses, description, currentStamp());
-  // The Part sets the modified mark even when nothing was found.
-  catalogue_.section.markModified();
-  window_.refreshModifiedMark();
-  views_.refillAndShow(subsection);
+  session_.insertHarvested(*position, addresses, description, currentStamp(), subsection);
 }
 
 void ImportActions::findUrlInHtmlFile() {
@@ -219,11 +217,11 @@ void ImportActions::findUrlInHtmlFile() {
         closeProgress();
         stopRunning_ = nullptr;
         if (!r.error.isEmpty()) {
-          window_.prompter().message(&window_, r.error);
+          prompter_.message(&window_, r.error);
         } else if (!cancelled) {
           const std::string counts = pageHarvestMessage(catalogue_, r.found.mails.size(), r.found.urls.size());
           insertRecords(pageRecordOrder(std::move(r.found)), filePath, subsection);
-          window_.prompter().message(&window_, fromUtf8(counts));
+          prompter_.message(&window_, fromUtf8(counts));
         }
         emit workFinished();
       });
@@ -239,7 +237,7 @@ void ImportActions::findUrlInAnyFile() {
   FindUrlDialog dialog(&window_, catalogue_, filePath,
                        [this, filePath, subsection](const std::vector<std::string>& addresses, const QString& error) {
                          if (!error.isEmpty()) {
-                           window_.prompter().message(&window_, error);
+                           prompter_.message(&window_, error);
                            return;
                          }
                          insertRecords(addresses, filePath, subsection);
@@ -252,7 +250,7 @@ void ImportActions::loadFromBrowser() {
   const QString home = home_.isEmpty() ? QDir::homePath() : home_;
   const auto profiles = browserProfiles(home.toStdString());
   if (profiles.empty()) {
-    window_.prompter().message(&window_, QStringLiteral("No Firefox or Chromium profile was found for this user."));
+    prompter_.message(&window_, QStringLiteral("No Firefox or Chromium profile was found for this user."));
     return;
   }
   QStringList labels;
@@ -267,7 +265,9 @@ void ImportActions::loadFromBrowser() {
       [this](const QString& what, int count) {
         if (progress_) progress_->showProgress(what, count);
       },
-      [this](BrowserImport import) { sectionWorkEnded(addBrowserImport(catalogue_, import)); });
+      [this](BrowserImport import) {
+        sectionWorkEnded([&import](Catalogue& c) { return addBrowserImport(c, import); });
+      });
   stopRunning_ = [run]() mutable { run.requestStop(); };
   waitRunning_ = [run]() mutable { run.stopAndWait(); };
 }

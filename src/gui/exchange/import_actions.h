@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,9 +19,9 @@
 
 namespace mevro::gui {
 
-class CatalogueViews;
-class MainWindow;
-class SectionActions;
+class CatalogueSession;
+class CommandTable;
+class Prompter;
 class ProgressWindow;
 
 // The choices the commands ask for, replaceable so that tests answer them.
@@ -40,7 +41,10 @@ class ImportChooser {
 class ImportActions : public QObject {
   Q_OBJECT
  public:
-  ImportActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, SectionActions& sections);
+  // Works in `window` (the parent of its dialogs) through the session, sets the handlers
+  // of its commands, and asks `currentSubsection` for the Subsection shown (raw bytes).
+  ImportActions(QWidget& window, CatalogueSession& session, CommandTable& commands, Prompter& prompter,
+                std::function<std::string()> currentSubsection);
   ~ImportActions() override;
 
   void setChooser(ImportChooser* chooser) { chooser_ = chooser ? chooser : &defaultChooser_; }
@@ -66,16 +70,17 @@ class ImportActions : public QObject {
   // Yes to "Data will be load in:" and a chosen file; the file's path.
   std::optional<QString> askHarvestTarget(const QString& filter);
   void insertRecords(const std::vector<std::string>& addresses, const QString& filePath, const std::string& subsection);
-  void showNewSection(const EditResult& result);
-  // The end of work that may add a Section: the progress window goes, the result is shown.
-  void sectionWorkEnded(const EditResult& result);
+  // The end of work that may add a Section: the progress window goes, the session adds
+  // the Section, and the result is shown.
+  void sectionWorkEnded(const std::function<EditResult(Catalogue&)>& addSection);
   ProgressWindow* openProgress(const QString& caption);
   void closeProgress();
   std::string currentSubsection() const;
 
-  MainWindow& window_;
-  CatalogueViews& views_;
-  SectionActions& sections_;
+  QWidget& window_;
+  CatalogueSession& session_;
+  Prompter& prompter_;
+  std::function<std::string()> currentSubsection_;
   Catalogue& catalogue_;
   ImportChooser defaultChooser_;
   ImportChooser* chooser_ = &defaultChooser_;

@@ -9,7 +9,6 @@
 #include "gui/capture/auto_add_dialog.h"
 #include "gui/capture/browser_window_manager.h"
 #include "gui/capture/preview_window.h"
-#include "gui/editing/section_target.h"
 #include "gui/mainwindow/catalogue_views.h"
 #include "gui/mainwindow/command_table.h"
 #include "gui/mainwindow/main_window.h"
@@ -40,28 +39,17 @@ CaptureActions::~CaptureActions() {
 AutoAddDialog* CaptureActions::openAutoAdd() {
   if (autoAdd_) autoAdd_->close();
   window_.hide();
-  autoAdd_ = new AutoAddDialog(window_.catalogue(), window_.prompter(), window_.views(), *windows_, *tree_, &window_);
+  autoAdd_ = new AutoAddDialog(window_.session(), window_.prompter(), window_.views().currentSubsectionPosition(),
+                               *windows_, *tree_, &window_);
   connect(autoAdd_, &AutoAddDialog::newSubsectionRequested, this,
           [this] { window_.commands().trigger(Command::NewSubsection); });
-  connect(autoAdd_, &AutoAddDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);
   connect(autoAdd_, &QDialog::finished, this, [this](int result) {
-    if (result == QDialog::Accepted) showAddedRecord();
     if (result == QDialog::Rejected || !window_.trayAvailable()) window_.showAndRaise();
   });
   return autoAdd_;
 }
 
 AutoAddDialog* CaptureActions::autoAddDialog() const { return autoAdd_; }
-
-void CaptureActions::showAddedRecord() {
-  // A record added to the loaded Section is shown in its Subsection, not left in one that
-  // the list does not show.
-  const SectionTarget* target = autoAdd_ ? autoAdd_->findChild<SectionTarget*>() : nullptr;
-  const Catalogue& catalogue = window_.catalogue();
-  if (!target || target->chosenSection() != catalogue.currentSection || catalogue.section.locked()) return;
-  const std::string subsection = target->chosenSubsection();
-  if (!subsection.empty()) window_.views().refillAndShow(subsection);
-}
 
 BrowserWindowManager* CaptureActions::showBrowserManager() {
   if (manager_) {

@@ -53,8 +53,6 @@ class CaptureActions : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // After OK: the Subsection that took the record, when it is in the loaded Section.
-  void showAddedRecord();
   QLabel* pictureLabel() const;
 
   MainWindow& window_;

@@ -21,6 +21,7 @@
 
 #include "core/editing/catalogue_view.h"
 #include "gui/common/app_icon.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/password_frame.h"
@@ -33,6 +34,7 @@ namespace mevro::gui {
 CatalogueViews::CatalogueViews(MainWindow& window, QTabBar& tabs, ListPane& pane)
     : QObject(&window),
       window_(window),
+      session_(window.session()),
       tabs_(&tabs),
       pane_(pane),
       subsections_(new SubsectionListModel(this)),
@@ -61,7 +63,10 @@ CatalogueViews::CatalogueViews(MainWindow& window, QTabBar& tabs, ListPane& pane
 
   // The user made another tab current (the window's own changes block the tab bar's signals).
   connect(tabs_, &QTabBar::currentChanged, this, &CatalogueViews::onTabChanged);
-  connect(&window_, &MainWindow::sectionLoaded, this, &CatalogueViews::refillSubsections);
+  connect(&session_, &CatalogueSession::sectionReplaced, this, &CatalogueViews::refillSubsections);
+  connect(&session_, &CatalogueSession::subsectionsChanged, this, &CatalogueViews::showSubsectionsAgain);
+  connect(&session_, &CatalogueSession::recordsChanged, this, &CatalogueViews::followRecordsChanged);
+  connect(&session_, &CatalogueSession::recordChanged, this, &CatalogueViews::followRecordChanged);
   connect(&window_, &MainWindow::textsApplied, this, [this] {
     urls_->setHeaders({window_.text(Text::UrlColumn, "Address"), window_.text(Text::DescriptionColumn, "Description"),
                        window_.text(Text::DateColumn), window_.text(Text::PictureColumn)});
@@ -147,7 +152,7 @@ void CatalogueViews::refillSubsections() {
   window_.setPanel(1, fromUtf8(subsectionPanelText(0, count)));
   window_.setPanel(2, fromUtf8(recordPanelText(0, 0)));
   resetRecordDetails();
-  window_.refreshModifiedMark();
+  session_.noteState();
 }
 
 void CatalogueViews::showSubsection(int position) {
@@ -171,7 +176,7 @@ void CatalogueViews::showSubsection(int position) {
     window_.setPanel(2, fromUtf8(recordPanelText(0, rows)));
     resetRecordDetails();
   }
-  window_.refreshModifiedMark();
+  session_.noteState();
   emit recordsRefilled();
 }
 
@@ -179,7 +184,7 @@ void CatalogueViews::refillRecords() {
   if (subsectionPosition_ > 0)
     showSubsection(subsectionPosition_);
   else
-    window_.refreshModifiedMark();
+    session_.noteState();
 }
 
 void CatalogueViews::refillAndShow(const std::string& subsectionName) {
@@ -285,13 +290,11 @@ void CatalogueViews::selectSection(int tab, bool reportReadError) {
   setRecordChosen(false);
   // A Section whose changes cannot be written stays current, so its lines are never lost
   // or written under another Section's number.
-  if (!window_.report(catalogue.saveSection(catalogue.currentSection))) {
-    window_.refreshModifiedMark();
+  if (!window_.report(session_.saveSection())) {
     QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(catalogue.currentSection - 1);
     return;
   }
-  window_.refreshModifiedMark();
   catalogue.currentSection = tab;
   {
     QSignalBlocker block(tabs_);
@@ -308,12 +311,9 @@ void CatalogueViews::selectSection(int tab, bool reportReadError) {
     clearRecords();
   } else {
     pane_.passwordFrame()->hide();
-    const Outcome loaded = catalogue.loadSection(tab);
-    // An unreadable Section shows empty rather than keeping the previous Section's lines
-    // under this Section's number.
-    if (!loaded) catalogue.section.replaceFromDisk({});
-    if (reportReadError) window_.report(loaded);
-    emit window_.sectionLoaded();
+    session_.loadSection(tab, [this, reportReadError](const Outcome& loaded) {
+      if (reportReadError) window_.report(loaded);
+    });
   }
   showPicture(nullptr);
   emit sectionSelected(tab);
@@ -325,10 +325,9 @@ void CatalogueViews::dropRecordsOnSubsection(const std::vector<int>& rows, int o
   for (const auto& r : urls_->rows()) records.push_back(r.record);
   const Selection selection = collectSelection(records, rows);
   if (selection.empty()) return;
-  if (!window_.report(moveRecordsToSubsection(window_.catalogue(), currentSubsectionName(),
-                                              subsections_->names()[static_cast<std::size_t>(onto)], selection.lines)))
-    return;
-  refillRecords();
+  window_.report(session_.moveRecordsToSubsection(currentSubsectionName(),
+                                                  subsections_->names()[static_cast<std::size_t>(onto)],
+                                                  selection.lines));
 }
 
 void CatalogueViews::dropSubsectionOnSubsection(int from, int onto) {
@@ -338,10 +337,7 @@ void CatalogueViews::dropSubsectionOnSubsection(int from, int onto) {
     window_.report(Outcome::failure(lockedMessage(catalogue.prefs.language)));
     return;
   }
-  const int position = moveSubsection(catalogue, from, onto);
-  if (position < 0) return;
-  refillSubsections();
-  showSubsection(position + 1);
+  session_.moveSubsection(from, onto);
 }
 
 void CatalogueViews::dropRecordOnRecord(const std::vector<int>& rows, int onto) {
@@ -354,9 +350,35 @@ void CatalogueViews::dropRecordOnRecord(const std::vector<int>& rows, int onto) 
     window_.report(Outcome::failure(lockedMessage(catalogue.prefs.language)));
     return;
   }
-  if (moveRecordWithin(catalogue, dragged.line, composeRecord(dragged.record), target.line,
-                       composeRecord(target.record)))
+  session_.moveRecordWithin(dragged.line, composeRecord(dragged.record), target.line, composeRecord(target.record));
+}
+
+void CatalogueViews::showSubsectionsAgain(const SubsectionShown& shown) {
+  if (shown.name) {
+    refillAndShow(*shown.name);
+    return;
+  }
+  refillSubsections();
+  if (shown.position > 0) showSubsection(shown.position);
+}
+
+void CatalogueViews::followRecordsChanged(int section) {
+  if (section == window_.catalogue().currentSection) refillRecords();
+}
+
+void CatalogueViews::followRecordChanged(int section, const std::string& subsection, const std::string& oldLine,
+                                         const UrlRecord& record, int row) {
+  // The edited row shows its new values where it stands; a list that no longer holds it
+  // is filled again.
+  const int r = row - 1;
+  if (section == window_.catalogue().currentSection && currentSubsectionName() == subsection && r >= 0 &&
+      r < urls_->rowCount() && composeRecord(urls_->row(r).record) == oldLine)
+    updateRow(r, record);
+  else
     refillRecords();
+  // The record buttons follow the selection: the edited row, updated in place, stays
+  // selected; a refilled list has no row selected.
+  setRecordChosen(selectedRow() > 0);
 }
 
 }  // namespace mevro::gui

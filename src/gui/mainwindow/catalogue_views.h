@@ -2,8 +2,8 @@
 #pragma once
 // The three views of the loaded Section: the Section tabs (TabS1), the Subsection list
 // (TV1) and the URL list (LV1), with the description box, the picture box and the status
-// panels. Other parts of the window call these functions after they change the catalogue
-// instead of filling the views themselves.
+// panels. They follow the catalogue session: whatever it announces as changed is filled
+// again here, so that no other part of the window refills them.
 #include <QObject>
 
 #include <functional>
@@ -21,8 +21,10 @@ class QTabBar;
 
 namespace mevro::gui {
 
+class CatalogueSession;
 class ListPane;
 class MainWindow;
+struct SubsectionShown;
 class SubsectionListModel;
 class UrlListModel;
 
@@ -109,9 +111,15 @@ class CatalogueViews : public QObject {
   void showPicture(const UrlRecord* record);
   void resetRecordDetails();
   void onTabChanged(int index);
+  // What the session announced: the Subsections, the records, one record.
+  void showSubsectionsAgain(const SubsectionShown& shown);
+  void followRecordsChanged(int section);
+  void followRecordChanged(int section, const std::string& subsection, const std::string& oldLine,
+                           const UrlRecord& record, int row);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   MainWindow& window_;
+  CatalogueSession& session_;
   QTabBar* tabs_;
   ListPane& pane_;
   SubsectionListModel* subsections_;

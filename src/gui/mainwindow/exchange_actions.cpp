@@ -12,6 +12,7 @@
 #include "core/exchange/load_from.h"
 #include "core/exchange/merger.h"
 #include "core/exchange/section_files.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/config/common_dialog.h"
@@ -22,7 +23,6 @@
 #include "gui/mainwindow/info_dialog.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/protection_actions.h"
-#include "gui/mainwindow/section_actions.h"
 #include "gui/mainwindow/url_list_model.h"
 
 namespace mevro::gui {
@@ -49,11 +49,10 @@ struct ExchangeActions::Job {
 };
 
 ExchangeActions::ExchangeActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views,
-                                 SectionActions& sections, ProtectionActions& protection)
+                                 ProtectionActions& protection)
     : QObject(&window),
       window_(window),
       views_(views),
-      sections_(sections),
       protection_(protection),
       catalogue_(catalogue) {
   setObjectName(QStringLiteral("ExchangeActions"));
@@ -99,9 +98,6 @@ std::optional<fs::path> ExchangeActions::chooseFile(bool save, const QString& ti
 
 void ExchangeActions::showMessages(const EditResult& result) { showEditResult(window_.prompter(), &window_, result); }
 
-void ExchangeActions::showSections(bool reportReadError) { sections_.showSections(reportReadError); }
-
-void ExchangeActions::refreshSubsection() { views_.refillAndShow(views_.currentSubsectionName()); }
 
 void ExchangeActions::saveSection() {
   // The file written is the chosen name with ".obs" added, whatever it ends in.
@@ -128,9 +124,8 @@ void ExchangeActions::saveSubsection() {
 void ExchangeActions::loadSection() {
   const auto file = chooseFile(false, QStringLiteral("Load Section"), QStringLiteral("Section (*.obs)|*.obs"));
   if (!file) return;
-  const EditResult r = importSection(catalogue_, *file);
-  if (r.changed) showSections(r.warnings.empty());
-  showMessages(r);
+  const std::filesystem::path path = *file;
+  showMessages(window_.session().changeSections([&path](Catalogue& c) { return importSection(c, path); }));
 }
 
 void ExchangeActions::loadSubsection() {
@@ -140,9 +135,9 @@ void ExchangeActions::loadSubsection() {
   if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text))) return;
   const auto file = chooseFile(false, QStringLiteral("Load Subsection"), QStringLiteral("Section (*.obm)|*.obm"));
   if (!file) return;
-  const EditResult r = importSubsection(catalogue_, name, *file);
-  if (r.changed) refreshSubsection();
-  showMessages(r);
+  const std::filesystem::path path = *file;
+  showMessages(window_.session().changeSubsections(
+      [&name, &path](Catalogue& c) { return importSubsection(c, name, path); }, {name, 0}));
 }
 
 void ExchangeActions::saveBookmarks() {
@@ -254,11 +249,7 @@ void ExchangeActions::takeOver(std::shared_ptr<Job> job, const EditResult& resul
   busy_ = false;
   // The work wrote the Sections' files; the catalogue takes what it made of them, and the
   // generator goes on from where the work left it, as one keystream.
-  Catalogue& copy = job->catalogue;
-  catalogue_.tabs = std::move(copy.tabs);
-  catalogue_.indexCountLine = std::move(copy.indexCountLine);
-  catalogue_.currentSection = copy.currentSection;
-  catalogue_.section = std::move(copy.section);
+  window_.session().takeOverWorkingCopy(job->catalogue);
   *generator_ = job->generator;
   window_.setLongWorkRunning(false);
   if (progress_) progress_->finish();
@@ -266,7 +257,7 @@ void ExchangeActions::takeOver(std::shared_ptr<Job> job, const EditResult& resul
     for (const auto& text : result.messages) std::fprintf(stderr, "mevro: %s\n", text.c_str());
     return;
   }
-  if (result.changed) showSections(result.warnings.empty());
+  window_.session().sectionsChangedBy(result);
   showMessages(result);
   emit workFinished();
 }

@@ -31,13 +31,11 @@ class ProgressWindow;
 class CatalogueViews;
 class MainWindow;
 class ProtectionActions;
-class SectionActions;
 
 class ExchangeActions : public QObject {
   Q_OBJECT
  public:
-  ExchangeActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, SectionActions& sections,
-                  ProtectionActions& protection);
+  ExchangeActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, ProtectionActions& protection);
   ~ExchangeActions() override;
 
   void saveSection();
@@ -67,8 +65,6 @@ class ExchangeActions : public QObject {
   std::optional<std::filesystem::path> chooseFile(bool save, const QString& title, const QString& filter,
                                                   const QString& appendSuffix = {});
   void showMessages(const EditResult& result);
-  void showSections(bool reportReadError = true);
-  void refreshSubsection();
   // What long work works on: a copy of the catalogue and of the keystream generator.
   struct Job;
   using LongWork = std::function<EditResult(Catalogue& copy, KeystreamGenerator& generator, const Work& work)>;
@@ -83,7 +79,6 @@ class ExchangeActions : public QObject {
 
   MainWindow& window_;
   CatalogueViews& views_;
-  SectionActions& sections_;
   ProtectionActions& protection_;
   Catalogue& catalogue_;
   CommonDialogBackend* dialogs_ = nullptr;

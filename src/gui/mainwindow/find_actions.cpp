@@ -13,7 +13,7 @@
 #include <QTreeView>
 
 #include "core/editing/record_ops.h"
-#include "core/exchange/duplicates.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/exchange/find_panel_widget.h"
@@ -135,10 +135,12 @@ void FindActions::handle(const FindProgress& progress) {
 void FindActions::endSearch() { panel_.setSearching(false); }
 
 void FindActions::showMatch(const FindMatch& match) {
-  if (scope_ == FindScope::Subsection)
-    views_.refillRecords();
-  else
+  // The match is shown as a click on its Subsection shows it (the Subsection searched, or
+  // the one the match lies in).
+  if (scope_ != FindScope::Subsection)
     views_.showSubsection(match.subsection);
+  else if (views_.currentSubsectionPosition() > 0)
+    views_.showSubsection(views_.currentSubsectionPosition());
   const QModelIndex index = pane_.urlList()->model()->index(match.row - 1, 0);
   if (!index.isValid()) return;
   pane_.urlList()->setFocus(Qt::OtherFocusReason);
@@ -157,12 +159,8 @@ void FindActions::removeDuplicates() {
     return;
   }
   // Without a Subsection shown the list is empty: nothing to remove, but the check runs.
-  if (views_.currentSubsectionPosition() > 0)
-    mevro::removeDuplicates(catalogue_, views_.currentSubsectionName());
-  else
-    catalogue_.section.markModified();
-  views_.refillRecords();
-  window_.refreshModifiedMark();
+  window_.session().removeDuplicates(views_.currentSubsectionPosition() > 0 ? views_.currentSubsectionName()
+                                                                            : std::string());
   window_.prompter().message(&window_, window_.text(Text::CheckFinished));
 }
 

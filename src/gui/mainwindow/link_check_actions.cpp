@@ -23,6 +23,7 @@
 #include "core/storage/line_file.h"
 #include "core/storage/text_buffer.h"
 #include "gui/common/background_work.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/exchange/progress_window.h"
@@ -369,11 +370,7 @@ void LinkCheckActions::replaceAddress(const std::string& addressUtf8) {
   request.description = decode(record->description);
   request.picture = record->picture;
   request.editedLine = composeRecord(*record);
-  const RecordResult result = applyRecordDialog(catalogue_, request);
-  if (!window_.report(result.outcome) || !result.record) return;
-  views_.updateRow(row - 1, *result.record);
-  views_.setRecordChosen(true);
-  window_.refreshModifiedMark();
+  window_.report(window_.session().applyRecord(request, row).outcome);
 }
 
 }  // namespace mevro::gui

@@ -41,6 +41,7 @@
 #include "core/storage/data_folder.h"
 
 #include "gui/common/app_icon.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/twips.h"
@@ -75,7 +76,10 @@ constexpr int kAutosaveMs = 60000;
 }  // namespace
 
 MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), catalogue_(catalogue), prompter_(prompter) {
+    : QMainWindow(parent),
+      catalogue_(catalogue),
+      prompter_(prompter),
+      session_(new CatalogueSession(catalogue, this)) {
   setObjectName(QStringLiteral("FrmMevro"));
   setWindowTitle(QStringLiteral("MEVRO 2.15"));
   setWindowIcon(appIcon());
@@ -92,6 +96,10 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   trayAvailable_ = x11Tray || statusNotifierTray_;
   buildControls();
   buildMenus();
+  // The "*" mark and the command states follow the session.
+  connect(session_, &CatalogueSession::modifiedChanged, this,
+          [this](bool modified) { setPanel(3, modified ? QStringLiteral("*") : QString()); });
+  connect(session_, &CatalogueSession::lockedChanged, this, &MainWindow::updateCommandStates);
 
   autosave_ = new QTimer(this);
   autosave_->setInterval(kAutosaveMs);
@@ -115,6 +123,8 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   // The feature controllers, each connecting itself to the controls and menus above.
   auto* views = new CatalogueViews(*this, *tabBar_, *listPane_);
   views_ = views;
+  // Made after the views, so that whoever listens to sectionLoaded sees them filled.
+  connect(session_, &CatalogueSession::sectionReplaced, this, &MainWindow::sectionLoaded);
   protection_ = new ProtectionActions(*this, catalogue_, *views, *listPane_, *findPanel_);
   launch_ = new LaunchActions(*this, *views, *listPane_, *buttons_);
   find_ = new FindActions(*this, catalogue_, *views, *findPanel_, *listPane_);
@@ -125,9 +135,10 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
                   protection_.data(),
                   sections,
                   launch_.data(),
-                  new ImportActions(*this, catalogue_, *views, *sections),
+                  new ImportActions(*this, *session_, *commands_, prompter_,
+                                    [views] { return views->currentSubsectionName(); }),
                   new CaptureActions(*this, *listPane_),
-                  new ExchangeActions(*this, catalogue_, *views, *sections, *protection_),
+                  new ExchangeActions(*this, catalogue_, *views, *protection_),
                   new LinkCheckActions(*this, catalogue_, *views, *listPane_),
                   find_.data(),
                   layout_.data()};
@@ -229,7 +240,7 @@ void MainWindow::startUp() {
   if (shutDown_) return;
   setPanel(1, QStringLiteral("0 / 0"));
   setPanel(2, QStringLiteral("0 : 0"));
-  emit sectionLoaded();
+  session_->sectionLinesReplaced();
 
   report(catalogue_.readSettings());
   if (shutDown_) return;
@@ -258,7 +269,7 @@ void MainWindow::startUp() {
     listPane_->urlList()->setFocus();
   else
     listPane_->subsectionList()->setFocus();
-  refreshModifiedMark();
+  session_->noteState();
   autosave_->start();
   startedUp_ = true;
 }
@@ -378,8 +389,7 @@ void MainWindow::applyViewOptions() {
 
 void MainWindow::autosave() {
   if (!catalogue_.section.modified() || catalogue_.folderReadOnly() || longWork_) return;
-  report(catalogue_.saveSection(catalogue_.currentSection));
-  refreshModifiedMark();
+  report(session_->saveSection());
 }
 
 void MainWindow::setLongWorkRunning(bool running) {
@@ -394,7 +404,7 @@ void MainWindow::showReadOnlyFolder() {
   statusPanels_->setNotice(reason);
 }
 
-void MainWindow::refreshModifiedMark() { setPanel(3, catalogue_.section.modified() ? QStringLiteral("*") : QString()); }
+void MainWindow::refreshModifiedMark() { session_->noteState(); }
 
 void MainWindow::setPanel(int panel, const QString& value) { statusPanels_->setText(panel, value); }
 

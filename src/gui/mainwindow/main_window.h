@@ -26,6 +26,7 @@ class TrayHostWatcher;
 namespace mevro::gui {
 
 class ButtonStrip;
+class CatalogueSession;
 class CatalogueViews;
 class CommandTable;
 class FindActions;
@@ -48,6 +49,9 @@ class MainWindow : public QMainWindow {
 
   Catalogue& catalogue() { return catalogue_; }
   Prompter& prompter() { return prompter_; }
+  // Every change of the catalogue runs through the session, which announces it to the
+  // views, the status panels, the "*" mark and the command states.
+  CatalogueSession& session() { return *session_; }
   // The Section tabs, Subsection list and URL list (refills, selection, SelectSection).
   CatalogueViews& views();
   // Every command of the menus, the buttons and the tray (command_table.h).
@@ -72,7 +76,8 @@ class MainWindow : public QMainWindow {
   void exitProgram();
   bool exiting() const { return exiting_; }
 
-  // The modified mark in status panel 3, refreshed from the catalogue.
+  // The modified mark in status panel 3 follows the session; this reads the catalogue
+  // again for a change made outside it.
   void refreshModifiedMark();
   // Status panel text (panel 1..5).
   void setPanel(int panel, const QString& text);
@@ -135,7 +140,8 @@ class MainWindow : public QMainWindow {
   void setRemembersPlace(bool remembers) { remembersPlace_ = remembers; }
 
  signals:
-  // The current Section's lines were replaced (a load or a Section operation).
+  // The current Section's lines were replaced (a load or a Section operation), after the
+  // views were filled again: relays the session's sectionReplaced.
   void sectionLoaded();
   // The language texts were applied; controllers re-apply theirs.
   void textsApplied();
@@ -167,6 +173,7 @@ class MainWindow : public QMainWindow {
 
   Catalogue& catalogue_;
   Prompter& prompter_;
+  CatalogueSession* session_ = nullptr;
   // The parts of the window body, each owning its controls.
   ButtonStrip* buttons_ = nullptr;
   FindPanelWidget* findPanel_ = nullptr;

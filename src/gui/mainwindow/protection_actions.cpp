@@ -22,6 +22,7 @@
 #include "core/editing/catalogue_view.h"
 #include "core/secret/protection.h"
 #include "core/secret/secure_memory.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/mainwindow/catalogue_views.h"
@@ -104,7 +105,7 @@ bool ProtectionActions::selectSection(int section) {
     lock();
     return true;
   }
-  catalogue_.section.setLocked(false);
+  window_.session().unlockSection();
   setLockedControls(false, false);
   return false;
 }
@@ -120,8 +121,7 @@ void ProtectionActions::setSecret(bool secret) {
     if (secretWindow_) secretWindow_->startNewTable();
     return;
   }
-  const Outcome marked = setCurrentSectionSecret(catalogue_, secret);
-  window_.refreshModifiedMark();
+  const Outcome marked = window_.session().setSectionSecret(secret);
   if (!marked) {
     // The Section's changes could not be written: it stays unmarked and open.
     window_.report(marked);
@@ -154,7 +154,7 @@ void ProtectionActions::setLockedControls(bool locked, bool passwordFrame) {
 void ProtectionActions::lock() {
   // The password frame is shown: what is typed there is kept out of core dumps.
   keepPasswordsOutOfDumps();
-  lockCurrentSection(catalogue_);
+  window_.session().lockSection();
   setLockedControls(true, true);
   views_.clearViews();
   views_.setRecordChosen(false);
@@ -166,7 +166,7 @@ void ProtectionActions::lock() {
 }
 
 void ProtectionActions::unlock() {
-  catalogue_.section.setLocked(false);
+  window_.session().unlockSection();
   setLockedControls(false, false);
 }
 
@@ -194,11 +194,10 @@ void ProtectionActions::checkPassword() {
   const bool representable = takePasswordBytes(entered, typed.get());
   const std::string& expected = secretTable().expectedPassword();
   Outcome loaded;
-  if (representable && unlockCurrentSection(catalogue_, typed.get(), expected, &loaded)) {
+  if (representable && window_.session().unlockSection(typed.get(), expected, &loaded)) {
     setLockedControls(false, false);
     window_.report(loaded);
-    emit window_.sectionLoaded();
-    window_.refreshModifiedMark();
+    window_.session().sectionLinesReplaced();
     return;
   }
   window_.prompter().message(&window_, window_.text(Text::AccessRefused));

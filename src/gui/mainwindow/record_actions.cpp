@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "core/editing/record_ops.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/link_mime.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
@@ -91,11 +92,11 @@ UrlRecordDialog* RecordActions::openRecordDialog(RecordMode mode) {
   if (mode != RecordMode::Add && views_.selectedRow() == 0) return nullptr;
   // One record dialog at a time: a new command replaces the open one.
   if (dialog_) dialog_->close();
-  dialog_ =
-      new UrlRecordDialog(window_.catalogue(), window_.prompter(), views_, mode, views_.shownRecordPicture(), &window_);
+  const ShownRecords shown{views_.currentSubsectionName(), views_.currentSubsectionPosition(), views_.selectedRecord(),
+                           views_.selectedRow(), views_.selectedRecords()};
+  dialog_ = new UrlRecordDialog(window_.session(), window_.prompter(), shown, mode, views_.shownRecordPicture(), &window_);
   connect(dialog_, &UrlRecordDialog::newSubsectionRequested, this,
           [this] { window_.commands().trigger(Command::NewSubsection); });
-  connect(dialog_, &UrlRecordDialog::catalogueChanged, &window_, &MainWindow::refreshModifiedMark);
   dialog_->show();
   dialog_->raise();
   dialog_->activateWindow();
@@ -123,12 +124,10 @@ void RecordActions::deleteRecords() {
 
   const std::string subsection = views_.currentSubsectionName();
   if (selection.size() > 1) {
-    window_.report(groupDel(catalogue, subsection, selection.lines, true));
-    views_.refillRecords();
+    window_.report(window_.session().deleteRecords(subsection, selection.lines, true));
     return;
   }
-  if (!window_.report(groupDel(catalogue, subsection, {composeRecord(*focused)}, false))) return;
-  views_.refillRecords();
+  if (!window_.report(window_.session().deleteRecords(subsection, {composeRecord(*focused)}, false))) return;
   const Question picture = deletePictureQuestion(catalogue, focused->picture);
   if (!picture.text.empty() && window_.prompter().question(&window_, fromUtf8(picture.title), fromUtf8(picture.text)))
     deletePictureFile(catalogue, focused->picture);

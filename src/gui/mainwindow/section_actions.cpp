@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "core/editing/section_ops.h"
+#include "gui/common/catalogue_session.h"
 #include "gui/common/prompter.h"
 #include "gui/common/qt_text.h"
 #include "gui/editing/copy_subsection_dialog.h"
@@ -17,8 +18,19 @@
 namespace mevro::gui {
 
 SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views, QTabBar& tabs)
-    : QObject(&window), window_(window), tabs_(&tabs), catalogue_(catalogue), views_(views) {
+    : QObject(&window),
+      window_(window),
+      session_(window.session()),
+      tabs_(&tabs),
+      catalogue_(catalogue),
+      views_(views) {
   setObjectName(QStringLiteral("SectionActions"));
+  connect(&session_, &CatalogueSession::sectionsChanged, this, [this](bool reload, bool reportReadError) {
+    if (reload)
+      showSections(reportReadError);
+    else
+      rebuildTabs();
+  });
   auto& commands = window_.commands();
   commands.setHandler(Command::NewSection, [this] { newSection(); });
   commands.setHandler(Command::RenameSection, [this] { renameSection(); });
@@ -36,12 +48,6 @@ SectionActions::SectionActions(MainWindow& window, Catalogue& catalogue, Catalog
 CopySubsectionDialog* SectionActions::transferDialog() const { return transferDialog_.data(); }
 
 void SectionActions::showMessages(const EditResult& result) { showEditResult(window_.prompter(), &window_, result); }
-
-void SectionActions::showResult(const EditResult& result) {
-  // A Section that could not be read after the change is among the warnings already.
-  if (result.changed) showSections(result.warnings.empty());
-  showMessages(result);
-}
 
 void SectionActions::closeTargetDialogs() {
   if (transferDialog_) transferDialog_->close();
@@ -84,7 +90,8 @@ void SectionActions::newSection() {
   const InputPrompt p = newSectionPrompt(catalogue_);
   const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
-  showResult(mevro::newSection(catalogue_, answer->toStdString()));
+  const std::string name = answer->toStdString();
+  showMessages(session_.changeSections([&name](Catalogue& c) { return mevro::newSection(c, name); }));
 }
 
 void SectionActions::renameSection() {
@@ -92,9 +99,7 @@ void SectionActions::renameSection() {
   const InputPrompt p = renameSectionPrompt(catalogue_, tab);
   const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
-  const EditResult r = mevro::renameSection(catalogue_, tab, answer->toStdString());
-  if (r.changed) rebuildTabs();
-  showMessages(r);
+  showMessages(session_.renameSection(tab, answer->toStdString()));
 }
 
 void SectionActions::deleteSection() {
@@ -105,7 +110,7 @@ void SectionActions::deleteSection() {
   const int tab = selectedTab(*tabs_, catalogue_);
   const YesNoQuestion q = deleteSectionQuestion(catalogue_, tab);
   if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text), QMessageBox::NoIcon)) return;
-  showResult(mevro::deleteSection(catalogue_, tab));
+  showMessages(session_.changeSections([tab](Catalogue& c) { return mevro::deleteSection(c, tab); }));
 }
 
 void SectionActions::moveSectionLeft() { moveSection(true); }
@@ -113,13 +118,8 @@ void SectionActions::moveSectionRight() { moveSection(false); }
 
 void SectionActions::moveSection(bool left) {
   const int tab = selectedTab(*tabs_, catalogue_);
-  showResult(mevro::moveSection(catalogue_, tab, left ? MoveDirection::Left : MoveDirection::Right));
-}
-
-void SectionActions::refillSubsections(int showPosition) {
-  views_.refillSubsections();
-  if (showPosition > 0) views_.showSubsection(showPosition);
-  window_.refreshModifiedMark();
+  const MoveDirection direction = left ? MoveDirection::Left : MoveDirection::Right;
+  showMessages(session_.changeSections([tab, direction](Catalogue& c) { return mevro::moveSection(c, tab, direction); }));
 }
 
 void SectionActions::newSubsection() {
@@ -127,9 +127,9 @@ void SectionActions::newSubsection() {
   const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   const int shown = views_.currentSubsectionPosition();
-  const EditResult r = mevro::newSubsection(catalogue_, answer->toStdString());
-  if (r.changed) refillSubsections(shown);
-  showMessages(r);
+  const std::string name = answer->toStdString();
+  showMessages(session_.changeSubsections([&name](Catalogue& c) { return mevro::newSubsection(c, name); },
+                                          {std::nullopt, shown}));
 }
 
 void SectionActions::renameSubsection() {
@@ -138,9 +138,10 @@ void SectionActions::renameSubsection() {
   const InputPrompt p = renameSubsectionPrompt(catalogue_, position);
   const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
-  const EditResult r = mevro::renameSubsection(catalogue_, position, answer->toStdString());
-  if (r.changed) refillSubsections(position);
-  showMessages(r);
+  const std::string name = answer->toStdString();
+  showMessages(session_.changeSubsections(
+      [position, &name](Catalogue& c) { return mevro::renameSubsection(c, position, name); },
+      {std::nullopt, position}));
 }
 
 void SectionActions::deleteSubsection() {
@@ -152,9 +153,8 @@ void SectionActions::deleteSubsection() {
   }
   const YesNoQuestion q = deleteSubsectionQuestion(catalogue_, position);
   if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text), QMessageBox::Question)) return;
-  const EditResult r = mevro::deleteSubsection(catalogue_, position);
-  if (r.changed) refillSubsections(0);
-  showMessages(r);
+  showMessages(session_.changeSubsections([position](Catalogue& c) { return mevro::deleteSubsection(c, position); },
+                                          {}));
 }
 
 void SectionActions::copySubsection() { openTransfer(TransferMode::Copy); }
@@ -173,7 +173,7 @@ void SectionActions::openTransfer(TransferMode mode) {
   auto* dialog = new CopySubsectionDialog(catalogue_, window_.prompter(), std::move(start), &window_);
   transferDialog_ = dialog;
   connect(dialog, &CopySubsectionDialog::transferred, this, [this](bool sourceChanged) {
-    if (sourceChanged) refillSubsections(0);
+    if (sourceChanged) session_.subsectionsChangedBy({});
   });
   // The target list and the collected lines belong to the Section shown when the dialog
   // opened: another Section shown, or the Sections renumbered, ends the dialog.

@@ -3,7 +3,8 @@
 // Subsection and Section commands of the main window: the File menu entries for Sections
 // (new, rename, delete, move left and right) and the Subsection pop-up menu (new, rename,
 // delete, copy and move to another Section), which the Subsection buttons also trigger. The controller
-// asks the questions, calls the core operation and refreshes the views.
+// asks the questions and runs the operation through the catalogue session; it keeps the
+// Section tabs in step with the Sections the session announces.
 #include <QObject>
 #include <QPointer>
 
@@ -15,6 +16,7 @@ class QTabBar;
 
 namespace mevro::gui {
 
+class CatalogueSession;
 class CatalogueViews;
 class CopySubsectionDialog;
 class MainWindow;
@@ -40,16 +42,11 @@ class SectionActions : public QObject {
   void copySubsection();
   void moveSubsection();
 
- public:
+ private:
   // After the set or order of Sections changed (here or by an import): the tabs, then the
   // current Section shown as a tab change shows it (protection included). A Section that
   // cannot be read is reported unless the caller has reported it already.
-  void showSections(bool reportReadError = true);
-  // The tabs and the current Section after a change, then the result's messages and
-  // warnings.
-  void showResult(const EditResult& result);
-
- private:
+  void showSections(bool reportReadError);
   // Shows the messages of a result, one OK box each, then its warnings.
   void showMessages(const EditResult& result);
   // Tabs from the catalogue's captions, the current Section's tab selected.
@@ -57,10 +54,9 @@ class SectionActions : public QObject {
   void closeTargetDialogs();
   void moveSection(bool left);
   void openTransfer(TransferMode mode);
-  // Refills the Subsection list and shows the Subsection at a 1-based position again.
-  void refillSubsections(int showPosition);
 
   MainWindow& window_;
+  CatalogueSession& session_;
   QTabBar* tabs_;
   Catalogue& catalogue_;
   CatalogueViews& views_;
