@@ -226,6 +226,11 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "Choose the Subsection the addresses go into first.",  // 211
     "Unreachable",  // 212
     "No address could be reached: the network seems to be down. The check stopped; the results of earlier checks are kept.",  // 213
+    "Pictures are not offered on this desktop (%1): it lets no program read the screen.",  // 214
+    "Pictures of the page or of the browser window alone are not offered on this desktop (%1): the picture shows the whole screen.",  // 215
+    "This desktop (%1) does not let programs list the windows of others: shown are the browser windows that report themselves on the accessibility bus.",  // 216
+    "Closing browser windows is not offered on this desktop (%1).",  // 217
+    "No browser window was found: this desktop (%1) does not let programs list the windows of others, and no window whose title contains \"%2\" reports itself on the accessibility bus. Open the page in the browser and press Rescan, or type the address.",  // 218
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -443,6 +448,11 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Сначала выберите подраздел, в который добавить адреса.",  // 211
     "Недоступна",  // 212
     "Ни один адрес не доступен: похоже, нет сети. Проверка остановлена; результаты прежних проверок сохранены.",  // 213
+    "Снимки не поддерживаются на этом рабочем столе (%1): он не даёт программам читать экран.",  // 214
+    "Снимки только страницы или только окна браузера не поддерживаются на этом рабочем столе (%1): снимок показывает весь экран.",  // 215
+    "Этот рабочий стол (%1) не даёт программам получить список чужих окон: показаны окна браузера, которые сообщают о себе шине специальных возможностей.",  // 216
+    "Закрытие окон браузера не поддерживается на этом рабочем столе (%1).",  // 217
+    "Окно браузера не найдено: этот рабочий стол (%1) не даёт программам получить список чужих окон, и ни одно окно с \"%2\" в заголовке не сообщает о себе шине специальных возможностей. Откройте страницу в браузере и нажмите \"Пересканировать\" или введите адрес.",  // 218
 };
 // clang-format on
 

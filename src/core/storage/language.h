@@ -240,10 +240,19 @@ enum class Text : int {
   LinkUnreachable,        // 212 "Unreachable"
   NoNetwork,  // 213 "No address could be reached: the network seems to be down. The check stopped; the results of
               // earlier checks are kept."
+  PicturesNotOffered,       // 214 "Pictures are not offered on this desktop (%1): it lets no program read the screen."
+  WholeScreenOnly,          // 215 "Pictures of the page or of the browser window alone are not offered on this desktop
+                            // (%1): the picture shows the whole screen."
+  WindowListNotOffered,     // 216 "This desktop (%1) does not let programs list the windows of others: shown are the
+                            // browser windows that report themselves on the accessibility bus."
+  ClosingNotOffered,        // 217 "Closing browser windows is not offered on this desktop (%1)."
+  NoReportedBrowserWindow,  // 218 "No browser window was found: this desktop (%1) does not let programs list the
+                            // windows of others, and no window whose title contains "%2" reports itself on the
+                            // accessibility bus. Open the page in the browser and press Rescan, or type the address."
 };
 
-inline constexpr int kLanguageTextCount = 214;
-static_assert(static_cast<int>(Text::NoNetwork) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 219;
+static_assert(static_cast<int>(Text::NoReportedBrowserWindow) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }
