@@ -3,10 +3,12 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/capture/auto_add.h"
 #include "core/capture/browser_windows.h"
 #include "gui/common/qt_text.h"
 
@@ -14,10 +16,14 @@ namespace mevro::gui {
 
 BrowserWindowManager::BrowserWindowManager(WindowSystem& windows, BrowserDefinition browser,
                                            const LanguageTable& language, QWidget* parent)
-    : QDialog(parent), windows_(windows), browser_(std::move(browser)) {
+    : QDialog(parent), windows_(windows), browser_(std::move(browser)), abilities_(windows.abilities()) {
   setObjectName(QStringLiteral("FrmIEManager"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("IE Windows Manager"));
+  LblNote = new QLabel(fromUtf8(windowManagerNote(language, abilities_)), this);
+  LblNote->setObjectName(QStringLiteral("LblNote"));
+  LblNote->setWordWrap(true);
+  LblNote->setVisible(!LblNote->text().isEmpty());
   LV1 = new QTreeWidget(this);
   LV1->setObjectName(QStringLiteral("LV1"));
   LV1->setRootIsDecorated(false);
@@ -36,11 +42,12 @@ BrowserWindowManager::BrowserWindowManager(WindowSystem& windows, BrowserDefinit
   buttons->addStretch();
   buttons->addWidget(CmdExit);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(LblNote);
   layout->addWidget(LV1);
   layout->addLayout(buttons);
   resize(520, 300);
 
-  connect(LV1, &QTreeWidget::itemClicked, this, [this] { CmdDel->setEnabled(true); });
+  connect(LV1, &QTreeWidget::itemClicked, this, [this] { CmdDel->setEnabled(abilities_.closesWindows); });
   connect(CmdDel, &QPushButton::clicked, this, &BrowserWindowManager::closeChosen);
   connect(CmdRefresh, &QPushButton::clicked, this, &BrowserWindowManager::refresh);
   connect(CmdExit, &QPushButton::clicked, this, &QDialog::close);
@@ -50,7 +57,9 @@ BrowserWindowManager::BrowserWindowManager(WindowSystem& windows, BrowserDefinit
 BrowserWindowManager* BrowserWindowManager::open(WindowSystem& windows, const BrowserDefinition& browser,
                                                  const LanguageTable& language, QWidget* parent) {
   auto* manager = new BrowserWindowManager(windows, browser, language, parent);
-  if (manager->empty()) {
+  // Where the desktop lists no windows, an empty list is no proof that none is open: the
+  // manager stays to say why it shows nothing.
+  if (manager->empty() && manager->abilities_.listsWindows) {
     delete manager;
     return nullptr;
   }
@@ -71,13 +80,13 @@ void BrowserWindowManager::fill() {
 
 void BrowserWindowManager::refresh() {
   fill();
-  if (empty()) close();
+  if (empty() && abilities_.listsWindows) close();
 }
 
 void BrowserWindowManager::closeChosen() {
   CmdDel->setEnabled(false);
   QTreeWidgetItem* row = LV1->currentItem();
-  if (!row) return;
+  if (!row || !abilities_.closesWindows) return;
   // The row goes whether or not the browser really closes the window (it may ask first).
   windows_.closeWindow(static_cast<WindowHandle>(row->data(0, Qt::UserRole).toUInt()));
   delete row;

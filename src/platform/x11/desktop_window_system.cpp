@@ -7,6 +7,7 @@
 
 #include "platform/atspi/atspi_tree.h"
 #include "platform/kwin/kwin_window_system.h"
+#include "platform/portal/portal_window_system.h"
 #include "platform/x11/x11_window_system.h"
 
 namespace mevro {
@@ -16,6 +17,9 @@ std::unique_ptr<WindowSystem> desktopWindowSystem() {
   if (qGuiApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
       qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(QLatin1String("KDE")))
     if (auto kwin = kwin::KWinWindowSystem::connect()) return kwin;
+  // GNOME on Wayland (and a Wayland desktop without a better way): the accessibility
+  // bus's frames and the Screenshot portal.
+  if (auto frames = portal::portalWindowSystem()) return frames;
   if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return std::make_unique<NoWindowSystem>();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return std::make_unique<NoWindowSystem>();
@@ -28,7 +32,9 @@ std::unique_ptr<WindowSystem> desktopWindowSystem() {
 }
 
 std::unique_ptr<AccessibilityTree> desktopAccessibilityTree() {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+  // The accessibility bus is not the display server's: it answers on Wayland too.
+  if (!qGuiApp || (QGuiApplication::platformName() != QLatin1String("xcb") &&
+                   !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))))
     return std::make_unique<NoAccessibilityTree>();
   return std::make_unique<atspi::AtspiTree>();
 }

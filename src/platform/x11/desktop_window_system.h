@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The window system of the running program: X11 on the connection Qt uses, or a window
-// system that answers nothing when Qt does not run on X (Wayland, offscreen); and the
-// accessibility tree that goes with it (AT-SPI on X, else one that answers nothing).
+// The window system of the running program: X11 on the connection Qt uses; on Wayland
+// the accessibility bus's frames with the Screenshot portal (platform/portal); else a
+// window system that answers nothing (offscreen). And the accessibility tree that goes
+// with it (AT-SPI on X and Wayland, else one that answers nothing).
 #include <memory>
 
 #include "core/capture/accessibility.h"
