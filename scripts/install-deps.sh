@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building and running Mevro needs; with --tests
-# also what only the tests and benchmarks need (X server, window manager, compositors, browsers,
-# accessibility bus, peers such as buku, clang for fuzzing, packaging validators).
+# also what only the tests and benchmarks need (X server, window manager, Wayland
+# compositors with the Screenshot portal and PipeWire, browsers, accessibility bus, peers
+# such as buku, clang for fuzzing, packaging validators).
 # Safe to run again: packages already present are left as they are.
 #   install-deps.sh [--tests]     installs
 #   install-deps.sh --list-build  prints the packages the programs build from, one a line
@@ -35,6 +36,8 @@ test_packages=(
   buku sqlite3 python3 openssl curl hyperfine jq
   desktop-file-utils appstream lintian man-db bash-completion dpkg-dev fakeroot file
   debhelper devscripts
+  sway swaybg weston pipewire grim
+  xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
 )
 
 with_tests=0

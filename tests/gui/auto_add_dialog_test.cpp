@@ -132,6 +132,46 @@ class AutoAddDialogTest : public QObject {
     QVERIFY(w.window->isVisible());
   }
 
+  void whereWindowPlacesAreUnknownTheWholeScreenIsPicturedAndTheDialogSaysSo() {
+    Window w;
+    w.windows.limits = {"GNOME", false, false, false, true};
+    AutoAddDialog* d = w.open();
+    QVERIFY(d);
+    QCOMPARE(d->TxtUrl->text(), QString::fromLatin1(kAddress));
+    QVERIFY(!d->OptFrame->isEnabled());
+    QVERIFY(!d->OptWindow->isEnabled());
+    QVERIFY(d->OptScreen->isEnabled() && d->OptScreen->isChecked());
+    QVERIFY(d->LblPictureLimit->isVisible());
+    QCOMPARE(d->LblPictureLimit->text(),
+             QStringLiteral("Pictures of the page or of the browser window alone are not offered on this desktop "
+                            "(GNOME): the picture shows the whole screen."));
+    QVERIFY(d->picture());
+    QCOMPARE(d->picture()->width(), 1024);
+    QCOMPARE(d->picture()->height(), 768);
+    // The setting of the area stays as it was.
+    QCOMPARE(w.catalogue->prefs.options.integer(mevro::kOptPictureArea), 1);
+    d->reject();
+  }
+
+  void whereNothingCanBeListedOrPicturedTheDialogOffersNoPictureAndSaysWhy() {
+    Window w;
+    w.windows.limits = {"Wayland", false, false, false, false};
+    w.windows.reachable = false;
+    AutoAddDialog* d = w.open();
+    QVERIFY(d);
+    QVERIFY(!d->CheckPic->isEnabled());
+    QVERIFY(!d->CheckPic->isChecked());
+    QVERIFY(!d->Image1->isVisible());
+    QVERIFY(
+        d->LblPictureLimit->text().startsWith(QStringLiteral("Pictures are not offered on this desktop (Wayland)")));
+    QVERIFY(d->LblScanProblem->isVisible());
+    QVERIFY(d->LblScanProblem->text().contains(
+        QStringLiteral("this desktop (Wayland) does not let programs list the windows of others")));
+    QVERIFY(!d->picture());
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "tmp.bmp"));
+    d->reject();
+  }
+
   void okIntoTheLoadedSectionShowsTheSubsectionThatTookTheRecord() {
     Window w;
     // Nothing shown, as after a Section is loaded: the record must still be seen after OK.

@@ -89,6 +89,7 @@ class CaptureWindowsTest : public QObject {
     QCOMPARE(column(manager->list(), 0), QStringList({QString::number(second), QString::number(first)}));
     QCOMPARE(column(manager->list(), 1), QStringList({"news - MOZILLA FIREFOX", "Start - Mozilla Firefox"}));
     QCOMPARE(manager->closeButton()->text(), QStringLiteral("Close window"));
+    QVERIFY(manager->note()->isHidden());  // this desktop allows everything
 
     // Close waits for a row to be chosen, and again after each close.
     QVERIFY(!manager->closeButton()->isEnabled());
@@ -183,6 +184,39 @@ class CaptureWindowsTest : public QObject {
     windows.destroy(page);
     manager->refreshButton()->click();
     QTRY_VERIFY(manager.isNull());
+  }
+
+  void managerSaysWhatTheDesktopDoesNotAllowAndOffersNoClosingThere() {
+    FakeWindowSystem windows;
+    windows.limits = {"GNOME", false, false, false, true};
+    const auto page = windows.open("page - Chromium");
+    LanguageTable english;
+    QPointer<BrowserWindowManager> manager =
+        BrowserWindowManager::open(windows, browserMarked("Chromium"), english, nullptr);
+    QVERIFY(manager);
+    QCOMPARE(column(manager->list(), 1), QStringList({"page - Chromium"}));
+    QVERIFY(!manager->note()->isHidden());
+    QCOMPARE(manager->note()->text(),
+             QStringLiteral("This desktop (GNOME) does not let programs list the windows of others: shown are the "
+                            "browser windows that report themselves on the accessibility bus.\n"
+                            "Closing browser windows is not offered on this desktop (GNOME)."));
+    clickRow(manager->list(), 0);
+    QVERIFY(!manager->closeButton()->isEnabled());
+    manager->closeButton()->click();
+    QVERIFY(windows.closeRequests.empty());
+    QCOMPARE(manager->list()->topLevelItemCount(), 1);
+
+    // An empty list proves nothing there: the manager stays, with its note.
+    windows.destroy(page);
+    manager->refreshButton()->click();
+    QVERIFY(!manager.isNull());
+    QCOMPARE(manager->list()->topLevelItemCount(), 0);
+    QPointer<BrowserWindowManager> empty =
+        BrowserWindowManager::open(windows, browserMarked("Chromium"), english, nullptr);
+    QVERIFY(empty);
+    QVERIFY(!empty->note()->isHidden());
+    delete empty;
+    delete manager;
   }
 
   void mainWindowOpensTheManagerForTheBrowserInForce() {

@@ -17,6 +17,7 @@ class FakeAccessibilityTree final : public AccessibilityTree {
     std::string name;
     int pid = 0;
     bool showing = true;
+    bool active = false;  // a frame: its window has the keyboard
     std::string address;  // a document's address
     std::string text;     // an entry's text
     std::optional<ScreenRect> rect;
@@ -61,6 +62,7 @@ class FakeAccessibilityTree final : public AccessibilityTree {
   std::string roleName(AccessibleNode n) override { return valid(n) ? node(n).role : std::string(); }
   std::string name(AccessibleNode n) override { return valid(n) ? node(n).name : std::string(); }
   bool showing(AccessibleNode n) override { return valid(n) && node(n).showing; }
+  bool active(AccessibleNode n) override { return valid(n) && node(n).active; }
   std::string documentAddress(AccessibleNode n) override { return valid(n) ? node(n).address : std::string(); }
   std::string text(AccessibleNode n) override { return valid(n) ? node(n).text : std::string(); }
   std::optional<ScreenRect> extents(AccessibleNode n) override { return valid(n) ? node(n).rect : std::nullopt; }

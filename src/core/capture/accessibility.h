@@ -40,6 +40,12 @@ class AccessibilityTree {
   virtual std::string name(AccessibleNode node) = 0;
   // True when the node is on the screen (state SHOWING).
   virtual bool showing(AccessibleNode node) = 0;
+  // True for the frame of the window that has the keyboard (state ACTIVE); false when
+  // the tree cannot tell.
+  virtual bool active(AccessibleNode node) {
+    (void)node;
+    return false;
+  }
   // For a document: the address of the page it holds (full, with its scheme); else empty.
   virtual std::string documentAddress(AccessibleNode node) = 0;
   // For a text node (an entry): its whole text, UTF-8; else empty.

@@ -78,10 +78,35 @@ std::vector<ScreenRect> coveredPartsOfPicture(WindowSystem& windows, PictureArea
   return parts;
 }
 
+PictureArea offeredPictureArea(const WindowSystemAbilities& abilities, PictureArea chosen) {
+  return abilities.knowsWindowRects ? chosen : PictureArea::Screen;
+}
+
+namespace {
+std::string desktopName(const WindowSystemAbilities& abilities) {
+  return abilities.desktop.empty() ? "no window system" : abilities.desktop;
+}
+}  // namespace
+
+std::string pictureLimitNote(const LanguageTable& language, const WindowSystemAbilities& abilities) {
+  if (!abilities.picturesScreen) return textWith(language, Text::PicturesNotOffered, {desktopName(abilities)});
+  if (!abilities.knowsWindowRects) return textWith(language, Text::WholeScreenOnly, {desktopName(abilities)});
+  return {};
+}
+
+std::string windowManagerNote(const LanguageTable& language, const WindowSystemAbilities& abilities) {
+  std::string note;
+  if (!abilities.listsWindows) note = textWith(language, Text::WindowListNotOffered, {desktopName(abilities)});
+  if (!abilities.closesWindows)
+    note += (note.empty() ? "" : "\n") + textWith(language, Text::ClosingNotOffered, {desktopName(abilities)});
+  return note;
+}
+
 BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const BrowserDefinition& browser,
                         const AutoAddSettings& settings, const fs::path& captureFile,
                         const std::vector<BrowserDefinition>& known) {
   BrowserScan scan;
+  scan.abilities = windows.abilities();
   scan.browser = browser;
   auto front = findFrontBrowser(windows, browser, known);
   if (!front) return scan;
@@ -90,8 +115,8 @@ BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const Br
   scan.page = readBrowserWindow(windows, tree, *scan.window, scan.browser);
   if (settings.makePicture) {
     DibSection picture;
-    scan.capture =
-        capturePagePicture(windows, settings.area, scan.window->handle, scan.page.pageRect, captureFile, picture);
+    scan.capture = capturePagePicture(windows, offeredPictureArea(scan.abilities, settings.area), scan.window->handle,
+                                      scan.page.pageRect, captureFile, picture);
     if (scan.capture) scan.picture = std::move(picture);
   }
   return scan;
@@ -109,6 +134,8 @@ std::string storedAsNote(std::string_view textUtf8) {
 
 std::string scanProblemText(const LanguageTable& language, const BrowserScan& scan, const std::string& marker) {
   if (!scan.window && marker.empty()) return language.text(Text::NoBrowserChosen);
+  if (!scan.window && !scan.abilities.listsWindows)
+    return textWith(language, Text::NoReportedBrowserWindow, {desktopName(scan.abilities), decode(marker)});
   if (!scan.window) return textWith(language, Text::NoBrowserWindow, {decode(marker)});
   using S = PageReading::Status;
   switch (scan.page.status) {

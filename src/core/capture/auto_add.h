@@ -66,15 +66,30 @@ std::vector<ScreenRect> coveredPartsOfPicture(WindowSystem& windows, PictureArea
                                               const std::optional<ScreenRect>& pageRect,
                                               const std::vector<ScreenRect>& covered);
 
+// The picture area a scan takes on a desktop: the chosen one, or the whole screen when
+// the window system does not know where windows are (the page's and the window's places
+// read from the tree would be wrong there).
+PictureArea offeredPictureArea(const WindowSystemAbilities& abilities, PictureArea chosen);
+// What the Auto add dialog says beside its picture choices about what the desktop does
+// not allow (UTF-8); empty when every choice works.
+std::string pictureLimitNote(const LanguageTable& language, const WindowSystemAbilities& abilities);
+// What the browser window manager says about what the desktop does not allow: that the
+// list holds only the windows the accessibility bus reports, that closing is not
+// offered (UTF-8, one sentence a line); empty when it can list and close.
+std::string windowManagerNote(const LanguageTable& language, const WindowSystemAbilities& abilities);
+
 // One scan: the window, its title, its page and (when asked for) its picture.
 struct BrowserScan {
+  // What the window system could do (for what the dialog says when it found nothing).
+  WindowSystemAbilities abilities{"X11", true, true, true, true};
   std::optional<TopLevelWindow> window;  // title in the code page
   BrowserDefinition browser;             // the definition the window was read with
   PageReading page;
   Outcome capture;  // a failed capture's message
   std::optional<DibSection> picture;
 };
-// The steps above in order, for callers that may wait for the tree.
+// The steps above in order, for callers that may wait for the tree. The picture takes
+// the area offeredPictureArea gives.
 BrowserScan scanBrowser(WindowSystem& windows, AccessibilityTree& tree, const BrowserDefinition& browser,
                         const AutoAddSettings& settings, const std::filesystem::path& captureFile,
                         const std::vector<BrowserDefinition>& known = {});

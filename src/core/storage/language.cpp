@@ -231,6 +231,11 @@ constexpr std::array<std::string_view, kLanguageTextCount> kEnglish = {
     "IE Windows Manager",  // 216
     "Handle",  // 217
     "Title",  // 218
+    "Pictures are not offered on this desktop (%1): it lets no program read the screen.",  // 219
+    "Pictures of the page or of the browser window alone are not offered on this desktop (%1): the picture shows the whole screen.",  // 220
+    "This desktop (%1) does not let programs list the windows of others: shown are the browser windows that report themselves on the accessibility bus.",  // 221
+    "Closing browser windows is not offered on this desktop (%1).",  // 222
+    "No browser window was found: this desktop (%1) does not let programs list the windows of others, and no window whose title contains \"%2\" reports itself on the accessibility bus. Open the page in the browser and press Rescan, or type the address.",  // 223
 };
 
 constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
@@ -453,6 +458,11 @@ constexpr std::array<std::string_view, kLanguageTextCount> kRussian = {
     "Окна браузера",  // 216
     "Номер окна",  // 217
     "Заголовок",  // 218
+    "Снимки не поддерживаются на этом рабочем столе (%1): он не даёт программам читать экран.",  // 219
+    "Снимки только страницы или только окна браузера не поддерживаются на этом рабочем столе (%1): снимок показывает весь экран.",  // 220
+    "Этот рабочий стол (%1) не даёт программам получить список чужих окон: показаны окна браузера, которые сообщают о себе шине специальных возможностей.",  // 221
+    "Закрытие окон браузера не поддерживается на этом рабочем столе (%1).",  // 222
+    "Окно браузера не найдено: этот рабочий стол (%1) не даёт программам получить список чужих окон, и ни одно окно с \"%2\" в заголовке не сообщает о себе шине специальных возможностей. Откройте страницу в браузере и нажмите \"Пересканировать\" или введите адрес.",  // 223
 };
 // clang-format on
 

@@ -245,10 +245,19 @@ enum class Text : int {
   BrowserWindowsTitle,  // 216 "IE Windows Manager"
   HandleColumn,         // 217 "Handle"
   TitleColumn,          // 218 "Title"
+  PicturesNotOffered,       // 219 "Pictures are not offered on this desktop (%1): it lets no program read the screen."
+  WholeScreenOnly,          // 220 "Pictures of the page or of the browser window alone are not offered on this desktop
+                            // (%1): the picture shows the whole screen."
+  WindowListNotOffered,     // 221 "This desktop (%1) does not let programs list the windows of others: shown are the
+                            // browser windows that report themselves on the accessibility bus."
+  ClosingNotOffered,        // 222 "Closing browser windows is not offered on this desktop (%1)."
+  NoReportedBrowserWindow,  // 223 "No browser window was found: this desktop (%1) does not let programs list the
+                            // windows of others, and no window whose title contains "%2" reports itself on the
+                            // accessibility bus. Open the page in the browser and press Rescan, or type the address."
 };
 
-inline constexpr int kLanguageTextCount = 219;
-static_assert(static_cast<int>(Text::TitleColumn) + 1 == kLanguageTextCount);
+inline constexpr int kLanguageTextCount = 224;
+static_assert(static_cast<int>(Text::NoReportedBrowserWindow) + 1 == kLanguageTextCount);
 
 // The position of a text in a language file (0-based).
 constexpr int position(Text text) { return static_cast<int>(text); }

@@ -37,7 +37,8 @@ AutoAddDialog::AutoAddDialog(CatalogueSession& session, Prompter& prompter, int 
       catalogue_(session.catalogue()),
       prompter_(prompter),
       windows_(windows),
-      tree_(tree) {
+      tree_(tree),
+      abilities_(windows.abilities()) {
   setObjectName(QStringLiteral("FrmAutoAddUrl"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
@@ -132,6 +133,10 @@ void AutoAddDialog::build() {
                      static_cast<QWidget*>(OptScreen), static_cast<QWidget*>(CmdReScan)})
     options->addWidget(w);
   options->addStretch(1);
+  LblPictureLimit = new QLabel(this);
+  LblPictureLimit->setObjectName(QStringLiteral("LblPictureLimit"));
+  LblPictureLimit->setWordWrap(true);
+  LblPictureLimit->hide();
   Image1 = new QLabel(picture);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setFixedSize(240, 160);
@@ -140,6 +145,7 @@ void AutoAddDialog::build() {
   pictureRow->addLayout(options);
   pictureRow->addWidget(Image1, 1);
   outer->addWidget(picture);
+  outer->addWidget(LblPictureLimit);
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
@@ -189,14 +195,20 @@ void AutoAddDialog::applySettings() {
     OptWindow->setChecked(true);
   else if (area == 3)
     OptScreen->setChecked(true);
-  CheckPic->setChecked(s.makePicture);
-  pictureChecked(s.makePicture);
+  // What the desktop does not allow is not offered (the settings stay as they are).
+  if (!abilities_.knowsWindowRects) OptScreen->setChecked(true);
+  CheckPic->setEnabled(abilities_.picturesScreen);
+  CheckPic->setChecked(s.makePicture && abilities_.picturesScreen);
+  pictureChecked(CheckPic->isChecked());
+  const std::string limit = pictureLimitNote(catalogue_.prefs.language, abilities_);
+  LblPictureLimit->setText(fromUtf8(limit));
+  LblPictureLimit->setVisible(!limit.empty());
 }
 
 void AutoAddDialog::pictureChecked(bool on) {
-  for (QWidget* w :
-       {static_cast<QWidget*>(OptFrame), static_cast<QWidget*>(OptWindow), static_cast<QWidget*>(OptScreen)})
-    w->setEnabled(on);
+  OptFrame->setEnabled(on && abilities_.knowsWindowRects);
+  OptWindow->setEnabled(on && abilities_.knowsWindowRects);
+  OptScreen->setEnabled(on);
   Image1->setVisible(on);
 }
 
@@ -214,9 +226,12 @@ void AutoAddDialog::showStoredAs(const std::string& textUtf8) {
 }
 
 PictureArea AutoAddDialog::chosenArea() const {
-  if (OptScreen->isChecked()) return PictureArea::Screen;
-  if (OptWindow->isChecked()) return PictureArea::Window;
-  return PictureArea::Frame;
+  PictureArea area = PictureArea::Frame;
+  if (OptScreen->isChecked())
+    area = PictureArea::Screen;
+  else if (OptWindow->isChecked())
+    area = PictureArea::Window;
+  return offeredPictureArea(abilities_, area);
 }
 
 void AutoAddDialog::rescan() {
@@ -286,6 +301,7 @@ void AutoAddDialog::scanOnceHidden(QDeadlineTimer deadline) {
 
 void AutoAddDialog::finishScan(const PageReading& page) {
   BrowserScan scan;
+  scan.abilities = abilities_;
   scan.window = window_;
   scan.page = page;
   privateWindow_ = window_ && (isPrivateWindowTitle(window_->title) || page.privateWindow);

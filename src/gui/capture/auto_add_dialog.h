@@ -62,6 +62,8 @@ class AutoAddDialog : public QDialog {
   QLabel* LblPrivate = nullptr;
   // What the description will hold when the code page cannot hold all of it.
   QLabel* LblStoredAs = nullptr;
+  // Which pictures this desktop does not allow; hidden when it allows every choice.
+  QLabel* LblPictureLimit = nullptr;
 
   // Scans again (CmdReScan); nothing while a scan runs.
   void rescan();
@@ -103,6 +105,8 @@ class AutoAddDialog : public QDialog {
   Prompter& prompter_;
   WindowSystem& windows_;
   AccessibilityTree& tree_;
+  // What the window system can do, asked once when the dialog opens.
+  WindowSystemAbilities abilities_;
   SectionTarget* target_ = nullptr;
   static constexpr std::chrono::milliseconds kHidingWait{2000};
   static constexpr std::chrono::milliseconds kHidingPoll{10};

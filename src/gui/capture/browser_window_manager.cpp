@@ -3,11 +3,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/capture/auto_add.h"
 #include "core/capture/browser_windows.h"
 #include "gui/common/qt_text.h"
 
@@ -15,10 +17,14 @@ namespace mevro::gui {
 
 BrowserWindowManager::BrowserWindowManager(WindowSystem& windows, BrowserDefinition browser,
                                            const LanguageTable& language, QWidget* parent)
-    : QDialog(parent), windows_(windows), browser_(std::move(browser)) {
+    : QDialog(parent), windows_(windows), browser_(std::move(browser)), abilities_(windows.abilities()) {
   setObjectName(QStringLiteral("FrmIEManager"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(fromUtf8(language.text(Text::BrowserWindowsTitle)));
+  LblNote = new QLabel(fromUtf8(windowManagerNote(language, abilities_)), this);
+  LblNote->setObjectName(QStringLiteral("LblNote"));
+  LblNote->setWordWrap(true);
+  LblNote->setVisible(!LblNote->text().isEmpty());
   LV1 = new QTreeWidget(this);
   LV1->setObjectName(QStringLiteral("LV1"));
   LV1->setRootIsDecorated(false);
@@ -37,14 +43,16 @@ BrowserWindowManager::BrowserWindowManager(WindowSystem& windows, BrowserDefinit
   buttons->addStretch();
   buttons->addWidget(CmdExit);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(LblNote);
   layout->addWidget(LV1);
   layout->addLayout(buttons);
   resize(520, 300);
 
-  // A row chosen with the mouse or with the arrow keys can be closed.
-  connect(LV1, &QTreeWidget::itemClicked, this, [this] { CmdDel->setEnabled(true); });
+  // A row chosen with the mouse or with the arrow keys can be closed, where the desktop
+  // lets programs close windows.
+  connect(LV1, &QTreeWidget::itemClicked, this, [this] { CmdDel->setEnabled(abilities_.closesWindows); });
   connect(LV1, &QTreeWidget::itemSelectionChanged, this, [this] {
-    if (!quiet_) CmdDel->setEnabled(!LV1->selectedItems().isEmpty());
+    if (!quiet_) CmdDel->setEnabled(abilities_.closesWindows && !LV1->selectedItems().isEmpty());
   });
   connect(CmdDel, &QPushButton::clicked, this, &BrowserWindowManager::closeChosen);
   connect(CmdRefresh, &QPushButton::clicked, this, &BrowserWindowManager::refresh);
@@ -55,7 +63,9 @@ BrowserWindowManager::BrowserWindowManager(WindowSystem& windows, BrowserDefinit
 BrowserWindowManager* BrowserWindowManager::open(WindowSystem& windows, const BrowserDefinition& browser,
                                                  const LanguageTable& language, QWidget* parent) {
   auto* manager = new BrowserWindowManager(windows, browser, language, parent);
-  if (manager->empty()) {
+  // Where the desktop lists no windows, an empty list is no proof that none is open: the
+  // manager stays to say why it shows nothing.
+  if (manager->empty() && manager->abilities_.listsWindows) {
     delete manager;
     return nullptr;
   }
@@ -77,13 +87,13 @@ void BrowserWindowManager::fill() {
 
 void BrowserWindowManager::refresh() {
   fill();
-  if (empty()) close();
+  if (empty() && abilities_.listsWindows) close();
 }
 
 void BrowserWindowManager::closeChosen() {
   CmdDel->setEnabled(false);
   QTreeWidgetItem* row = LV1->currentItem();
-  if (!row) return;
+  if (!row || !abilities_.closesWindows) return;
   // The row goes whether or not the browser really closes the window (it may ask first).
   windows_.closeWindow(static_cast<WindowHandle>(row->data(0, Qt::UserRole).toUInt()));
   // Nothing is chosen afterwards: the next row is one more choice away.

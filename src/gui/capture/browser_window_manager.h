@@ -2,13 +2,16 @@
 #pragma once
 // FrmIEManager: lists the open windows of the browser in force (their titles carry its
 // title marker) and closes the chosen one politely. It closes itself when the list is
-// empty, at opening as after the last close.
+// empty, at opening as after the last close. On a desktop that does not let it list or
+// close other programs' windows it says so above the list, offers no closing, and stays
+// open with what it could find.
 #include <QDialog>
 
 #include "core/capture/window_system.h"
 #include "core/storage/browser_definition.h"
 #include "core/storage/language.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -31,6 +34,8 @@ class BrowserWindowManager : public QDialog {
   QPushButton* closeButton() const { return CmdDel; }
   QPushButton* refreshButton() const { return CmdRefresh; }
   QPushButton* exitButton() const { return CmdExit; }
+  // What the desktop does not allow; hidden when it allows everything.
+  QLabel* note() const { return LblNote; }
 
  private:
   void fill();
@@ -39,6 +44,8 @@ class BrowserWindowManager : public QDialog {
 
   WindowSystem& windows_;
   BrowserDefinition browser_;
+  WindowSystemAbilities abilities_;
+  QLabel* LblNote;
   QTreeWidget* LV1;
   QPushButton* CmdDel;
   QPushButton* CmdRefresh;

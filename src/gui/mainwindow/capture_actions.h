@@ -43,7 +43,7 @@ class CaptureActions : public QObject {
   AutoAddDialog* autoAddDialog() const;
 
   // mnuToolsTask: the manager of the windows of the browser in force; null when none
-  // is open (the manager then closes at once).
+  // is open (the manager then closes at once) on a desktop that lists windows.
   BrowserWindowManager* showBrowserManager();
   BrowserWindowManager* browserManager() const;
   // FrmPrev for the record picture shown in ImgLogo; null when it shows none.

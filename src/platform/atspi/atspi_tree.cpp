@@ -152,15 +152,22 @@ std::string AtspiTree::name(AccessibleNode node) {
   return take(guarded(timedOut_, [&](GError** e) { return atspi_accessible_get_name(a, e); }));
 }
 
-bool AtspiTree::showing(AccessibleNode node) {
-  AtspiAccessible* a = accessible(at(node));
+namespace {
+
+bool hasState(AtspiAccessible* a, AtspiStateType state) {
   if (!a) return false;
   AtspiStateSet* states = atspi_accessible_get_state_set(a);
   if (!states) return false;
-  const bool on = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+  const bool on = atspi_state_set_contains(states, state);
   g_object_unref(states);
   return on;
 }
+
+}  // namespace
+
+bool AtspiTree::showing(AccessibleNode node) { return hasState(accessible(at(node)), ATSPI_STATE_SHOWING); }
+
+bool AtspiTree::active(AccessibleNode node) { return hasState(accessible(at(node)), ATSPI_STATE_ACTIVE); }
 
 std::string AtspiTree::documentAddress(AccessibleNode node) {
   AtspiAccessible* a = accessible(at(node));

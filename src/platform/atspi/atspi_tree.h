@@ -32,6 +32,7 @@ class AtspiTree final : public AccessibilityTree {
   std::string roleName(AccessibleNode node) override;
   std::string name(AccessibleNode node) override;
   bool showing(AccessibleNode node) override;
+  bool active(AccessibleNode node) override;
   std::string documentAddress(AccessibleNode node) override;
   std::string text(AccessibleNode node) override;
   std::optional<ScreenRect> extents(AccessibleNode node) override;

@@ -59,6 +59,11 @@ class FakeWindowSystem final : public WindowSystem {
   bool relativeExtents = false;
   // Every window a close request went to, in order.
   std::vector<WindowHandle> closeRequests;
+  // What abilities() answers (an X11 display's by default); the other operations work
+  // as before whatever it says, as the tests arrange them.
+  WindowSystemAbilities limits{"X11", true, true, true, true};
+
+  WindowSystemAbilities abilities() override { return limits; }
 
   std::vector<TopLevelWindow> topLevelWindows() override {
     std::vector<TopLevelWindow> out;

@@ -8,6 +8,7 @@
 
 #include "platform/atspi/atspi_tree.h"
 #include "platform/kwin/kwin_window_system.h"
+#include "platform/portal/portal_window_system.h"
 #include "platform/wayland/wlr_window_system.h"
 #include "platform/x11/x11_window_system.h"
 
@@ -40,6 +41,9 @@ std::unique_ptr<WindowSystem> desktopWindowSystem() {
   if (waylandSession()) {
     // What the compositor offers tells which back-end reaches its windows.
     if (auto wlroots = wayland::wlrootsWindowSystem()) return wlroots;
+    // GNOME (and a Wayland desktop without a better way): the accessibility bus's frames
+    // and the Screenshot portal, for Mevro as a native Wayland client.
+    if (auto frames = portal::portalWindowSystem()) return frames;
   }
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::make_unique<NoWindowSystem>();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window system of the running program, chosen at start: X11 on the connection Qt
-// uses, on a Wayland session the back-end of the compositor (wlroots: foreign toplevels,
-// screencopy and sway's IPC), else a window system that answers nothing (offscreen);
-// and the accessibility tree (AT-SPI on X11 and on Wayland with a session bus, else one
-// that answers nothing).
+// uses; on a Wayland session the back-end of the compositor (KWin; wlroots: foreign
+// toplevels, screencopy and sway's IPC), else the accessibility bus's frames with the
+// Screenshot portal (platform/portal); else a window system that answers nothing
+// (offscreen). And the accessibility tree (AT-SPI on X11 and on Wayland with a session
+// bus, else one that answers nothing).
 #include <memory>
 
 #include "core/capture/accessibility.h"
