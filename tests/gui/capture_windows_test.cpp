@@ -167,7 +167,8 @@ class CaptureWindowsTest : public QObject {
     auto ru = [](mevro::Text t) { return QString::fromUtf8(mevro::russianText(t).data()); };
     QCOMPARE(shown, QStringList({ru(mevro::Text::BrowserWindowsTitle), ru(mevro::Text::HandleColumn),
                                  ru(mevro::Text::TitleColumn)}));
-    for (const QString& caption : shown) QVERIFY2(!caption.contains(QRegularExpression("[A-Za-z]")), qPrintable(caption));
+    for (const QString& caption : shown)
+      QVERIFY2(!caption.contains(QRegularExpression("[A-Za-z]")), qPrintable(caption));
     manager->close();
   }
 

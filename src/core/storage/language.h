@@ -238,13 +238,13 @@ enum class Text : int {
   HashAddressesSkipped,   // 210 "Addresses beginning with "#" skipped (they would be read as Subsection headers):"
   ChooseSubsectionFirst,  // 211 "Choose the Subsection the addresses go into first."
   LinkUnreachable,        // 212 "Unreachable"
-  NoNetwork,  // 213 "No address could be reached: the network seems to be down. The check stopped; the results of
-              // earlier checks are kept."
-  LoadFromBrowser,      // 214 "Load from browser..."
-  BookmarkFile,         // 215 "Bookmark file..."
-  BrowserWindowsTitle,  // 216 "IE Windows Manager"
-  HandleColumn,         // 217 "Handle"
-  TitleColumn,          // 218 "Title"
+  NoNetwork,        // 213 "No address could be reached: the network seems to be down. The check stopped; the results of
+                    // earlier checks are kept."
+  LoadFromBrowser,  // 214 "Load from browser..."
+  BookmarkFile,     // 215 "Bookmark file..."
+  BrowserWindowsTitle,      // 216 "IE Windows Manager"
+  HandleColumn,             // 217 "Handle"
+  TitleColumn,              // 218 "Title"
   PicturesNotOffered,       // 219 "Pictures are not offered on this desktop (%1): it lets no program read the screen."
   WholeScreenOnly,          // 220 "Pictures of the page or of the browser window alone are not offered on this desktop
                             // (%1): the picture shows the whole screen."

@@ -30,8 +30,8 @@
 
 namespace mevro::gui {
 
-AutoAddDialog::AutoAddDialog(CatalogueSession& session, Prompter& prompter, int shownSubsection,
-                             WindowSystem& windows, AccessibilityTree& tree, QWidget* parent)
+AutoAddDialog::AutoAddDialog(CatalogueSession& session, Prompter& prompter, int shownSubsection, WindowSystem& windows,
+                             AccessibilityTree& tree, QWidget* parent)
     : QDialog(parent, Qt::Dialog),
       session_(session),
       catalogue_(session.catalogue()),

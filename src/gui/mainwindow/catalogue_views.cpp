@@ -325,9 +325,8 @@ void CatalogueViews::dropRecordsOnSubsection(const std::vector<int>& rows, int o
   for (const auto& r : urls_->rows()) records.push_back(r.record);
   const Selection selection = collectSelection(records, rows);
   if (selection.empty()) return;
-  window_.report(session_.moveRecordsToSubsection(currentSubsectionName(),
-                                                  subsections_->names()[static_cast<std::size_t>(onto)],
-                                                  selection.lines));
+  window_.report(session_.moveRecordsToSubsection(
+      currentSubsectionName(), subsections_->names()[static_cast<std::size_t>(onto)], selection.lines));
 }
 
 void CatalogueViews::dropSubsectionOnSubsection(int from, int onto) {

@@ -50,11 +50,7 @@ struct ExchangeActions::Job {
 
 ExchangeActions::ExchangeActions(MainWindow& window, Catalogue& catalogue, CatalogueViews& views,
                                  ProtectionActions& protection)
-    : QObject(&window),
-      window_(window),
-      views_(views),
-      protection_(protection),
-      catalogue_(catalogue) {
+    : QObject(&window), window_(window), views_(views), protection_(protection), catalogue_(catalogue) {
   setObjectName(QStringLiteral("ExchangeActions"));
   openFile_ = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
   generator_ = &protection_.generator();
@@ -97,7 +93,6 @@ std::optional<fs::path> ExchangeActions::chooseFile(bool save, const QString& ti
 }
 
 void ExchangeActions::showMessages(const EditResult& result) { showEditResult(window_.prompter(), &window_, result); }
-
 
 void ExchangeActions::saveSection() {
   // The file written is the chosen name with ".obs" added, whatever it ends in.

@@ -76,10 +76,7 @@ constexpr int kAutosaveMs = 60000;
 }  // namespace
 
 MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent),
-      catalogue_(catalogue),
-      prompter_(prompter),
-      session_(new CatalogueSession(catalogue, this)) {
+    : QMainWindow(parent), catalogue_(catalogue), prompter_(prompter), session_(new CatalogueSession(catalogue, this)) {
   setObjectName(QStringLiteral("FrmMevro"));
   setWindowTitle(QStringLiteral("MEVRO 2.15"));
   setWindowIcon(appIcon());
@@ -130,18 +127,18 @@ MainWindow::MainWindow(Catalogue& catalogue, Prompter& prompter, QWidget* parent
   find_ = new FindActions(*this, catalogue_, *views, *findPanel_, *listPane_);
   layout_ = new LayoutActions(*this, catalogue_, *tabBar_, *listPane_);
   auto* sections = new SectionActions(*this, catalogue_, *views, *tabBar_);
-  controllers_ = {views,
-                  new RecordActions(*this, *views, *listPane_),
-                  protection_.data(),
-                  sections,
-                  launch_.data(),
-                  new ImportActions(*this, *session_, *commands_, prompter_,
-                                    [views] { return views->currentSubsectionName(); }),
-                  new CaptureActions(*this, *listPane_),
-                  new ExchangeActions(*this, catalogue_, *views, *protection_),
-                  new LinkCheckActions(*this, catalogue_, *views, *listPane_),
-                  find_.data(),
-                  layout_.data()};
+  controllers_ = {
+      views,
+      new RecordActions(*this, *views, *listPane_),
+      protection_.data(),
+      sections,
+      launch_.data(),
+      new ImportActions(*this, *session_, *commands_, prompter_, [views] { return views->currentSubsectionName(); }),
+      new CaptureActions(*this, *listPane_),
+      new ExchangeActions(*this, catalogue_, *views, *protection_),
+      new LinkCheckActions(*this, catalogue_, *views, *listPane_),
+      find_.data(),
+      layout_.data()};
   updateCommandStates();
 }
 

@@ -94,7 +94,8 @@ UrlRecordDialog* RecordActions::openRecordDialog(RecordMode mode) {
   if (dialog_) dialog_->close();
   const ShownRecords shown{views_.currentSubsectionName(), views_.currentSubsectionPosition(), views_.selectedRecord(),
                            views_.selectedRow(), views_.selectedRecords()};
-  dialog_ = new UrlRecordDialog(window_.session(), window_.prompter(), shown, mode, views_.shownRecordPicture(), &window_);
+  dialog_ =
+      new UrlRecordDialog(window_.session(), window_.prompter(), shown, mode, views_.shownRecordPicture(), &window_);
   connect(dialog_, &UrlRecordDialog::newSubsectionRequested, this,
           [this] { window_.commands().trigger(Command::NewSubsection); });
   dialog_->show();

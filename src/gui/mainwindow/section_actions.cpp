@@ -119,7 +119,8 @@ void SectionActions::moveSectionRight() { moveSection(false); }
 void SectionActions::moveSection(bool left) {
   const int tab = selectedTab(*tabs_, catalogue_);
   const MoveDirection direction = left ? MoveDirection::Left : MoveDirection::Right;
-  showMessages(session_.changeSections([tab, direction](Catalogue& c) { return mevro::moveSection(c, tab, direction); }));
+  showMessages(
+      session_.changeSections([tab, direction](Catalogue& c) { return mevro::moveSection(c, tab, direction); }));
 }
 
 void SectionActions::newSubsection() {
@@ -139,9 +140,9 @@ void SectionActions::renameSubsection() {
   const auto answer = window_.prompter().input(&window_, fromUtf8(p.prompt), fromUtf8(p.title), fromUtf8(p.proposed));
   if (!answer) return;
   const std::string name = answer->toStdString();
-  showMessages(session_.changeSubsections(
-      [position, &name](Catalogue& c) { return mevro::renameSubsection(c, position, name); },
-      {std::nullopt, position}));
+  showMessages(
+      session_.changeSubsections([position, &name](Catalogue& c) { return mevro::renameSubsection(c, position, name); },
+                                 {std::nullopt, position}));
 }
 
 void SectionActions::deleteSubsection() {
@@ -153,8 +154,8 @@ void SectionActions::deleteSubsection() {
   }
   const YesNoQuestion q = deleteSubsectionQuestion(catalogue_, position);
   if (!window_.prompter().question(&window_, fromUtf8(q.title), fromUtf8(q.text), QMessageBox::Question)) return;
-  showMessages(session_.changeSubsections([position](Catalogue& c) { return mevro::deleteSubsection(c, position); },
-                                          {}));
+  showMessages(
+      session_.changeSubsections([position](Catalogue& c) { return mevro::deleteSubsection(c, position); }, {}));
 }
 
 void SectionActions::copySubsection() { openTransfer(TransferMode::Copy); }
