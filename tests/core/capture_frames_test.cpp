@@ -157,5 +157,16 @@ TEST(FrameWindows, WhatADesktopDoesNotAllowIsSaid) {
             "Закрытие окон браузера не поддерживается на этом рабочем столе (GNOME).");
 }
 
+// A portal the bus is still starting says no at first; it is asked again, and its yes
+// is kept.
+TEST(FrameWindows, PicturesRefusedAtFirstAreAskedForAgain) {
+  auto* pictures = new FakeScreenPictures;
+  pictures->answers = false;
+  AccessibleFrameWindows windows("GNOME", desktopTree(), std::unique_ptr<ScreenPictures>(pictures));
+  EXPECT_FALSE(windows.abilities().picturesScreen);
+  pictures->answers = true;
+  EXPECT_TRUE(windows.abilities().picturesScreen);
+}
+
 }  // namespace
 }  // namespace mevro

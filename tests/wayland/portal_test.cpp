@@ -95,6 +95,10 @@ std::unique_ptr<PortalOnSway::Session> PortalOnSway::session_;
 TEST_F(PortalOnSway, TheGnomeWindowSystemPicturesTheWholeScreenThroughThePortal) {
   ASSERT_TRUE(atspi::enableSessionAccessibility());
   auto windows = portal::accessibilityPortalWindowSystem("GNOME");
+  // The bus starts the portal and its back-ends at the first question, which may take
+  // longer than one call waits on a loaded machine.
+  ASSERT_TRUE(test::waitUntil([&] { return windows->abilities().picturesScreen; }, milliseconds(60000)))
+      << "the Screenshot portal never answered";
   EXPECT_EQ(windows->abilities(), (WindowSystemAbilities{"GNOME", false, false, false, true}));
 
   // No window to list or close: the frames stand for them, and none is a browser here.
