@@ -108,7 +108,7 @@ std::optional<Listed> waitForWindow(kwin::KWinWindowSystem& windows, pid_t pid, 
         }
         return false;
       },
-      std::chrono::seconds(60), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(100));
+      std::chrono::seconds(60), -1, {}, std::chrono::milliseconds(100));
   return found;
 }
 
@@ -159,14 +159,13 @@ class KWinWindowSystemTest : public QObject {
     // The page has been drawn once the middle of the window shows its colour.
     const PixelRgb green{0x20, 0xc0, 0x20};
     std::optional<DibSection> shot;
-    QVERIFY2(
-        test::waitUntil(
-            [&] {
-              shot = windows->capture(listed->rect);
-              return shot && near(shot->pixel(shot->width() / 2, shot->height() / 2), green);
-            },
-            std::chrono::seconds(30), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(200)),
-        qPrintable(windows->lastError()));
+    QVERIFY2(test::waitUntil(
+                 [&] {
+                   shot = windows->capture(listed->rect);
+                   return shot && near(shot->pixel(shot->width() / 2, shot->height() / 2), green);
+                 },
+                 std::chrono::seconds(30), -1, {}, std::chrono::milliseconds(200)),
+             qPrintable(windows->lastError()));
     QCOMPARE(shot->width(), listed->rect.width());
     QCOMPARE(shot->height(), listed->rect.height());
 
@@ -182,7 +181,7 @@ class KWinWindowSystemTest : public QObject {
           tree.reset();
           return scan.page.status == PageReading::Status::Read;
         },
-        std::chrono::seconds(60), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(200));
+        std::chrono::seconds(60), -1, {}, std::chrono::milliseconds(200));
     QVERIFY(scan.window);
     QCOMPARE(scan.window->handle, listed->window.handle);
     QCOMPARE(QString::fromStdString(scan.page.address),
@@ -214,7 +213,7 @@ class KWinWindowSystemTest : public QObject {
             if (w.handle == listed->window.handle) return false;
           return true;
         },
-        std::chrono::seconds(30), -1, [] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(100)));
+        std::chrono::seconds(30), -1, {}, std::chrono::milliseconds(100)));
     QVERIFY(!windows->windowRect(listed->window.handle));
     QVERIFY(!windows->closeWindow(listed->window.handle));
   }
