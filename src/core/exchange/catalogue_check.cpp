@@ -25,22 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The number of a file named like a Section file (Vkl<digits>.raz, any letter case);
-// 0 when the digits are not a Section number (Vkl0.raz, Vkl07.raz); nullopt for any
-// other name.
-std::optional<long> sectionFileNumber(const std::string& name) {
-  if (name.size() < 8) return std::nullopt;
-  std::string lower = name;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  if (lower.compare(0, 3, "vkl") != 0 || lower.compare(lower.size() - 4, 4, ".raz") != 0) return std::nullopt;
-  const std::string digits = lower.substr(3, lower.size() - 7);
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  if (digits.front() == '0' || digits.size() > 9) return 0;
-  return std::stol(digits);
-}
-
 std::string fileName(const fs::path& p) { return decode(p.filename().string()); }
 
 // The Sections marked secret in section.rin, read with the key word of the settings (no

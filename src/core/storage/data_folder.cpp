@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -107,6 +108,19 @@ bool isNewDataFolder(const fs::path& root) {
     if (isSectionFileName(it->path().filename().string())) return false;
   }
   return !ec;
+}
+
+std::optional<long> sectionFileNumber(const std::string& name) {
+  if (name.size() < 8) return std::nullopt;
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (lower.compare(0, 3, "vkl") != 0 || lower.compare(lower.size() - 4, 4, ".raz") != 0) return std::nullopt;
+  const std::string digits = lower.substr(3, lower.size() - 7);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  if (digits.front() == '0' || digits.size() > 9) return 0;
+  return std::stol(digits);
 }
 
 bool createPrivateFolder(const fs::path& dir) {

@@ -53,6 +53,11 @@ class DataFolder {
 };
 
 // Finds `name` in `dir` ignoring ASCII case; the exact spelling when nothing matches.
+// The number of a file named like a Section file (Vkl<digits>.raz, any letter case);
+// 0 when the digits are not a Section number (Vkl0.raz, Vkl07.raz); nullopt for any
+// other name.
+std::optional<long> sectionFileNumber(const std::string& name);
+
 std::filesystem::path findIgnoringCase(const std::filesystem::path& dir, std::string_view name);
 
 // The data folder: the --data-dir value, else $MEVRO_DATA_DIR, else $XDG_DATA_HOME/mevro,

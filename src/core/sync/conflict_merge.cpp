@@ -18,13 +18,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Vkl<digits>.raz in any letter case.
-bool isSectionFileName(const std::string& name) {
-  const std::string l = lower(name);
-  return l.size() > 7 && l.compare(0, 3, "vkl") == 0 && l.compare(l.size() - 4, 4, ".raz") == 0 &&
-         l.find_first_not_of("0123456789", 3) == l.size() - 4;
-}
-
 }  // namespace
 
 std::vector<CopyMerge> planCopyMerges(const DataFolder& folder, int sections, const std::function<bool(int)>& secret) {
@@ -43,7 +36,7 @@ std::vector<CopyMerge> planCopyMerges(const DataFolder& folder, int sections, co
   for (auto& copy : findConflictCopies(folder)) {
     CopyMerge item{std::move(copy), 0, {}, {}};
     const std::string original = lower(item.copy.original);
-    if (!isSectionFileName(item.copy.original)) {
+    if (!sectionFileNumber(item.copy.original)) {
       if (original.rfind("image/", 0) == 0)
         item.note = "a picture: both pictures are kept";
       else
